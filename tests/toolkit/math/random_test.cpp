@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/math/random.h"
+
+namespace {
+
+// A straightforward restatement of the C runtime's generator, as reference.
+struct ReferenceLcg {
+    uint64_t state;
+    int next() {
+        state = (state * 214013ull + 2531011ull) % 4294967296ull;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    }
+};
+
+TEST(Random, KnownSequences) {
+    struct Case {
+        uint32_t seed;
+        int values[5];
+    };
+    const Case cases[] = {
+        {1, {41, 18467, 6334, 26500, 19169}},
+        {12345, {7584, 19164, 25795, 22125, 5828}},
+    };
+    for (const Case& c : cases) {
+        seedRandom(c.seed);
+        for (int v : c.values) EXPECT_EQ(nextRandom(), v) << "seed " << c.seed;
+    }
+}
+
+TEST(Random, MatchesReferenceOverLongRuns) {
+    for (uint32_t seed : {0u, 7u, 0xFFFFFFFFu, 123456789u}) {
+        seedRandom(seed);
+        ReferenceLcg ref{seed};
+        for (int i = 0; i < 100000; ++i) ASSERT_EQ(nextRandom(), ref.next()) << seed << " " << i;
+    }
+}
+
+TEST(Random, RandomUnitRange) {
+    seedRandom(1);
+    EXPECT_DOUBLE_EQ(randomUnit(), 41 * (1.0 / 32767.0));
+    for (int i = 0; i < 10000; ++i) {
+        const double u = randomUnit();
+        ASSERT_GE(u, 0.0);
+        ASSERT_LE(u, 1.0);
+    }
+}
+
+TEST(Random, RandomVectorDrawOrderIsYThenXThenZ) {
+    seedRandom(1);
+    const TaggedVec4 v = randomVector();
+    EXPECT_EQ(v.tag, 1);
+    EXPECT_EQ(v.y, static_cast<float>(2.0 * 41 / 32767.0 - 1.0));
+    EXPECT_EQ(v.x, static_cast<float>(2.0 * 18467 / 32767.0 - 1.0));
+    EXPECT_EQ(v.z, static_cast<float>(2.0 * 6334 / 32767.0 - 1.0));
+    EXPECT_EQ(nextRandom(), 26500);  // exactly three draws were taken
+}
+
+}  // namespace
