@@ -81,13 +81,23 @@ bool startVideo(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Keep the GL driver loaded from here to stopVideo, not only while a window exists, so that
+    // closing one window and opening another does not reload it.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        if (error) *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     platform.videoStarted = true;
     return true;
 }
 
 void stopVideo() {
     closeWindow();
-    if (platform.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (platform.videoStarted) {
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     platform.videoStarted = false;
 }
 

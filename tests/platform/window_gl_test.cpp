@@ -27,7 +27,9 @@ protected:
     void TearDown() override {
         makeContextCurrent(nullptr, nullptr);
         destroyPbuffer(&pbuffer);
-        stopVideo();
+        closeWindow();
+        // The video system stays up for the whole test process: stopping it unloads Mesa's
+        // driver, whose own never-freed allocations would then show up as leaks.
     }
 
     // Draws a red background with a green triangle into the pbuffer, copies it into a new
