@@ -9,13 +9,13 @@
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/music.h"
 #include "tools/assetgen/noise.h"
-#include "tools/assetgen/png_writer.h"
 
 namespace {
 
-// The splash picture above the dialog's options: dunes at dusk under the title.
+// The splash picture above the dialog's options (342 x 168, the width of the dialog): dunes at
+// dusk under the title.
 Canvas drawSplash() {
-    const int w = 600, h = 336;  // drawn at twice the written size
+    const int w = 684, h = 336;  // drawn at twice the written size
     Canvas c(w, h);
     const GradientStop sky[] = {{0.0f, {0.03f, 0.04f, 0.12f}},
                                 {0.45f, {0.20f, 0.12f, 0.25f}},
@@ -157,14 +157,8 @@ void addSharedAssets(ProducerList* list) {
     };
     list->push_back(std::move(music));
 
-    AssetProducer splash;
-    splash.group = "start-up dialog";
-    splash.outputs = {"textures/splash.png"};
-    splash.make = [path = splash.outputs[0]](const std::filesystem::path& root,
-                                             std::string* error) {
-        return writePng(root / path, toImage(drawSplash()), error);
-    };
-    list->push_back(std::move(splash));
+    list->push_back(jpegAsset("start-up dialog", "textures/splash.jpg",
+                              {92, JpegSampling::H2V1, false, 0}, drawSplash));
 
     for (int face = 0; face < 6; ++face) {
         const std::string path = std::string("textures/1night_") + kFaces[size_t(face)].name + ".jpg";

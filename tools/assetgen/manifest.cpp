@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::array kManifest = {
     // Start-up dialog and music.
-    ManifestEntry{"start-up dialog", "textures/splash.png", AssetKind::Png, nullptr},
+    ManifestEntry{"start-up dialog", "textures/splash.jpg", AssetKind::JpegTexture, nullptr},
     ManifestEntry{"music", "music//[Skorlan and Mirrowen] Quillstane.ogg", AssetKind::Music,
                   nullptr},
 

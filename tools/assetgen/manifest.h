@@ -8,7 +8,7 @@
 enum class AssetKind {
     JpegTexture,   // a colour JPEG read by the program's decoder
     JpegAlpha,     // the alpha image of a colour JPEG (same size), named in `pairedWith`
-    Png,           // a PNG image
+    Png,           // a PNG image read through OpenCV
     Music,         // the Ogg Vorbis soundtrack
     Mesh3ds,       // a 3DS mesh
     Effect,        // an effect program source (kept in the source tree, copied into the tree)
