@@ -37,6 +37,11 @@ struct ShellState {
     // Fade-out, started by Escape.
     uint8_t fadeStarted = 0;
     double fadeStartTime = 0.0;   // demo time at which the fade-out started
+    double fadeSpeed = static_cast<double>(0.8f);  // fade amount per second of demo time
+
+    // Music.
+    double musicPosition = 0.0;   // seconds into the track at the last synchronisation
+    float spectrumBuffer[kSpectrumSize] = {};  // handed to the scenes every frame; stays zero
 };
 
 extern ShellState shellState;
