@@ -87,7 +87,7 @@ struct SoundState {
 SoundState state;
 
 class DeviceLock {
-public:
+  public:
     DeviceLock() {
         if (state.open) SDL_LockAudioDevice(state.device);
     }
@@ -137,8 +137,7 @@ void mixCallback(void* /*userdata*/, Uint8* stream, int len) {
 
 }  // namespace
 
-bool decodeOggVorbis(const uint8_t* data, std::size_t size, DecodedTrack* out,
-                     std::string* error) {
+bool decodeOggVorbis(const uint8_t* data, std::size_t size, DecodedTrack* out, std::string* error) {
     *out = DecodedTrack{};
     MemoryFile file{data, data ? size : 0, 0};
     const ov_callbacks callbacks{memoryRead, memorySeek, nullptr, memoryTell};

@@ -24,7 +24,7 @@ constexpr double kSyncGain = static_cast<double>(0.1f);
 constexpr double kFadeDone = static_cast<double>(0.999f);
 
 class SystemMusicDevice final : public MusicDevice {
-public:
+  public:
     bool init(int mixRate, int maxChannels) override { return soundInit(mixRate, maxChannels); }
     bool loadTrack(const char* path) override {
         std::string error;

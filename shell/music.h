@@ -9,7 +9,7 @@ struct FrameState;
 // The soundtrack as the program uses it: one non-looping track on channel 0. The program's device
 // plays through the platform's sound layer; tests script their own.
 class MusicDevice {
-public:
+  public:
     virtual ~MusicDevice() = default;
     // Starts the sound system; false when it cannot start.
     virtual bool init(int mixRate, int maxChannels) = 0;
@@ -19,9 +19,9 @@ public:
     virtual void play() = 0;
     // Moves channel 0 to a sample frame at the track's own rate.
     virtual void seek(uint32_t frame) = 0;
-    virtual uint32_t position() = 0;   // channel 0, sample frames
-    virtual int32_t frequency() = 0;   // channel 0's playback rate, Hz; 0 when nothing plays
-    virtual uint32_t length() = 0;     // the track, sample frames
+    virtual uint32_t position() = 0;  // channel 0, sample frames
+    virtual int32_t frequency() = 0;  // channel 0's playback rate, Hz; 0 when nothing plays
+    virtual uint32_t length() = 0;    // the track, sample frames
     virtual void levels(float* left, float* right) = 0;  // current output levels, 0 to 1
     virtual void setVolume(int volume) = 0;              // master volume 0 to 255
     virtual void close() = 0;
@@ -35,7 +35,7 @@ struct MusicShellHooks {
     void (*setSwapInterval)(int interval) = nullptr;  // 0 while music plays: no vertical sync
     void (*closeWindow)() = nullptr;                  // tears the demo window down
     bool (*copyTextToClipboard)(const char* text) = nullptr;
-    const char* (*captureText)() = nullptr;  // the captured camera text (empty when none)
+    const char* (*captureText)() = nullptr;        // the captured camera text (empty when none)
     void (*darkenFrame)(double amount) = nullptr;  // multiplies every pixel by 1 − amount
     void (*saveSnapshots)() = nullptr;             // developer snapshot recorder, when it is on
     void (*exit)(int code) = nullptr;              // ends the process; the platform's exit if null
@@ -50,7 +50,7 @@ inline constexpr int kMusicChannels = 32;
 // The music's state machine over a device; the run's state lives in the shell's globals
 // (musicEnabled, musicSync, musicPosition, fadeStarted, fadeStartTime, fadeSpeed, demoTime).
 class MusicController {
-public:
+  public:
     MusicController(MusicDevice& device, const MusicShellHooks& hooks)
         : device_(device), hooks_(hooks) {}
 
@@ -82,7 +82,7 @@ public:
     // True once this controller has asked the process to end.
     bool ended() const { return ended_; }
 
-private:
+  private:
     void exit(int code);
 
     MusicDevice& device_;

@@ -13,7 +13,7 @@ struct TimelineEvent {
 inline constexpr int kTimelineEvents = 31;
 
 class DemoTimeline {
-public:
+  public:
     // Fills the table; called once after the assets are loaded.
     void init();
     // The id of the event active at t (start <= t <= end), or 0. The entries overlap and are not
