@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -16,18 +17,35 @@ constexpr int kSize = 64;
 
 // An off-screen GL context of kSize × kSize for the test's own use.
 class OffscreenContext {
-public:
+  public:
+    const char* failure = "";
+
     bool open() {
-        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        // Mesa's surfaceless platform needs no X server, so the test does not depend on one.
+        display_ =
+            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        failure = "display";
         if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return false;
-        const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8,
-                                        EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24,
-                                        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        failure = "config";
+        const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                        EGL_PBUFFER_BIT,
+                                        EGL_RED_SIZE,
+                                        8,
+                                        EGL_GREEN_SIZE,
+                                        8,
+                                        EGL_BLUE_SIZE,
+                                        8,
+                                        EGL_DEPTH_SIZE,
+                                        24,
+                                        EGL_RENDERABLE_TYPE,
+                                        EGL_OPENGL_BIT,
+                                        EGL_NONE};
         EGLConfig config;
         EGLint count = 0;
         if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count < 1) {
             return false;
         }
+        failure = "surface or context";
         const EGLint surfaceAttribs[] = {EGL_WIDTH, kSize, EGL_HEIGHT, kSize, EGL_NONE};
         surface_ = eglCreatePbufferSurface(display_, config, surfaceAttribs);
         if (!eglBindAPI(EGL_OPENGL_API)) return false;
@@ -44,7 +62,7 @@ public:
         // checker could no longer tell the driver's own allocations apart.
     }
 
-private:
+  private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLSurface surface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;
@@ -76,9 +94,10 @@ std::vector<uint8_t> readPixels() {
 }
 
 class FadeQuadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!context.open()) GTEST_SKIP() << "no EGL off-screen context";
+        ASSERT_TRUE(context.open()) << "no EGL off-screen context: " << context.failure
+                                    << " (EGL error 0x" << std::hex << eglGetError() << ")";
         glViewport(0, 0, kSize, kSize);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
