@@ -5,10 +5,11 @@
 #include <cstdint>
 
 struct DisplaySize {
-    int32_t windowWidth = 0;   // client area of the window, pixels
+    int32_t windowWidth = 0;  // client area of the window, pixels
     int32_t windowHeight = 0;
-    int32_t renderWidth = 0;   // the pbuffer size: the picture the scenes render
-    int32_t renderHeight = 0;  // scenes take their aspect correction from renderHeight / windowHeight
+    int32_t renderWidth = 0;  // the pbuffer size: the picture the scenes render
+    int32_t renderHeight =
+        0;  // scenes take their aspect correction from renderHeight / windowHeight
 };
 
 extern DisplaySize displaySize;

@@ -108,4 +108,6 @@ void uploadRgbTexture(GLuint texture, int width, int height, const void* pixels)
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void disablePointSprites() { glDisable(GL_POINT_SPRITE_ARB); }
+void disablePointSprites() {
+    glDisable(GL_POINT_SPRITE_ARB);
+}

@@ -23,8 +23,7 @@ void emitQuadXY(const TaggedVec4* centre, const double* halfWidth, const double*
 void emitQuadAxes(const double* scaleU, const double* scaleV, const TaggedVec4* centre,
                   TaggedVec4* u, TaggedVec4* v);
 void emitQuadAxesExtent(const double* scaleU, const double* scaleV, const double* sMax,
-                        const double* tMax, const TaggedVec4* centre, TaggedVec4* u,
-                        TaggedVec4* v);
+                        const double* tMax, const TaggedVec4* centre, TaggedVec4* u, TaggedVec4* v);
 // A segment widened across the view; wrapped in its own glBegin/glEnd only when beginEnd.
 void drawSegmentRibbon(bool beginEnd, TaggedVec4 viewPoint, TaggedVec4 from, TaggedVec4 to,
                        double halfWidth);
