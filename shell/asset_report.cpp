@@ -21,7 +21,8 @@ struct NamedKind {
 void copyIntoCollection(const std::string& name) {
     std::string error;
     const std::filesystem::path source = resolveAssetPath(name, &error);
-    const std::filesystem::path target = dataFilePath("collection/" + name);
+    // As with the original collection folder, a copy lands only where its folder exists already.
+    const std::filesystem::path target = dataFilePath("collection/" + name, false);
     if (source.empty() || target.empty()) return;
     std::error_code ec;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, ec);
