@@ -122,8 +122,7 @@ uint32_t Model3ds::readU32() {
     }
     const uint8_t* p = data_ + position_;
     position_ += 4;
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-           (uint32_t{p[3]} << 24);
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 float Model3ds::readFloat() {
@@ -192,8 +191,8 @@ bool Model3ds::readHeader(const Chunk3ds& parent, Chunk3ds* out) {
         return false;
     }
     if (out->end > parent.end) {
-        const std::string where = parent.start == 0 ? std::string("the file")
-                                                    : "its parent " + hex16(parent.id);
+        const std::string where =
+            parent.start == 0 ? std::string("the file") : "its parent " + hex16(parent.id);
         fail("chunk " + hex16(out->id) + " at offset " + std::to_string(at) + " of length " +
              std::to_string(length) + " runs past the end of " + where + " at offset " +
              std::to_string(parent.end));
@@ -486,7 +485,8 @@ void Model3ds::parseMesh(const Chunk3ds& chunk) {
             case kMeshMatrix:
                 if (!need(sub, 48, "a local matrix")) return false;
                 for (int row = 0; row < 4; ++row) {
-                    for (int col = 0; col < 3; ++col) object.localMatrix[row * 4 + col] = readFloat();
+                    for (int col = 0; col < 3; ++col)
+                        object.localMatrix[row * 4 + col] = readFloat();
                     object.localMatrix[row * 4 + 3] = row == 3 ? 1.0f : 0.0f;
                 }
                 break;

@@ -38,7 +38,7 @@ static_assert(sizeof(Face3ds) == 6);
 
 // A named element of a model.
 class Element3ds {
-public:
+  public:
     Element3ds() = default;
     Element3ds(const Element3ds&) = default;
     Element3ds& operator=(const Element3ds&) = default;
@@ -49,44 +49,44 @@ public:
     virtual const std::string* name() const { return &name_; }
     virtual void setName(const std::string& name) { name_ = name; }
 
-protected:
+  protected:
     std::string name_;
 };
 
 class Camera3ds : public Element3ds {
-public:
+  public:
     Vec3f position;
     Vec3f target;
-    float bank = 0.0f;            // degrees
-    float fieldOfView = 80.0f;    // degrees
+    float bank = 0.0f;          // degrees
+    float fieldOfView = 80.0f;  // degrees
     float nearRange = 10.0f;
     float farRange = 10000.0f;
 };
 
 class Light3ds : public Element3ds {
-public:
+  public:
     Vec3f position;
-    Vec3f colour;                 // 0..1 per component
+    Vec3f colour;  // 0..1 per component
     Vec3f spotTarget;
-    float hotspot = 0.0f;         // degrees
-    float falloff = 0.0f;         // degrees
-    float range = 1000.0f;        // from chunk 0x465A
-    float outerRange = 100.0f;    // from chunk 0x4659, the 32 bits as stored
+    float hotspot = 0.0f;       // degrees
+    float falloff = 0.0f;       // degrees
+    float range = 1000.0f;      // from chunk 0x465A
+    float outerRange = 100.0f;  // from chunk 0x4659, the 32 bits as stored
 };
 
 // One texture-map block of a material.
 struct TextureMap3ds {
-    float amount = 0.0f;          // 0..1
-    char fileName[256] = {};      // NUL-terminated; empty when the map is absent
+    float amount = 0.0f;      // 0..1
+    char fileName[256] = {};  // NUL-terminated; empty when the map is absent
     float uScale = 1.0f;
     float vScale = 1.0f;
     float uOffset = 0.0f;
     float vOffset = 0.0f;
-    float rotation = 0.0f;        // degrees
+    float rotation = 0.0f;  // degrees
 };
 
 class Material3ds : public Element3ds {
-public:
+  public:
     // Map slots: 0 colour map, 1 specular map, 2 opacity map, 3 reflection (amount only),
     // 4 bump map, 5 shininess map.
     static constexpr int kMapCount = 6;
@@ -96,26 +96,26 @@ public:
     TextureMap3ds* bumpMap() { return &maps[4]; }
     const TextureMap3ds* bumpMap() const { return &maps[4]; }
 
-    int32_t index = 0;            // position in the model's material list
+    int32_t index = 0;  // position in the model's material list
     TextureMap3ds maps[kMapCount];
     Vec3f ambient;
     Vec3f diffuse;
     Vec3f specular;
-    float shininess = 0.0f;       // 0..1
-    float transparency = 0.0f;    // 0..1
+    float shininess = 0.0f;     // 0..1
+    float transparency = 0.0f;  // 0..1
     int32_t shading = 2;
 };
 
 struct FaceRecord3ds {
     uint16_t index[3] = {0, 0, 0};
     uint32_t smoothingGroup = 1;
-    Vec3f normal;                 // unit face normal (derived)
-    Vec3f tangent;                // face tangent (derived)
+    Vec3f normal;   // unit face normal (derived)
+    Vec3f tangent;  // face tangent (derived)
     int32_t materialIndex = 0;
 };
 
 class MeshObject3ds : public Element3ds {
-public:
+  public:
     Vec3f* vertex(int i) { return &vertices[i]; }
     Vec3f* normal(int i) { return &normals[i]; }
     Vec3f* binormal(int i) { return &binormals[i]; }
@@ -141,7 +141,7 @@ public:
     std::vector<Vec3f> binormals;
     std::vector<Vec3f> tangents;
     std::vector<TexCoord2f> texCoords;
-    std::vector<TexCoord2f> texCoords2;   // the same coordinates again
+    std::vector<TexCoord2f> texCoords2;  // the same coordinates again
     std::vector<FaceRecord3ds> faceRecords;
     // Rows: X axis, Y axis, Z axis (each followed by 0), translation followed by 1.
     float localMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -154,8 +154,8 @@ struct PivotKey3ds {
     int32_t frame = 0;
 };
 struct RotationKey3ds {
-    float x = 0.0f, y = 0.0f, z = 0.0f;   // axis
-    float angle = 0.0f;                   // radians, relative to the previous key
+    float x = 0.0f, y = 0.0f, z = 0.0f;  // axis
+    float angle = 0.0f;                  // radians, relative to the previous key
     int32_t frame = 0;
 };
 struct PositionKey3ds {
@@ -176,7 +176,7 @@ struct NodeTrack3ds {
 };
 
 class MeshModel {
-public:
+  public:
     MeshModel() = default;
     MeshModel(const MeshModel&) = default;
     MeshModel& operator=(const MeshModel&) = default;
@@ -187,25 +187,25 @@ public:
     // cameras and the frame count stay.
     virtual void clear();
 
-    NodeTrack3ds scratchNode;             // the node being read
+    NodeTrack3ds scratchNode;  // the node being read
     std::vector<NodeTrack3ds> nodeTracks;
-    int32_t frameCount = 0;               // 0 until a position track raises it; read as 1
+    int32_t frameCount = 0;  // 0 until a position track raises it; read as 1
     std::vector<Camera3ds> cameras;
     std::vector<Light3ds> lights;
     std::vector<MeshObject3ds> objects;
     std::vector<Material3ds> materials;
-    int32_t normalMode = 2;               // 2: smoothing-group normals, then tangents
+    int32_t normalMode = 2;  // 2: smoothing-group normals, then tangents
     char currentObjectName[100] = {};
 };
 
 struct Chunk3ds {
     uint16_t id = 0;
-    uint64_t start = 0;   // offset of the chunk's data, after its 6-byte header
-    uint64_t end = 0;     // offset one past its last byte
+    uint64_t start = 0;  // offset of the chunk's data, after its 6-byte header
+    uint64_t end = 0;    // offset one past its last byte
 };
 
 class Model3ds : public MeshModel {
-public:
+  public:
     // Largest frame count an animation may declare, and the most per-frame entries (nodes times
     // frames) a model may bake; beyond either the file is refused.
     static constexpr int32_t kMaxFrames = 1 << 16;
@@ -239,7 +239,7 @@ public:
     const float* nodeRestRotation(int node, double t) const;
     const float* nodeOffset(int node, double t) const;
 
-private:
+  private:
     bool parseChunks();
     void parseMaterial(const Chunk3ds& chunk);
     void parseMap(const Chunk3ds& chunk, TextureMap3ds* map);
@@ -284,8 +284,8 @@ private:
     const uint8_t* data_ = nullptr;  // the file while parsing, not owned
     uint64_t size_ = 0;
     uint64_t position_ = 0;
-    uint64_t limit_ = 0;             // reads stay below this offset
-    bool readError_ = false;         // a bounded read ran past its limit
+    uint64_t limit_ = 0;      // reads stay below this offset
+    bool readError_ = false;  // a bounded read ran past its limit
     std::string fileName_;
     std::string error_;
     // Name lookups used while parsing (first element of each name), so that files with many

@@ -25,7 +25,9 @@ Vec3f cross3(const Vec3f& a, const Vec3f& b) {
                  static_cast<float>(double{a.x} * b.y - double{a.y} * b.x)};
 }
 
-Vec3f sub3(const Vec3f& a, const Vec3f& b) { return Vec3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3f sub3(const Vec3f& a, const Vec3f& b) {
+    return Vec3f{a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 void addTo(Vec3f* sum, const Vec3f& v) {
     sum->x += v.x;
@@ -296,16 +298,16 @@ const NodeTrack3ds& identityNode() {
 const float* Model3ds::nodePositionAt(int node, double t) const {
     static float position[3];
     const bool valid = node >= 0 && static_cast<std::size_t>(node) < nodeTracks.size();
-    sampleFrames(valid ? nodeTracks[node].positionPerFrame : identityNode().positionPerFrame, 3,
-                 t, position);
+    sampleFrames(valid ? nodeTracks[node].positionPerFrame : identityNode().positionPerFrame, 3, t,
+                 position);
     return position;
 }
 
 const float* Model3ds::nodeRotationAt(int node, double t) const {
     static float rotation[4];
     const bool valid = node >= 0 && static_cast<std::size_t>(node) < nodeTracks.size();
-    sampleFrames(valid ? nodeTracks[node].rotationPerFrame : identityNode().rotationPerFrame, 4,
-                 t, rotation);
+    sampleFrames(valid ? nodeTracks[node].rotationPerFrame : identityNode().rotationPerFrame, 4, t,
+                 rotation);
     return rotation;
 }
 

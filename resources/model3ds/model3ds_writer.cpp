@@ -18,7 +18,9 @@ void ChunkWriter3ds::end() {
     for (int i = 0; i < 4; ++i) bytes_[start + 2 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
-void ChunkWriter3ds::u8(uint8_t v) { bytes_.push_back(v); }
+void ChunkWriter3ds::u8(uint8_t v) {
+    bytes_.push_back(v);
+}
 
 void ChunkWriter3ds::u16(uint16_t v) {
     bytes_.push_back(static_cast<uint8_t>(v));

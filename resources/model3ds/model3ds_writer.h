@@ -14,7 +14,7 @@
 // Appends little-endian values and nested chunks to a byte buffer; end() patches the length
 // of the chunk opened by the matching begin().
 class ChunkWriter3ds {
-public:
+  public:
     void begin(uint16_t id);
     void end();
     void u8(uint8_t v);
@@ -30,43 +30,43 @@ public:
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::vector<uint8_t> take() { return std::move(bytes_); }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
     std::vector<std::size_t> open_;
 };
 
 struct FaceGroupSource3ds {
-    std::string material;            // material name
-    std::vector<uint16_t> faces;     // face numbers
+    std::string material;         // material name
+    std::vector<uint16_t> faces;  // face numbers
 };
 
 struct MeshSource3ds {
     std::string name;
     std::vector<Vec3f> vertices;
-    std::vector<TexCoord2f> texCoords;       // empty, or one per vertex
+    std::vector<TexCoord2f> texCoords;  // empty, or one per vertex
     std::vector<Face3ds> faces;
-    std::vector<uint32_t> smoothingGroups;   // empty, or one per face
+    std::vector<uint32_t> smoothingGroups;  // empty, or one per face
     std::vector<FaceGroupSource3ds> materialGroups;
     // X axis, Y axis, Z axis, translation.
     float localMatrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
 struct NodeSource3ds {
-    std::string name;                        // the object the node animates
+    std::string name;  // the object the node animates
     bool hasPivot = false;
     Vec3f pivot;
-    uint32_t frames = 0;                     // frame count the position track declares
+    uint32_t frames = 0;  // frame count the position track declares
     std::vector<PositionKey3ds> positionKeys;
     // Keys as the model holds them after reading: the file stores the axis negated.
     std::vector<RotationKey3ds> rotationKeys;
 };
 
 struct ModelSource3ds {
-    std::vector<Material3ds> materials;      // colours are written as 24-bit colour chunks
+    std::vector<Material3ds> materials;  // colours are written as 24-bit colour chunks
     std::vector<MeshSource3ds> meshes;
     std::vector<Light3ds> lights;
     std::vector<Camera3ds> cameras;
-    std::vector<NodeSource3ds> nodes;        // written as given; empty writes no keyframer
+    std::vector<NodeSource3ds> nodes;  // written as given; empty writes no keyframer
 };
 
 // The whole file. Maps are written for the slots whose file name is not empty (slot 3 also when

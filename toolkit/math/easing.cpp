@@ -5,7 +5,8 @@
 #include <numbers>
 
 double easeCurve(const double* t, const double* p) {
-    const double x = std::pow((std::cos(std::numbers::pi * *t) + 1.0) * 0.5, (*p - 1.0) * 0.5 + 1.0);
+    const double x =
+        std::pow((std::cos(std::numbers::pi * *t) + 1.0) * 0.5, (*p - 1.0) * 0.5 + 1.0);
     return std::pow(1.0 - x, *p);
 }
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-double ease(double t, double p) { return easeCurve(&t, &p); }
+double ease(double t, double p) {
+    return easeCurve(&t, &p);
+}
 
 TEST(EaseCurve, EndsAreZeroAndOneForAnyShape) {
     for (double p : {0.25, 0.5, 1.0, 2.0, 3.5, 8.0}) {
