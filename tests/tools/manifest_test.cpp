@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/asset_files.h"
+#include "resources/model3ds/model3ds.h"
 #include "tests/tools/reference_readers.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/generator.h"
@@ -16,18 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path as a producer names it: repeated slashes collapsed.
-std::string plainPath(std::string path) {
-    std::string out;
-    for (char c : path)
-        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
-    return out;
-}
-
-bool producedByTheGenerator(const std::string& path) {
+// True when the file the program finds is one a producer writes (the program may spell it with
+// other letter cases or doubled slashes).
+bool producedByTheGenerator(const fs::path& resolved) {
+    std::error_code ec;
     for (const AssetProducer& p : assetProducers())
         for (const std::string& o : p.outputs)
-            if (o == path) return true;
+            if (fs::equivalent(assetRoot() / o, resolved, ec)) return true;
     return false;
 }
 
@@ -47,13 +43,13 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
             const fs::path source = fs::path(MORVALENT_EFFECTS_DIR) / fs::path(entry.path).filename();
             // Those not written yet are reported by the test below.
             if (!fs::exists(source)) continue;
-        } else {
-            EXPECT_TRUE(producedByTheGenerator(plainPath(entry.path)))
-                << "no producer writes it";
         }
         std::string error;
         const fs::path resolved = resolveAssetPath(entry.path, &error);
         ASSERT_FALSE(resolved.empty()) << error;
+        if (entry.kind != AssetKind::Effect) {
+            EXPECT_TRUE(producedByTheGenerator(resolved)) << "no producer writes it";
+        }
 
         switch (entry.kind) {
             case AssetKind::JpegTexture:
@@ -87,7 +83,30 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 EXPECT_GT(p.seconds, 6.0 * 60.0);
                 break;
             }
-            case AssetKind::Mesh3ds:
+            case AssetKind::Mesh3ds: {
+                // The program's own 3DS reader.
+                Model3ds model;
+                ASSERT_TRUE(model.load(entry.path)) << model.lastError();
+                ASSERT_FALSE(model.objects.empty());
+                EXPECT_GE(model.nodeTracks.size(), model.objects.size());
+                for (const MeshObject3ds& object : model.objects) {
+                    EXPECT_GT(object.faceCount(), 0) << *object.name();
+                    EXPECT_LT(object.vertexCount(), 65536) << *object.name();
+                    EXPECT_EQ(object.texCoords.size(), object.vertices.size()) << *object.name();
+                }
+                for (const Material3ds& material : model.materials) {
+                    const std::string map = material.maps[0].fileName;
+                    EXPECT_LE(map.size(), 19u) << map;
+                    ASSERT_NE(map.find("JPG"), std::string::npos) << map;
+                    const std::string mapPath = "meshes/" + map;
+                    EXPECT_FALSE(resolveAssetPath(mapPath, &error).empty()) << error;
+                    if (map.find("BLEND") != std::string::npos) {
+                        EXPECT_FALSE(resolveAssetPath("meshes/alpha" + map, &error).empty())
+                            << error;
+                    }
+                }
+                break;
+            }
             case AssetKind::Effect: {
                 EXPECT_GT(fs::file_size(resolved), 0u);
                 break;

@@ -7,6 +7,7 @@ ProducerList assetProducers() {
     addSharedAssets(&list);
     addLoadingScreenAssets(&list);
     addDesertAssets(&list);
+    addDesertMeshAssets(&list);
     return list;
 }
 

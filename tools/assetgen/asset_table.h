@@ -27,6 +27,7 @@ ProducerList assetProducers();
 void addSharedAssets(ProducerList* list);         // music, dialog splash, night sky faces
 void addLoadingScreenAssets(ProducerList* list);
 void addDesertAssets(ProducerList* list);
+void addDesertMeshAssets(ProducerList* list);
 
 // A producer of one JPEG file drawn by `draw`.
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,

@@ -22,6 +22,9 @@ constexpr std::array kManifest = {
     ManifestEntry{"desert", "textures/polaroid1.jpg", AssetKind::JpegTexture, nullptr},
     ManifestEntry{"desert", "textures/polaroid1a.jpg", AssetKind::JpegAlpha,
                   "textures/polaroid1.jpg"},
+    ManifestEntry{"desert", "meshes/desert5.3ds", AssetKind::Mesh3ds, nullptr},
+    // The mesh's material map: the mesh loader prefixes "meshes/" to the name the file holds.
+    ManifestEntry{"desert", "meshes/DESERT.JPG", AssetKind::JpegTexture, nullptr},
     ManifestEntry{"desert", "cgeffects/vertex_dessert.cpp", AssetKind::Effect, nullptr},
     ManifestEntry{"desert", "cgeffects/fragment_dessert.cpp", AssetKind::Effect, nullptr},
     ManifestEntry{"desert", "cgeffects/fragment_Blur256.cpp", AssetKind::Effect, nullptr},
