@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <future>
 
 #include "tools/assetgen/noise.h"
@@ -192,6 +193,7 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
     if (count <= 0) return;
     const Wavetables& t = tables();
     const double rate = rate_;
+    const double secondsPerFrame = 1.0 / rate;
     const int64_t last = first + count;
     auto it = std::lower_bound(events_.begin(), events_.end(), first - longestNote_,
                                [](const NoteEvent& e, int64_t f) { return e.start < f; });
@@ -210,7 +212,7 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
         switch (e.voice) {
             case Voice::Pad:
                 for (int64_t n = s0; n < s1; ++n, o += 2) {
-                    const double ts = double(n - e.start) / rate;
+                    const double ts = double(n - e.start) * secondsPerFrame;
                     double env = std::min(1.0, ts / 0.9);
                     if (ts > lengthSec)
                         env = std::min(1.0, lengthSec / 0.9) *
@@ -224,7 +226,7 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
                 double decay = std::exp(-t0 / 0.18);
                 const double factor = std::exp(-1.0 / (0.18 * rate));
                 for (int64_t n = s0; n < s1; ++n, o += 2, decay *= factor) {
-                    const double ts = double(n - e.start) / rate;
+                    const double ts = double(n - e.start) * secondsPerFrame;
                     double env = std::min(1.0, ts / 0.006) * (0.55 + 0.45 * decay);
                     if (ts > lengthSec) env *= std::max(0.0, 1.0 - (ts - lengthSec) / 0.04);
                     const float v = float(env) * lookup(t.reedy, e.frequency * ts);
@@ -237,7 +239,7 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
                 double decay = std::exp(-t0 / 0.32);
                 const double factor = std::exp(-1.0 / (0.32 * rate));
                 for (int64_t n = s0; n < s1; ++n, o += 2, decay *= factor) {
-                    const double ts = double(n - e.start) / rate;
+                    const double ts = double(n - e.start) * secondsPerFrame;
                     const double env = std::min(1.0, ts / 0.003) * decay;
                     // Two-operator FM: the modulator at 3.5 times the pitch fades with the note.
                     const double mod = 1.4 * decay * lookup(t.sine, 3.5 * e.frequency * ts);
@@ -251,7 +253,7 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
                 double amp = std::exp(-t0 / 0.16);
                 const double ampFactor = std::exp(-1.0 / (0.16 * rate));
                 for (int64_t n = s0; n < s1; ++n, o += 2, amp *= ampFactor) {
-                    const double ts = double(n - e.start) / rate;
+                    const double ts = double(n - e.start) * secondsPerFrame;
                     // Pitch falls from 3x to 1x the base with a 35 ms time constant; the phase is
                     // the integral of that frequency.
                     const double phase =
@@ -267,7 +269,7 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
                 double noiseAmp = std::exp(-t0 / 0.09), toneAmp = std::exp(-t0 / 0.05);
                 const double nf = std::exp(-1.0 / (0.09 * rate)), tf = std::exp(-1.0 / (0.05 * rate));
                 for (int64_t n = s0; n < s1; ++n, o += 2, noiseAmp *= nf, toneAmp *= tf) {
-                    const double ts = double(n - e.start) / rate;
+                    const double ts = double(n - e.start) * secondsPerFrame;
                     const float noise = hashUnit(int32_t(n & 0x7FFFFFFF), 1, seed_) * 2.0f - 1.0f;
                     const float v = float(noiseAmp) * noise +
                                     float(toneAmp) * 0.8f * lookup(t.sine, e.frequency * ts);
@@ -312,22 +314,31 @@ bool writeMusicTrack(const std::filesystem::path& path, const TrackSettings& set
     options.channels = 2;
     options.quality = settings.quality;
     if (!writer.open(path, options, error)) return false;
-    // Synthesis of the next chunk overlaps the encoding of the current one; every chunk is a
-    // pure function of its frame range, so the bytes do not depend on the timing.
+    // Chunks are synthesised ahead on a few threads while the encoder takes them in order;
+    // every chunk is a pure function of its frame range, so the bytes do not depend on timing.
     constexpr int kChunk = 1 << 16;
+    constexpr size_t kAhead = 6;
     auto renderChunk = [&synth](int64_t first) {
         const int count = int(std::min<int64_t>(kChunk, synth.frameCount() - first));
         std::vector<float> samples(2 * size_t(std::max(count, 0)));
         synth.render(first, count, samples.data());
         return samples;
     };
-    std::future<std::vector<float>> next = std::async(std::launch::async, renderChunk, 0);
-    for (int64_t first = 0; first < synth.frameCount(); first += kChunk) {
-        std::vector<float> current = next.get();
-        if (first + kChunk < synth.frameCount())
-            next = std::async(std::launch::async, renderChunk, first + kChunk);
+    std::deque<std::future<std::vector<float>>> pending;
+    int64_t nextChunk = 0;
+    auto fill = [&] {
+        while (pending.size() < kAhead && nextChunk < synth.frameCount()) {
+            pending.push_back(std::async(std::launch::async, renderChunk, nextChunk));
+            nextChunk += kChunk;
+        }
+    };
+    fill();
+    while (!pending.empty()) {
+        std::vector<float> current = pending.front().get();
+        pending.pop_front();
+        fill();
         if (!writer.write(current.data(), long(current.size() / 2), error)) {
-            if (next.valid()) next.wait();
+            for (auto& f : pending) f.wait();
             return false;
         }
     }
