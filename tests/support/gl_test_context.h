@@ -1,0 +1,27 @@
+#pragma once
+// An off-screen GL compatibility context for tests: an EGL pbuffer surface with its own context,
+// optionally sharing objects with another test context (as the window's and the pbuffer's do).
+
+#include <string>
+
+class GlTestContext {
+public:
+    // A width x height RGBA8 surface with a 24-bit depth buffer. ok() tells whether it worked;
+    // error() says why not.
+    GlTestContext(int width, int height, const GlTestContext* shareWith = nullptr);
+    ~GlTestContext();
+    GlTestContext(const GlTestContext&) = delete;
+    GlTestContext& operator=(const GlTestContext&) = delete;
+
+    bool ok() const { return context_ != nullptr; }
+    const std::string& error() const { return error_; }
+    bool makeCurrent() const;
+    void* nativeContext() const { return context_; }
+    // Leaves no context current on this thread.
+    static void releaseCurrent();
+
+private:
+    void* surface_ = nullptr;
+    void* context_ = nullptr;
+    std::string error_;
+};
