@@ -2,6 +2,10 @@
 #include "tests/support/gl_test_context.h"
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -11,12 +15,27 @@ EGLDisplay testDisplay(std::string* error) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr) == EGL_TRUE &&
-            eglBindAPI(EGL_OPENGL_API) == EGL_TRUE)
-            display = d;
+        // Mesa's surfaceless platform needs no X server, so a test never depends on one;
+        // without it, the default display (X11 under Xvfb).
+        const auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        EGLDisplay candidates[2] = {EGL_NO_DISPLAY, EGL_NO_DISPLAY};
+        if (getPlatformDisplay != nullptr && extensions != nullptr &&
+            std::strstr(extensions, "EGL_MESA_platform_surfaceless") != nullptr)
+            candidates[0] =
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        candidates[1] = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        for (EGLDisplay d : candidates) {
+            if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr) == EGL_TRUE &&
+                eglBindAPI(EGL_OPENGL_API) == EGL_TRUE) {
+                display = d;
+                break;
+            }
+        }
     }
-    if (display == EGL_NO_DISPLAY && error) *error = "no EGL display (run under Xvfb)";
+    if (display == EGL_NO_DISPLAY && error)
+        *error = "no EGL display (error 0x" + std::to_string(eglGetError()) + ")";
     return display;
 }
 

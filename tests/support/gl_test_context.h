@@ -1,5 +1,6 @@
 #pragma once
-// An off-screen GL compatibility context for tests: an EGL pbuffer surface with its own context,
+// An off-screen GL compatibility context for tests: an EGL pbuffer surface with its own context
+// (on Mesa's surfaceless platform where present, so no X server is needed),
 // optionally sharing objects with another test context (as the window's and the pbuffer's do).
 
 #include <string>
