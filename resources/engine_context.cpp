@@ -73,3 +73,9 @@ ShaderProgram EngineContext::programHandle(int32_t id) const {
 ShaderParameter EngineContext::parameterHandle(int32_t id, int32_t slot) const {
     return parameterSlotInRange(id, slot, "parameter") ? parameters[id][slot] : ShaderParameter{};
 }
+
+Model3ds* EngineContext::meshSlot(int32_t slot, const char* operation) {
+    if (slot >= 0 && slot < kMeshSlotCount) return &meshSlots[slot];
+    reportTableIndexError(operation, "mesh slot", slot, kMeshSlotCount);
+    return nullptr;
+}

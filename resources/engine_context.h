@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/shader_programs.h"
+#include "resources/model3ds/model3ds.h"
 #include "resources/camera_pose.h"
 #include "resources/object_transform.h"
 #include "toolkit/math/tagged_vec4.h"
@@ -89,6 +90,8 @@ public:
     bool parameterSlotInRange(int32_t id, int32_t slot, const char* operation) const;
     ShaderProgram programHandle(int32_t id) const;              // null when out of range
     ShaderParameter parameterHandle(int32_t id, int32_t slot) const;  // null when out of range
+    // The mesh slot of that number, or null (reported) outside 0..9999.
+    Model3ds* meshSlot(int32_t slot, const char* operation);
 
     // Shader program operations: handles by program id (a vertex program at p, its fragment
     // program at p + 1) and parameters by 16 slots per id. Ids outside 0..9999 and slots
@@ -152,6 +155,7 @@ public:
     GLuint textureNames[kTextureTableSize] = {};  // by absolute texture id; 0 = no texture
     int32_t textureBase = 0;
     TextureSlot textureSlots[kTextureSlotCount];
+    Model3ds meshSlots[kMeshSlotCount];  // by slot number; index through meshSlot()
     int32_t videoMode = 2;
     bool letterbox = false;
     double fieldOfViewOffset = 0.0;  // degrees added to the 75-degree field of view

@@ -67,6 +67,8 @@ TEST(EngineContext, ConstructorSetsTheDefaults) {
     EXPECT_EQ(ctx->textureNames[kTextureTableSize - 1], 0u);
     EXPECT_EQ(ctx->textureBase, 0);
     EXPECT_TRUE(ctx->textureSlots[kTextureSlotCount - 1].pixels.empty());
+    EXPECT_TRUE(ctx->meshSlots[0].objects.empty());
+    EXPECT_TRUE(ctx->meshSlots[kMeshSlotCount - 1].materials.empty());
     EXPECT_EQ(ctx->videoMode, 2);
     EXPECT_FALSE(ctx->letterbox);
     EXPECT_EQ(ctx->fieldOfViewOffset, 0.0);
@@ -203,6 +205,19 @@ TEST(EngineContext, ProgramAndParameterTableBounds) {
         for (const char* op : {"createVertexProgram", "createFragmentProgram",
                                "loadVertexProgramCode", "loadFragmentProgramCode", "bindProgram"})
             EXPECT_NE(report.find(std::string(op) + ": " + what), std::string::npos) << report;
+    }
+}
+
+TEST(EngineContext, MeshSlotBounds) {
+    const auto ctx = makeContext();
+    EXPECT_EQ(ctx->meshSlot(0, "test"), &ctx->meshSlots[0]);
+    EXPECT_EQ(ctx->meshSlot(kMeshSlotCount - 1, "test"), &ctx->meshSlots[kMeshSlotCount - 1]);
+    for (int32_t slot : {kMeshSlotCount, -1, INT32_MIN}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ctx->meshSlot(slot, "loadMesh"), nullptr);
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("loadMesh: mesh slot " + std::to_string(slot)), std::string::npos)
+            << report;
     }
 }
 
