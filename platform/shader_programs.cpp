@@ -1,5 +1,5 @@
-// Provides vertex and fragment programs over GLSL: compile per stage, link per combination, named
-// parameters. Stands in for the shader runtime and its OpenGL layer.
+// Provides vertex and fragment programs over GLSL: compile per stage, link per combination.
+// Stands in for the shader runtime and its OpenGL layer.
 #include "platform/shader_programs.h"
 
 #include <EGL/egl.h>
@@ -52,8 +52,8 @@ enum class ParamKind : uint8_t { Float, Vec2, Vec3, Vec4, Int, Mat4, Sampler, Ot
 struct Param {
     std::string name;
     ParamKind kind = ParamKind::Other;
-    GLenum target = 0;    // samplers: the texture target their type names
-    int unit = -1;        // samplers: their texture unit
+    GLenum target = 0;  // samplers: the texture target their type names
+    int unit = -1;      // samplers: their texture unit
     bool hasValue = false;
     float value[16] = {};  // vectors in the first components; matrices column-major
     GLuint texture = 0;    // samplers: the texture name set
@@ -64,9 +64,9 @@ enum class CompileState : uint8_t { NotCompiled, Compiled, Failed };
 struct Program {
     uint32_t context = 0;
     ShaderStage stage = ShaderStage::Vertex;
-    std::string name;    // the file name, for reports
+    std::string name;  // the file name, for reports
     std::string source;
-    GLuint shader = 0;   // the compiled GL shader object
+    GLuint shader = 0;  // the compiled GL shader object
     CompileState state = CompileState::NotCompiled;
     std::vector<Param> params;
 };
@@ -77,7 +77,7 @@ struct Combination {
     uint32_t fragment = 0;
     GLuint object = 0;
     bool failed = false;
-    bool dirty = false;  // values were set while no GL context was current
+    bool dirty = false;               // values were set while no GL context was current
     std::vector<GLint> locations[2];  // per stage, per parameter; -1 when not active here
 };
 
@@ -104,9 +104,13 @@ Layer& layer() {
     return state;
 }
 
-int stageIndex(ShaderStage stage) { return stage == ShaderStage::Vertex ? 0 : 1; }
+int stageIndex(ShaderStage stage) {
+    return stage == ShaderStage::Vertex ? 0 : 1;
+}
 
-bool glContextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool glContextCurrent() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
 
 template <typename F>
 void resolve(F* slot, const char* name) {
@@ -141,11 +145,11 @@ bool glReady() {
         resolve(&gl.uniformMatrix4fv, "glUniformMatrix4fv");
         resolve(&gl.activeTexture, "glActiveTexture");
         gl.usable = gl.createShader && gl.shaderSource && gl.compileShader && gl.getShaderiv &&
-                    gl.getShaderInfoLog && gl.deleteShader && gl.createProgram &&
-                    gl.attachShader && gl.linkProgram && gl.getProgramiv &&
-                    gl.getProgramInfoLog && gl.deleteProgram && gl.useProgram &&
-                    gl.getUniformLocation && gl.uniform1f && gl.uniform2f && gl.uniform3f &&
-                    gl.uniform4f && gl.uniform1i && gl.uniformMatrix4fv && gl.activeTexture;
+                    gl.getShaderInfoLog && gl.deleteShader && gl.createProgram && gl.attachShader &&
+                    gl.linkProgram && gl.getProgramiv && gl.getProgramInfoLog && gl.deleteProgram &&
+                    gl.useProgram && gl.getUniformLocation && gl.uniform1f && gl.uniform2f &&
+                    gl.uniform3f && gl.uniform4f && gl.uniform1i && gl.uniformMatrix4fv &&
+                    gl.activeTexture;
         if (!gl.usable)
             std::fprintf(stderr, "shader programs: the GL driver lacks the GLSL entry points\n");
     }
@@ -178,7 +182,9 @@ struct Token {
 bool identStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-bool identChar(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
+bool identChar(char c) {
+    return identStart(c) || (c >= '0' && c <= '9');
+}
 
 // Splits source into identifiers, numbers and single punctuation characters; comments and
 // preprocessor lines are dropped.
@@ -333,8 +339,8 @@ void compile(Program* p) {
     if (p->state != CompileState::NotCompiled || !glReady()) return;
     const GlFunctions& gl = layer().gl;
     ++layer().compiles;
-    const GLuint shader = gl.createShader(p->stage == ShaderStage::Vertex ? GL_VERTEX_SHADER
-                                                                          : GL_FRAGMENT_SHADER);
+    const GLuint shader =
+        gl.createShader(p->stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     const GLchar* text = p->source.data();
     const GLint length = static_cast<GLint>(p->source.size());
     gl.shaderSource(shader, 1, &text, &length);
@@ -500,7 +506,8 @@ void propagate(uint32_t programId, uint32_t index) {
             c.dirty = true;
             continue;
         }
-        withProgramCurrent(c.object, [&] { writeUniform(c.locations[s][index], p->params[index]); });
+        withProgramCurrent(c.object,
+                           [&] { writeUniform(c.locations[s][index], p->params[index]); });
     }
 }
 
@@ -568,7 +575,9 @@ void compileShaderProgram(ShaderProgram program) {
     if (Program* p = programFor(program)) compile(p);
 }
 
-uint64_t shaderCompileCount() { return layer().compiles; }
+uint64_t shaderCompileCount() {
+    return layer().compiles;
+}
 
 void bindShaderProgram(ShaderProgram program) {
     const Program* p = compiledProgram(program.id);

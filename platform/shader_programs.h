@@ -1,6 +1,6 @@
 #pragma once
-// Vertex and fragment programs compiled from GLSL source files, named parameters, state-matrix
-// and texture parameters, and per-GL-context binding. Stands in for the shader runtime.
+// Vertex and fragment programs compiled from GLSL files, their parameters and per-context binding.
+// Stands in for the shader runtime and its OpenGL layer.
 
 // The model is that of independent vertex and fragment programs: each program is one stage,
 // compiled from one file. Binding a program and enabling or disabling a stage are GL-context
@@ -43,8 +43,12 @@ struct ShaderParameter {
     uint32_t index = 0;    // the declaration's number within its program
 };
 
-inline bool isNull(ShaderProgram p) { return p.id == 0; }
-inline bool isNull(ShaderParameter p) { return p.program == 0; }
+inline bool isNull(ShaderProgram p) {
+    return p.id == 0;
+}
+inline bool isNull(ShaderParameter p) {
+    return p.program == 0;
+}
 
 // A new context that owns the programs created in it. Never touches GL.
 ShaderContext createShaderContext();

@@ -29,7 +29,8 @@ inline constexpr int32_t kMeshSlotCount = 10000;
 inline constexpr int32_t kMeshTextureBase = 100000;
 inline constexpr int32_t kMeshTexturesPerSlot = 100;
 inline constexpr int32_t kMeshBumpMapOffset = 50;
-inline constexpr int32_t kTextureTableSize = kMeshTextureBase + kMeshSlotCount * kMeshTexturesPerSlot;
+inline constexpr int32_t kTextureTableSize =
+    kMeshTextureBase + kMeshSlotCount * kMeshTexturesPerSlot;
 inline constexpr int32_t kAbsoluteTextureId = 85000;  // ids from here on ignore the texture base
 inline constexpr int32_t kTextureSlotCount = 10000;
 inline constexpr int32_t kProgramCount = 10000;
@@ -59,14 +60,13 @@ struct TextureSlot {
 
 // Reports an index outside one of the context's fixed tables on standard error, naming the
 // operation, the table and the value. Bounded: after many reports, further ones are dropped.
-void reportTableIndexError(const char* operation, const char* what, int64_t value,
-                           int64_t limit);
+void reportTableIndexError(const char* operation, const char* what, int64_t value, int64_t limit);
 
 // Built before the program's entry point and destroyed at exit; every scene, loader and pass
 // gets a pointer to it. It releases no GL object. Its constructor touches no GL: the shader
 // context it creates is GL-free until programs are made.
 class EngineContext {
-public:
+  public:
     EngineContext();
     ~EngineContext() = default;
     EngineContext(const EngineContext&) = delete;
@@ -88,7 +88,7 @@ public:
     // `operation`).
     bool programIdInRange(int32_t id, const char* operation) const;
     bool parameterSlotInRange(int32_t id, int32_t slot, const char* operation) const;
-    ShaderProgram programHandle(int32_t id) const;              // null when out of range
+    ShaderProgram programHandle(int32_t id) const;                    // null when out of range
     ShaderParameter parameterHandle(int32_t id, int32_t slot) const;  // null when out of range
     // The mesh slot of that number, or null (reported) outside 0..9999.
     Model3ds* meshSlot(int32_t slot, const char* operation);
@@ -117,14 +117,14 @@ public:
 
     ProgressCallback progressCallback = nullptr;
     uint8_t vendorIsAti = 0;
-    double speedFactor = 1.0;     // frame-step factor of the graphics-card check
+    double speedFactor = 1.0;  // frame-step factor of the graphics-card check
     int32_t slowCardModel = 0;
-    FrameState* frameState = nullptr;  // the frame state of the scene being drawn
+    FrameState* frameState = nullptr;             // the frame state of the scene being drawn
     TaggedVec4 lightVector{1, 1.0f, 0.0f, 0.0f};  // GL light 0 direction (w = 0)
     double lightAmbient[3] = {1.0, 1.0, 1.0};     // light-model ambient RGB
     CameraPose camera{{1, 0.0f, 2.0f, 0.0f}, {1, 0.0f, 0.0f, 0.0f}, {1, 0.0f, 0.0f, 1.0f}};
     CameraPose secondaryCamera;
-    CameraPose lightPose;  // the shadow-casting light's eye, centre and up
+    CameraPose lightPose;                         // the shadow-casting light's eye, centre and up
     double materialAmbient[3] = {0.1, 0.1, 0.1};  // front ambient RGB
     double materialDiffuse[3] = {0.3, 0.6, 1.0};  // front diffuse RGB
     ObjectTransform objectTransform;
@@ -142,8 +142,8 @@ public:
     DrawHook drawHook = nullptr;
     bool drawHookOn = false;
     bool drawHookBefore = false;
-    int32_t skipObject = -1;  // object number, -1 for none
-    int32_t onlyObject = -1;  // object number, -1 for all
+    int32_t skipObject = -1;    // object number, -1 for none
+    int32_t onlyObject = -1;    // object number, -1 for all
     float faceFraction = 1.0f;  // 0..1 share of each object's faces drawn
     std::vector<int32_t> excludedObjects;
     std::ofstream timingLog;
@@ -167,7 +167,7 @@ public:
     bool compressionSwitch = true;
     std::ofstream auxStream;
 
-private:
+  private:
     void createProgram(const char* file, int32_t id, int32_t profile, const char* operation);
     void loadProgramCode(int32_t id, int32_t profile, const char* operation);
 };

@@ -57,7 +57,7 @@ void loadIdentityMatrices() {
 }
 
 class ShaderProgramsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         context = std::make_unique<GlTestContext>(kSize, kSize);
         ASSERT_TRUE(context->ok()) << context->error();
@@ -311,12 +311,13 @@ TEST_F(ShaderProgramsTest, ProgramThatDoesNotCompileIsReportedAndIgnored) {
 
     ::testing::internal::CaptureStderr();
     std::string error;
-    const ShaderProgram broken = createShaderProgramFromFile(
-        shaders, ShaderStage::Fragment, "shaders/fragment_broken.cpp", &error);
+    const ShaderProgram broken = createShaderProgramFromFile(shaders, ShaderStage::Fragment,
+                                                             "shaders/fragment_broken.cpp", &error);
     const std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("shaders/fragment_broken.cpp"), std::string::npos) << report;
     EXPECT_NE(report.find("does not compile"), std::string::npos) << report;
-    EXPECT_NE(report.find("undeclaredValue"), std::string::npos) << "the compiler's log: " << report;
+    EXPECT_NE(report.find("undeclaredValue"), std::string::npos)
+        << "the compiler's log: " << report;
 
     EXPECT_FALSE(isNull(broken));
     EXPECT_FALSE(shaderProgramCompiled(broken));

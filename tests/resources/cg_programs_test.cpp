@@ -52,7 +52,7 @@ GLuint makeTexture(GLenum target, int width, const unsigned char* rgba) {
 }
 
 class CgProgramsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gl = std::make_unique<GlTestContext>(kSize, kSize);
         ASSERT_TRUE(gl->ok()) << gl->error();
@@ -190,8 +190,7 @@ TEST_F(CgProgramsTest, MissingProgramFileShowsTheMessageAndExitsWithZero) {
             setNonInteractive(true);
             ctx->createFragmentProgram("shaders/fragment_missing.cpp", 6);
         },
-        ::testing::ExitedWithCode(0),
-        "File is missing !: shaders/fragment_missing\\.cpp");
+        ::testing::ExitedWithCode(0), "File is missing !: shaders/fragment_missing\\.cpp");
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::unique_ptr<EngineContext> makeContext() { return std::make_unique<EngineContext>(); }
+std::unique_ptr<EngineContext> makeContext() {
+    return std::make_unique<EngineContext>();
+}
 
 TEST(EngineContext, ConstructorSetsTheDefaults) {
     const auto ctx = makeContext();
@@ -94,13 +96,10 @@ TEST(EngineContext, TextureIdRule) {
         int64_t index;
     };
     const Case cases[] = {
-        {2500, 84999, 87499},   // below 85000: relative to the base
-        {2500, 85000, 85000},   // 85000 and up: absolute
-        {0, 85000, 85000},
-        {4000, 1000, 5000},
-        {0, 1000, 1000},
-        {2500, 100300, 100300},
-        {0, -1, -1},
+        {2500, 84999, 87499},  // below 85000: relative to the base
+        {2500, 85000, 85000},  // 85000 and up: absolute
+        {0, 85000, 85000},      {4000, 1000, 5000}, {0, 1000, 1000},
+        {2500, 100300, 100300}, {0, -1, -1},
     };
     const auto ctx = makeContext();
     for (const Case& c : cases) {
@@ -139,11 +138,7 @@ TEST(EngineContext, TextureIdsOutsideTheTableAreReportedAndNeverWritten) {
     };
     const Case cases[] = {
         {0, kTextureTableSize},  // one past the last entry
-        {0, INT32_MAX},
-        {0, -1},
-        {2500, -2501},
-        {INT32_MAX, 84999},
-        {1100000, 0},
+        {0, INT32_MAX},         {0, -1}, {2500, -2501}, {INT32_MAX, 84999}, {1100000, 0},
     };
     const auto ctx = makeContext();
     for (const Case& c : cases) {
@@ -222,7 +217,9 @@ TEST(EngineContext, MeshSlotBounds) {
 }
 
 std::vector<double> progressSteps;
-void recordProgress(double step) { progressSteps.push_back(step); }
+void recordProgress(double step) {
+    progressSteps.push_back(step);
+}
 
 TEST(EngineContext, ReportProgressCallsTheCallbackOnlyWhenInstalled) {
     const auto ctx = makeContext();

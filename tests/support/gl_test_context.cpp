@@ -44,11 +44,21 @@ EGLDisplay testDisplay(std::string* error) {
 GlTestContext::GlTestContext(int width, int height, const GlTestContext* shareWith) {
     const EGLDisplay display = testDisplay(&error_);
     if (display == EGL_NO_DISPLAY) return;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,  EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_BIT,   EGL_RED_SIZE,     8,
-                                       EGL_GREEN_SIZE,   8,                EGL_BLUE_SIZE,
-                                       8,                EGL_ALPHA_SIZE,   8,
-                                       EGL_DEPTH_SIZE,   24,               EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_DEPTH_SIZE,
+                                       24,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1) {

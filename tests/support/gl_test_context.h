@@ -6,7 +6,7 @@
 #include <string>
 
 class GlTestContext {
-public:
+  public:
     // A width x height RGBA8 surface with a 24-bit depth buffer. ok() tells whether it worked;
     // error() says why not.
     GlTestContext(int width, int height, const GlTestContext* shareWith = nullptr);
@@ -21,7 +21,7 @@ public:
     // Leaves no context current on this thread.
     static void releaseCurrent();
 
-private:
+  private:
     void* surface_ = nullptr;
     void* context_ = nullptr;
     std::string error_;
