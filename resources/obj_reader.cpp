@@ -11,12 +11,12 @@
 namespace {
 
 class ObjParser {
-public:
+  public:
     ObjParser(std::istream& in, std::string_view fileName) : in(in), fileName(fileName) {}
 
     bool parse(std::vector<ObjFaceGroup>* groups, std::string* error);
 
-private:
+  private:
     bool fail(const std::string& what) {
         message = "\"" + std::string(fileName) + "\": " + what;
         return false;
@@ -56,7 +56,7 @@ private:
     std::vector<TaggedVec4> vertices;
     std::size_t faceCount = 0;  // faces read so far, all groups
 
-public:
+  public:
     std::string message;
 };
 
@@ -116,8 +116,7 @@ bool ObjParser::parse(std::vector<ObjFaceGroup>* groups, std::string* error) {
                     break;
                 }
                 if (next == '-') {
-                    return fail("face " + std::to_string(faceCount) +
-                                ": negative vertex index");
+                    return fail("face " + std::to_string(faceCount) + ": negative vertex index");
                 }
                 if (next != 'f') {
                     return fail("unexpected '" + std::string(1, next) + "' after face " +

@@ -12,7 +12,7 @@ constexpr std::size_t kPointBytes = 4;        // x, y
 
 // Walks the bytes of one file; every read checks what is left and records the first fault.
 class ContourReader {
-public:
+  public:
     ContourReader(std::span<const uint8_t> bytes, std::string_view fileName)
         : bytes(bytes), fileName(fileName) {}
 
@@ -26,8 +26,8 @@ public:
     bool readInt32(int32_t* out, const char* what) {
         uint8_t b[4];
         if (!take(b, sizeof b, what)) return false;
-        const uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                           uint32_t(b[3]) << 24;
+        const uint32_t u =
+            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
         *out = static_cast<int32_t>(u);
         return true;
     }
@@ -95,7 +95,7 @@ public:
 
     std::string message;
 
-private:
+  private:
     bool take(uint8_t* out, std::size_t n, const char* what) {
         if (remaining() < n) return fail(std::string("file ends inside a ") + what);
         std::memcpy(out, bytes.data() + position, n);

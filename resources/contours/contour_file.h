@@ -59,7 +59,7 @@ bool readContourFrames(std::span<const uint8_t> bytes, std::string_view fileName
 // Writes contour files value by value, little-endian. The raw put functions also make files that
 // are deliberately wrong (tests of the readers).
 class ContourFileWriter {
-public:
+  public:
     void putInt16(int16_t value);
     void putInt32(int32_t value);
     void putFloat64(double value);
@@ -67,7 +67,7 @@ public:
 
     const std::vector<uint8_t>& bytes() const { return data; }
 
-private:
+  private:
     std::vector<uint8_t> data;
 };
 

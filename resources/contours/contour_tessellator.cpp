@@ -18,8 +18,8 @@ std::string fileFault(std::string_view fileName, const std::string& what) {
 
 // Sign of the turn a -> b -> c, exact on 16-bit coordinates.
 int orientation(ContourPoint a, ContourPoint b, ContourPoint c) {
-    const int64_t v = (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) -
-                      (int64_t{b.y} - a.y) * (int64_t{c.x} - a.x);
+    const int64_t v =
+        (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) - (int64_t{b.y} - a.y) * (int64_t{c.x} - a.x);
     return (v > 0) - (v < 0);
 }
 
@@ -54,8 +54,8 @@ bool spendCrossings(const std::vector<ContourPoint>& points, CrossingBudget* bud
     std::vector<Edge> edges(n);
     for (std::size_t i = 0; i < n; ++i) {
         const ContourPoint a = points[i], b = points[(i + 1) % n];
-        edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
-                    std::max(a.y, b.y), i};
+        edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y),
+                    i};
     }
     std::sort(edges.begin(), edges.end(),
               [](const Edge& l, const Edge& r) { return l.minX < r.minX; });
@@ -81,13 +81,18 @@ bool spendCrossings(const std::vector<ContourPoint>& points, CrossingBudget* bud
 void DisplayListSink::beginList(std::size_t shapeIndex) {
     glNewList(firstName + static_cast<GLuint>(shapeIndex), GL_COMPILE);
 }
-void DisplayListSink::beginPrimitive(GLenum mode) { glBegin(mode); }
-void DisplayListSink::vertex(const double* xyz) {
-    glVertex3f(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]),
-               static_cast<float>(xyz[2]));
+void DisplayListSink::beginPrimitive(GLenum mode) {
+    glBegin(mode);
 }
-void DisplayListSink::endPrimitive() { glEnd(); }
-void DisplayListSink::endList() { glEndList(); }
+void DisplayListSink::vertex(const double* xyz) {
+    glVertex3f(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+}
+void DisplayListSink::endPrimitive() {
+    glEnd();
+}
+void DisplayListSink::endList() {
+    glEndList();
+}
 
 std::array<double, 3> mapContourPoint(ContourPoint point, double depth, double zScale) {
     const float z = static_cast<float>(depth * zScale * kDepthScale);
@@ -131,8 +136,9 @@ bool ContourTessellator::checkShapes(std::span<const ContourShape> shapes, doubl
             }
             if (!spendCrossings(polygon.points, &budget)) {
                 if (error) {
-                    *error = fileFault(fileName, where + "outlines too complex to tessellate "
-                                                         "(too many self-crossings)");
+                    *error = fileFault(fileName, where +
+                                                     "outlines too complex to tessellate "
+                                                     "(too many self-crossings)");
                 }
                 return false;
             }
@@ -178,11 +184,10 @@ bool ContourTessellator::runTessellation(std::span<const ContourShape> shapes, d
             if (tessError != 0) {
                 const GLubyte* text = gluErrorString(tessError);
                 if (error) {
-                    *error = fileFault(fileName,
-                                       "shape " + std::to_string(s) + " polygon " +
-                                           std::to_string(p) + ": tessellation failed (" +
-                                           (text ? reinterpret_cast<const char*>(text) : "?") +
-                                           ")");
+                    *error = fileFault(
+                        fileName, "shape " + std::to_string(s) + " polygon " + std::to_string(p) +
+                                      ": tessellation failed (" +
+                                      (text ? reinterpret_cast<const char*>(text) : "?") + ")");
                 }
                 ok = false;
             }

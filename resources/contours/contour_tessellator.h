@@ -27,7 +27,7 @@ inline constexpr int64_t kMaxContourPairTests = int64_t{1} << 28;
 // Receives what the tessellation of a file emits: for every shape in file order one list,
 // holding the primitives (GL_TRIANGLES, GL_TRIANGLE_FAN or GL_TRIANGLE_STRIP) of its polygons.
 class ContourSink {
-public:
+  public:
     virtual ~ContourSink() = default;
     virtual void beginList(std::size_t shapeIndex) = 0;
     virtual void beginPrimitive(GLenum mode) = 0;
@@ -39,7 +39,7 @@ public:
 // Compiles shape i into display list firstName + i (GL_COMPILE); vertices narrowed to float.
 // Needs a current GL context.
 class DisplayListSink : public ContourSink {
-public:
+  public:
     explicit DisplayListSink(GLuint firstName) : firstName(firstName) {}
     void beginList(std::size_t shapeIndex) override;
     void beginPrimitive(GLenum mode) override;
@@ -47,7 +47,7 @@ public:
     void endPrimitive() override;
     void endList() override;
 
-private:
+  private:
     GLuint firstName = 0;
 };
 
@@ -56,7 +56,7 @@ private:
 std::array<double, 3> mapContourPoint(ContourPoint point, double depth, double zScale);
 
 class ContourTessellator {
-public:
+  public:
     ContourTessellator() = default;
     ContourTessellator(const ContourTessellator&) = delete;
     ContourTessellator& operator=(const ContourTessellator&) = delete;
@@ -98,7 +98,7 @@ public:
     // glCallList of listName(number); nothing for a number no load made.
     void callList(int64_t number) const;
 
-private:
+  private:
     struct ListRange {
         int64_t firstNumber = 0;
         int64_t count = 0;
