@@ -4,8 +4,20 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+namespace {
+
+// One connection for the whole test process, never closed: closing it unloads the GL driver,
+// whose own allocations would then show up as leaks of an unknown module instead of the
+// driver's (suppressed) ones.
+Display* sharedDisplay() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+}  // namespace
+
 GlTestContext::GlTestContext(int w, int h) : width(w), height(h) {
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = sharedDisplay();
     if (!dpy) return;
     display = dpy;
     int attributes[] = {
@@ -39,7 +51,7 @@ GlTestContext::~GlTestContext() {
         glXDestroyContext(dpy, static_cast<GLXContext>(context));
     }
     if (window) XDestroyWindow(dpy, window);
-    XCloseDisplay(dpy);
+    XSync(dpy, False);
 }
 
 void GlTestContext::beginFrame(double x0, double x1, double y0, double y1) const {
