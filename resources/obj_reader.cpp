@@ -119,8 +119,11 @@ bool ObjParser::parse(std::vector<ObjFaceGroup>* groups, std::string* error) {
                     return fail("face " + std::to_string(faceCount) + ": negative vertex index");
                 }
                 if (next != 'f') {
-                    return fail("unexpected '" + std::string(1, next) + "' after face " +
-                                std::to_string(faceCount) +
+                    const auto byte = static_cast<unsigned char>(next);
+                    const std::string shown = byte >= 0x20 && byte < 0x7f
+                                                  ? "'" + std::string(1, next) + "'"
+                                                  : "byte " + std::to_string(byte);
+                    return fail("unexpected " + shown + " after face " + std::to_string(faceCount) +
                                 " (face lines must follow one another up to an \"o\" line)");
                 }
             }

@@ -111,6 +111,7 @@ TEST(ObjReader, MalformedTextIsRefusedNamingTheFile) {
         {"v 0 0 0\nf 99999999999// 1// 1//\n", "face 1: unreadable corner"},
         {"v 0 0 0\nf 1// 1// 1//\nf 1// 1// 1//\n# end\n", "unexpected '#' after face 2"},
         {"v 0 0 0\nf 1// 1// 1//\nusemtl skin\nf 1// 1// 1//\n", "unexpected 'u'"},
+        {"v 0 0 0\nf 1// 1// 1//\n\x01", "unexpected byte 1 after face 1"},
         {"v 0 0 0\nf 1// 1// 1//\no next\nf 1// 1// 1//\n", "after an \"o\" line"},
         {"v 0 0 0\nf 1// 1// 1//\no next\nv 1 1 1\n", "no face"},
         {"v 0 0 0\nf 1// 1// 1//\no next\nv 1 1 1\nf 1// 2// 3//\n", "face 2: vertex index 3"},
