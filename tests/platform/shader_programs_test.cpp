@@ -59,7 +59,7 @@ void loadIdentityMatrices() {
 class ShaderProgramsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        context = std::make_unique<GlTestContext>(kSize, kSize);
+        context = std::make_unique<EglTestContext>(kSize, kSize);
         ASSERT_TRUE(context->ok()) << context->error();
         ASSERT_TRUE(context->makeCurrent());
         setAssetRoot(MORVALENT_TEST_FIXTURES);
@@ -132,7 +132,7 @@ class ShaderProgramsTest : public ::testing::Test {
         return readPixel(x, y);
     }
 
-    std::unique_ptr<GlTestContext> context;
+    std::unique_ptr<EglTestContext> context;
     ShaderContext shaders;
     ShaderProgram vertex;
     ShaderProgram fragment;
@@ -204,7 +204,7 @@ TEST_F(ShaderProgramsTest, DisabledStageFallsBackToFixedFunction) {
 }
 
 TEST_F(ShaderProgramsTest, StageEnablesAndBindingsAreKeptPerContext) {
-    GlTestContext other(kSize, kSize, context.get());
+    EglTestContext other(kSize, kSize, context.get());
     ASSERT_TRUE(other.ok()) << other.error();
     loadTestPair();
     bindShaderProgram(vertex);
@@ -253,7 +253,7 @@ TEST_F(ShaderProgramsTest, ValuesSetWithoutAContextReachTheProgramLater) {
     enableShaderStage(ShaderStage::Fragment);
     expectNear(drawAndRead(), {204, 102, 77, 128}, "before");
 
-    GlTestContext::releaseCurrent();
+    EglTestContext::releaseCurrent();
     setShaderParameter3f(findShaderParameter(vertex, "LightPos"), 0.4f, 0.2f, 0.8f);
     ASSERT_TRUE(context->makeCurrent());
     bindShaderProgram(fragment);
@@ -346,7 +346,7 @@ TEST_F(ShaderProgramsTest, CompilesOnlyWhenNotCompiledAndDefersWithoutContext) {
     EXPECT_EQ(shaderCompileCount(), before + 1);
 
     // Without a current GL context the source is kept and compiled later.
-    GlTestContext::releaseCurrent();
+    EglTestContext::releaseCurrent();
     std::string error;
     const ShaderProgram later = createShaderProgramFromFile(shaders, ShaderStage::Vertex,
                                                             "shaders/vertex_test.cpp", &error);
@@ -395,7 +395,7 @@ TEST_F(ShaderProgramsTest, ReadsEveryDeclarationFormAndNumbersSamplersInOrder) {
 TEST(ShaderSourceScan, SurvivesHostileSources) {
     // Without a GL context nothing compiles, but the declarations are still read: any bytes
     // must be scanned without a crash or a hang.
-    GlTestContext::releaseCurrent();
+    EglTestContext::releaseCurrent();
     const ShaderContext c = createShaderContext();
     const std::string sources[] = {
         "",

@@ -54,7 +54,7 @@ GLuint makeTexture(GLenum target, int width, const unsigned char* rgba) {
 class CgProgramsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        gl = std::make_unique<GlTestContext>(kSize, kSize);
+        gl = std::make_unique<EglTestContext>(kSize, kSize);
         ASSERT_TRUE(gl->ok()) << gl->error();
         ASSERT_TRUE(gl->makeCurrent());
         glViewport(0, 0, kSize, kSize);
@@ -73,7 +73,7 @@ class CgProgramsTest : public ::testing::Test {
         setAssetRoot(".");
     }
 
-    std::unique_ptr<GlTestContext> gl;
+    std::unique_ptr<EglTestContext> gl;
     std::unique_ptr<EngineContext> ctx;
 };
 

@@ -41,7 +41,7 @@ EGLDisplay testDisplay(std::string* error) {
 
 }  // namespace
 
-GlTestContext::GlTestContext(int width, int height, const GlTestContext* shareWith) {
+EglTestContext::EglTestContext(int width, int height, const EglTestContext* shareWith) {
     const EGLDisplay display = testDisplay(&error_);
     if (display == EGL_NO_DISPLAY) return;
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
@@ -83,7 +83,7 @@ GlTestContext::GlTestContext(int width, int height, const GlTestContext* shareWi
     context_ = context;
 }
 
-GlTestContext::~GlTestContext() {
+EglTestContext::~EglTestContext() {
     const EGLDisplay display = testDisplay(nullptr);
     if (display == EGL_NO_DISPLAY || context_ == nullptr) return;
     if (eglGetCurrentContext() == context_) releaseCurrent();
@@ -91,14 +91,14 @@ GlTestContext::~GlTestContext() {
     eglDestroySurface(display, static_cast<EGLSurface>(surface_));
 }
 
-bool GlTestContext::makeCurrent() const {
+bool EglTestContext::makeCurrent() const {
     const EGLDisplay display = testDisplay(nullptr);
     if (context_ == nullptr) return false;
     const EGLSurface surface = static_cast<EGLSurface>(surface_);
     return eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
 
-void GlTestContext::releaseCurrent() {
+void EglTestContext::releaseCurrent() {
     const EGLDisplay display = testDisplay(nullptr);
     if (display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

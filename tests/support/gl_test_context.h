@@ -5,14 +5,14 @@
 
 #include <string>
 
-class GlTestContext {
+class EglTestContext {
   public:
     // A width x height RGBA8 surface with a 24-bit depth buffer. ok() tells whether it worked;
     // error() says why not.
-    GlTestContext(int width, int height, const GlTestContext* shareWith = nullptr);
-    ~GlTestContext();
-    GlTestContext(const GlTestContext&) = delete;
-    GlTestContext& operator=(const GlTestContext&) = delete;
+    EglTestContext(int width, int height, const EglTestContext* shareWith = nullptr);
+    ~EglTestContext();
+    EglTestContext(const EglTestContext&) = delete;
+    EglTestContext& operator=(const EglTestContext&) = delete;
 
     bool ok() const { return context_ != nullptr; }
     const std::string& error() const { return error_; }
