@@ -16,7 +16,9 @@ struct Offset {
 constexpr Offset kNeighbours[8] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
                                    {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
 
-bool validSize(int w, int h) { return w > 0 && h > 0 && int64_t{w} * h <= (int64_t{1} << 40); }
+bool validSize(int w, int h) {
+    return w > 0 && h > 0 && int64_t{w} * h <= (int64_t{1} << 40);
+}
 
 uint8_t& firstByte(uint8_t* rgb, int w, int x, int y) {
     return rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];

@@ -26,10 +26,10 @@ int wrapIndex(int64_t k, int n) {
 
 // Segment start, fraction and neighbours of one evaluation.
 struct SegmentIndices {
-    int previous = 0;  // m
-    int start = 0;     // i
-    int next = 0;      // l
-    int afterNext = 0; // o
+    int previous = 0;   // m
+    int start = 0;      // i
+    int next = 0;       // l
+    int afterNext = 0;  // o
 };
 
 SegmentIndices closedNeighbours(int i, int64_t whole, int n) {
@@ -76,7 +76,9 @@ double catmullRomComponent(double p0, double p1, double p2, double p3, double h,
     return p1 + t1 * h + (3.0 * (p2 - p1) - 2.0 * t1 - t2) * h2 + (2.0 * (p1 - p2) + t1 + t2) * h3;
 }
 
-SplinePath::SplinePath() { clear(); }
+SplinePath::SplinePath() {
+    clear();
+}
 
 SplinePath::SplinePath(int mode) {
     clear();
@@ -245,8 +247,8 @@ void SplinePath::resampleByArcLength(int sampleCount, int stepsPerSegment) {
         while (k < last - 1 && !(table[k] <= target && target <= table[k + 1])) ++k;
         float d = table[k + 1] - table[k];
         if (!(d > 0.001f)) d = 0.001f;
-        const float u = ((target - table[k]) / d + static_cast<float>(k)) /
-                        static_cast<float>(steps);
+        const float u =
+            ((target - table[k]) / d + static_cast<float>(k)) / static_cast<float>(steps);
         evaluate(u, &samples[j]);
     }
 

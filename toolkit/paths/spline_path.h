@@ -18,7 +18,7 @@ constexpr int32_t kCleared = 3;  // after clear or resampling
 constexpr TaggedVec4 kDefaultPathAttribute{1, 0.1f, 0.0f, 0.0f};
 
 class SplinePath {
-public:
+  public:
     SplinePath();
     explicit SplinePath(int mode);
     SplinePath(const SplinePath& other) = default;
@@ -60,10 +60,10 @@ public:
     std::vector<TaggedVec4> attributes;  // x: tube radius (scene units)
     int32_t mode = SplinePathMode::kCleared;
     bool closed = true;
-    int32_t count = 0;        // control points in use; builders keep it equal to points.size()
-    double arcLength = 0.0;   // scene units; cached by computeArcLength
+    int32_t count = 0;       // control points in use; builders keep it equal to points.size()
+    double arcLength = 0.0;  // scene units; cached by computeArcLength
 
-private:
+  private:
     const TaggedVec4& attributeOrDefault(int i) const;
 };
 

@@ -17,7 +17,9 @@ struct RingSample {
     float radius = 0.0f;
 };
 
-bool nearInteger(double t) { return std::fabs(t - static_cast<int>(t)) < 0.0001; }
+bool nearInteger(double t) {
+    return std::fabs(t - static_cast<int>(t)) < 0.0001;
+}
 
 // Position and radius at t: the control point itself when t is (nearly) whole.
 RingSample sampleWithRadius(SplinePath* path, double t) {

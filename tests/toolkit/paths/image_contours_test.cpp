@@ -95,7 +95,8 @@ TEST(BrightWalkTest, UpIsTriedBeforeRight) {
 TEST(BrightWalkTest, NeighbourOrderIsClockwiseFromUp) {
     // From the centre of a 3x3 block, each neighbour alone is found; with all of them bright
     // the walk visits up first and continues from there.
-    const cv::Point order[8] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    const cv::Point order[8] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
     for (int first = 0; first < 8; ++first) {
         RgbImage image(5, 5);
         image.set(2, 2, 255);

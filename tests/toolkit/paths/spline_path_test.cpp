@@ -132,8 +132,8 @@ TEST(SplinePathTest, TinyAndEmptyPathsReadOnlyTheirPoints) {
     for (int n : {1, 2}) {
         for (bool closed : {true, false}) {
             const SplinePath path = makePath(n, closed);
-            for (float t : {-5.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.5f, 3.0f, 100.0f, NAN,
-                            INFINITY, -INFINITY}) {
+            for (float t : {-5.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.5f, 3.0f, 100.0f, NAN, INFINITY,
+                            -INFINITY}) {
                 path.evaluate(t, &out);
                 EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
             }
@@ -170,7 +170,7 @@ TEST(SplinePathTest, EvaluateWithAttributesWrapsAndInterpolatesFromSweptMode) {
     path.mode = SplinePathMode::kTraced;
     path.evaluateWithAttributes(5.5f, &position, &attribute);
     expectNear(position, catmullRom(p[4], p[5], p[0], p[1], 0.5));  // wraps although open
-    EXPECT_EQ(attribute.x, -1.0f);                                    // mode 1: untouched
+    EXPECT_EQ(attribute.x, -1.0f);                                  // mode 1: untouched
     path.mode = SplinePathMode::kSwept;
     path.evaluateWithAttributes(5.5f, &position, &attribute);
     EXPECT_NEAR(attribute.x, catmullRom(a[4], a[5], a[0], a[1], 0.5).x, 1e-6);
@@ -289,8 +289,8 @@ TEST(SplinePathTest, ResamplingRefusesSmallPathsAndBadCounts) {
         int samples;
         int steps;
     };
-    for (const Case c : {Case{3, 10, 3}, Case{8, 10, 0}, Case{8, 10, -2}, Case{8, -1, 3},
-                         Case{0, 10, 3}}) {
+    for (const Case c :
+         {Case{3, 10, 3}, Case{8, 10, 0}, Case{8, 10, -2}, Case{8, -1, 3}, Case{0, 10, 3}}) {
         SplinePath path = makePath(c.points, true);
         path.mode = SplinePathMode::kTraced;
         path.arcLength = 2.0;

@@ -108,15 +108,15 @@ TEST(TubeSweepTest, DegenerateRequestsAreRefusedOrClamped) {
         int expectedSides;
     };
     const Case cases[] = {
-        {8, 0.0, 6.0, 6, 0, 0, 0},          // no sides
-        {8, 0.0, 6.0, 6, -3, 0, 0},         // negative sides
-        {8, 0.0, 6.0, 0, 4, 0, 4},          // no segments
-        {8, 0.0, 0.0, 6, 4, 0, 4},          // end parameter 0
-        {8, NAN, 6.0, 6, 4, 0, 4},          // not a number
-        {8, 0.0, INFINITY, 6, 4, 0, 4},     // infinite end
-        {8, 0.0, 1e300, 6, 4, 0, 4},        // far beyond any index
-        {0, 0.0, 6.0, 6, 4, 0, 4},          // empty path
-        {1, 0.0, 6.0, 6, 4, 0, 4},          // one point
+        {8, 0.0, 6.0, 6, 0, 0, 0},                 // no sides
+        {8, 0.0, 6.0, 6, -3, 0, 0},                // negative sides
+        {8, 0.0, 6.0, 0, 4, 0, 4},                 // no segments
+        {8, 0.0, 0.0, 6, 4, 0, 4},                 // end parameter 0
+        {8, NAN, 6.0, 6, 4, 0, 4},                 // not a number
+        {8, 0.0, INFINITY, 6, 4, 0, 4},            // infinite end
+        {8, 0.0, 1e300, 6, 4, 0, 4},               // far beyond any index
+        {0, 0.0, 6.0, 6, 4, 0, 4},                 // empty path
+        {1, 0.0, 6.0, 6, 4, 0, 4},                 // one point
         {8, 0.0, 6.0, 3, 5000, 3, kMaxTubeSides},  // sides beyond the tables
     };
     for (const Case& c : cases) {
