@@ -75,6 +75,21 @@ class EngineContext {
     // Calls the progress callback with step when one is installed.
     void reportProgress(double step);
 
+    // Camera: stores the three triples into `camera` as floats with tag 1; applyCamera multiplies
+    // gluLookAt(eye, centre, up) of `camera` onto the current matrix.
+    void setCamera(const double& eyeX, const double& eyeY, const double& eyeZ,
+                   const double& centreX, const double& centreY, const double& centreZ,
+                   const double& upX, const double& upY, const double& upZ);
+    void applyCamera() const;
+
+    // Fixed-function light 0 (directional, from lightVector) with the light-model ambient, and
+    // the front material colours through colour material.
+    void applyDirectionalLight() const;
+    void applyMaterialColors() const;
+    void setMaterialColors(const double* ambientR, const double* ambientG, const double* ambientB,
+                           const double* diffuseR, const double* diffuseG,
+                           const double* diffuseB);
+
     // Texture ids. An id of 85000 or more names its own entry; a smaller one is taken relative
     // to textureBase. Every access to textureNames goes through these, which check the range.
     int64_t textureIndex(int32_t id) const;
