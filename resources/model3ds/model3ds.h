@@ -209,7 +209,7 @@ class Model3ds : public MeshModel {
     // Largest frame count an animation may declare, and the most per-frame entries (nodes times
     // frames) a model may bake; beyond either the file is refused.
     static constexpr int32_t kMaxFrames = 1 << 16;
-    static constexpr uint64_t kMaxBakedEntries = uint64_t{1} << 22;
+    static constexpr uint64_t kMaxBakedEntries = uint64_t{1} << 20;
     // Largest file load() accepts.
     static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
