@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "resources/engine_context.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 
@@ -35,6 +36,14 @@ void faceViewer() {
 }
 
 }  // namespace
+
+void drawSkyCube(EngineContext* ctx, int firstTextureId, const double* size) {
+    glEnable(GL_TEXTURE_2D);
+    for (int face = 0; face < 6; ++face) {
+        glBindTexture(GL_TEXTURE_2D, ctx->textureName(firstTextureId + face, "drawSkyCube"));
+        drawQuad(skyCubeFace(face, *size));
+    }
+}
 
 void drawBillboard(const double* angleDegrees, const double* scaleX, const double* scaleY) {
     faceViewer();

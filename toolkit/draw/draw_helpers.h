@@ -6,6 +6,12 @@
 
 #include "toolkit/math/tagged_vec4.h"
 
+class EngineContext;
+
+// A textured sky cube of half-size *size around the origin. Face i uses the texture of table id
+// firstTextureId + i (looked up through the context, not assumed to be consecutive GL names).
+void drawSkyCube(EngineContext* ctx, int firstTextureId, const double* size);
+
 // Camera-facing quad at the current translation: the modelview's rotation is replaced by the
 // identity, then scaled by (|scaleX|, scaleY, 0) and turned by angleDegrees about z.
 // scaleX <= 0 mirrors the picture.

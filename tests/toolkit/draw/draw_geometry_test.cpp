@@ -71,8 +71,8 @@ TEST(DrawGeometry, QuadsAroundCentre) {
     const Quad xy = quadXY(TaggedVec4{1, 1, 2, 3}, 0.5, 0.25);
     expectCorner(xy[0], 0.5f, 1.75f, 3, 0, 0);
     expectCorner(xy[2], 1.5f, 2.25f, 3, 1, 1);
-    const Quad axes = quadAxes(TaggedVec4{1, 0, 0, 0}, TaggedVec4{1, 1, 0, 0},
-                               TaggedVec4{1, 0, 0, 2}, 0.5, 0.75);
+    const Quad axes =
+        quadAxes(TaggedVec4{1, 0, 0, 0}, TaggedVec4{1, 1, 0, 0}, TaggedVec4{1, 0, 0, 2}, 0.5, 0.75);
     expectCorner(axes[0], -1, 0, -2, 0, 0);
     expectCorner(axes[1], 1, 0, -2, 0.5f, 0);
     expectCorner(axes[2], 1, 0, 2, 0.5f, 0.75f);
@@ -87,7 +87,7 @@ TEST(DrawGeometry, SegmentRibbonSidesAndDegenerateView) {
     EXPECT_FLOAT_EQ(q[0].position[1], -q[1].position[1]);  // from + w and from − w
     EXPECT_FLOAT_EQ(q[0].position[0], -1.0f);
     EXPECT_FLOAT_EQ(q[2].position[0], 1.0f);
-    EXPECT_FLOAT_EQ(q[3].position[1], q[0].position[1]);   // to + w is on the side of from + w
+    EXPECT_FLOAT_EQ(q[3].position[1], q[0].position[1]);  // to + w is on the side of from + w
     // A view point on the segment's line: zero normal, all four corners on the segment.
     const Quad flat = segmentRibbonQuad(TaggedVec4{1, 3, 0, 0}, TaggedVec4{1, -1, 0, 0},
                                         TaggedVec4{1, 1, 0, 0}, 0.5);
@@ -103,7 +103,7 @@ TEST(DrawGeometry, FramebufferCopyBlock) {
         {640, 360, 1024, 1024, 640, 360},
         {2048, 1152, 1024, 1024, 1024, 1024},  // never past the texture
         {800, 450, 512, 512, 512, 512},
-        {128, 128, 0, 0, 0, 0},                // no storage: nothing
+        {128, 128, 0, 0, 0, 0},  // no storage: nothing
     };
     for (const Case& c : cases) {
         const CopyBlock b = framebufferCopyBlock(c.w, c.h, c.texW, c.texH);
