@@ -92,8 +92,8 @@ TEST(AviWriter, WritesMotionJpegFramesThatOpenCvReads) {
 TEST(AviWriter, RefusesFramesOfTheWrongSize) {
     TempFolder dir("avi-bad");
     std::string error;
-    EXPECT_FALSE(writeAvi(dir.path() / "clip.avi", 3, [](int) { return Image(64, 64, 3); },
-                          AviOptions{}, &error));
+    EXPECT_FALSE(writeAvi(
+        dir.path() / "clip.avi", 3, [](int) { return Image(64, 64, 3); }, AviOptions{}, &error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "clip.avi"));
 }
 

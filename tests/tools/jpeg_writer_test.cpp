@@ -25,7 +25,8 @@ Image rampImage(int w, int h) {
 
 double meanAbsError(const Image& image, const std::vector<uint8_t>& rgb) {
     double sum = 0;
-    for (size_t i = 0; i < image.pixels.size(); ++i) sum += std::abs(int(image.pixels[i]) - int(rgb[i]));
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        sum += std::abs(int(image.pixels[i]) - int(rgb[i]));
     return sum / double(image.pixels.size());
 }
 
@@ -63,16 +64,15 @@ TEST_P(JpegWriterCases, ReadsBackWithTheChosenFrameAndSampling) {
     EXPECT_LT(meanAbsError(image, p.rgb), 4.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllSamplings, JpegWriterCases,
-    ::testing::Values(SamplingCase{JpegSampling::H1V1, 1, 1, false, 0},
-                      SamplingCase{JpegSampling::H2V1, 2, 1, false, 0},
-                      SamplingCase{JpegSampling::H1V2, 1, 2, false, 1},
-                      SamplingCase{JpegSampling::H2V2, 2, 2, false, 0},
-                      SamplingCase{JpegSampling::H1V1, 1, 1, true, 0},
-                      SamplingCase{JpegSampling::H2V1, 2, 1, true, 0},
-                      SamplingCase{JpegSampling::H1V2, 1, 2, true, 0},
-                      SamplingCase{JpegSampling::H2V2, 2, 2, true, 2}));
+INSTANTIATE_TEST_SUITE_P(AllSamplings, JpegWriterCases,
+                         ::testing::Values(SamplingCase{JpegSampling::H1V1, 1, 1, false, 0},
+                                           SamplingCase{JpegSampling::H2V1, 2, 1, false, 0},
+                                           SamplingCase{JpegSampling::H1V2, 1, 2, false, 1},
+                                           SamplingCase{JpegSampling::H2V2, 2, 2, false, 0},
+                                           SamplingCase{JpegSampling::H1V1, 1, 1, true, 0},
+                                           SamplingCase{JpegSampling::H2V1, 2, 1, true, 0},
+                                           SamplingCase{JpegSampling::H1V2, 1, 2, true, 0},
+                                           SamplingCase{JpegSampling::H2V2, 2, 2, true, 2}));
 
 TEST(JpegWriter, GreyImagesBecomeThreeComponentFiles) {
     Image grey(16, 16, 1);

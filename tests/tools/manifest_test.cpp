@@ -40,7 +40,8 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
         SCOPED_TRACE(std::string(entry.group) + ": " + entry.path);
         if (entry.kind == AssetKind::Effect) {
             // Effect programs are sources of the project, copied into the tree.
-            const fs::path source = fs::path(MORVALENT_EFFECTS_DIR) / fs::path(entry.path).filename();
+            const fs::path source =
+                fs::path(MORVALENT_EFFECTS_DIR) / fs::path(entry.path).filename();
             // Those not written yet are reported by the test below.
             if (!fs::exists(source)) continue;
         }

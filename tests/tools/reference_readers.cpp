@@ -80,10 +80,13 @@ JpegProbe probeJpeg(const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
-JpegProbe probeJpegFile(const std::filesystem::path& path) { return probeJpeg(readFileBytes(path)); }
+JpegProbe probeJpegFile(const std::filesystem::path& path) {
+    return probeJpeg(readFileBytes(path));
+}
 
 VorbisProbe probeVorbis(const std::filesystem::path& path, bool decodeAll) {
     VorbisProbe p;

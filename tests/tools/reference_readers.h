@@ -30,9 +30,9 @@ struct VorbisProbe {
     bool ok = false;
     long rate = 0;
     int channels = 0;
-    int64_t frames = 0;   // total PCM frames
+    int64_t frames = 0;  // total PCM frames
     double seconds = 0.0;
-    double rms = 0.0;      // over the decoded samples (when decoded)
+    double rms = 0.0;  // over the decoded samples (when decoded)
     float peak = 0.0f;
 };
 
@@ -43,13 +43,13 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& path);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TempFolder {
-public:
+  public:
     explicit TempFolder(const std::string& tag);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };

@@ -18,7 +18,7 @@ AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options
     p.outputs = {path};
     p.cost = cost;
     p.make = [path, options, draw = std::move(draw)](const std::filesystem::path& root,
-                                                      std::string* error) {
+                                                     std::string* error) {
         return writeJpeg(root / path, toImage(draw()), options, error);
     };
     return p;

@@ -15,7 +15,7 @@ struct AssetProducer {
     std::vector<std::string> outputs;  // paths relative to the tree root, single slashes
     // Writes the outputs under root; false with *error set (naming the file) on failure.
     std::function<bool(const std::filesystem::path& root, std::string* error)> make;
-    int cost = 1;                      // relative run time; the costly ones start first
+    int cost = 1;  // relative run time; the costly ones start first
 };
 
 using ProducerList = std::vector<AssetProducer>;
@@ -24,7 +24,7 @@ using ProducerList = std::vector<AssetProducer>;
 ProducerList assetProducers();
 
 // One group's producers each.
-void addSharedAssets(ProducerList* list);         // music, dialog splash, night sky faces
+void addSharedAssets(ProducerList* list);  // music, dialog splash, night sky faces
 void addLoadingScreenAssets(ProducerList* list);
 void addDesertAssets(ProducerList* list);
 void addDesertMeshAssets(ProducerList* list);

@@ -114,12 +114,12 @@ Canvas drawPolaroidAlpha() {
 void addDesertAssets(ProducerList* list) {
     list->push_back(jpegAsset("desert", "textures/blob41b.jpg", {92, JpegSampling::H1V1, false, 0},
                               drawGlowBlob));
-    list->push_back(jpegAsset("desert", "meshes/desert.jpg", {88, JpegSampling::H2V2, false, 2},
-                              drawSand, 8));
-    list->push_back(jpegAsset("desert", "textures/cloud1t.jpg",
-                              {90, JpegSampling::H2V1, true, 0}, drawCloudLayer, 2));
-    list->push_back(jpegAsset("desert", "textures/clouds4.jpg",
-                              {92, JpegSampling::H1V2, false, 0}, drawSpark));
+    list->push_back(
+        jpegAsset("desert", "meshes/desert.jpg", {88, JpegSampling::H2V2, false, 2}, drawSand, 8));
+    list->push_back(jpegAsset("desert", "textures/cloud1t.jpg", {90, JpegSampling::H2V1, true, 0},
+                              drawCloudLayer, 2));
+    list->push_back(
+        jpegAsset("desert", "textures/clouds4.jpg", {92, JpegSampling::H1V2, false, 0}, drawSpark));
     list->push_back(jpegAsset("desert", "textures/polaroid1.jpg",
                               {92, JpegSampling::H2V1, false, 0}, drawPolaroidFrame));
     list->push_back(jpegAsset("desert", "textures/polaroid1a.jpg",

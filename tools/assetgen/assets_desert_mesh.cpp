@@ -29,13 +29,21 @@ float smoothstep(float a, float b, float x) {
 }
 
 // Dunes flatten toward the camera's path (high y), so the low camera stays above the sand.
-float duneScale(float y) { return 0.12f + 0.88f * smoothstep(260.0f, 40.0f, y); }
+float duneScale(float y) {
+    return 0.12f + 0.88f * smoothstep(260.0f, 40.0f, y);
+}
 
-float fieldY(int j) { return kFieldNearY + (kFieldFarY - kFieldNearY) * float(j) / (kDesertGrid - 1); }
-float fieldX(int i) { return kFieldX0 + (kFieldX1 - kFieldX0) * float(i) / (kDesertGrid - 1); }
+float fieldY(int j) {
+    return kFieldNearY + (kFieldFarY - kFieldNearY) * float(j) / (kDesertGrid - 1);
+}
+float fieldX(int i) {
+    return kFieldX0 + (kFieldX1 - kFieldX0) * float(i) / (kDesertGrid - 1);
+}
 
 // Height of the dune field at grid point (i, j), mesh units.
-float duneHeight(int i, int j) { return desertField().at(i, j) * kDuneHeight * duneScale(fieldY(j)); }
+float duneHeight(int i, int j) {
+    return desertField().at(i, j) * kDuneHeight * duneScale(fieldY(j));
+}
 
 // A grid of triangles over (columns × rows) vertices, faces ordered row by row.
 void addGridFaces(MeshSource3ds* m, int columns, int rows) {
@@ -63,8 +71,8 @@ MeshSource3ds duneObject() {
     for (int j = 0; j < kDesertGrid; ++j)
         for (int i = 0; i < kDesertGrid; ++i) {
             m.vertices.push_back(Vec3f{fieldX(i), fieldY(j), duneHeight(i, j)});
-            m.texCoords.push_back(TexCoord2f{float(i) / (kDesertGrid - 1),
-                                             1.0f - float(j) / (kDesertGrid - 1)});
+            m.texCoords.push_back(
+                TexCoord2f{float(i) / (kDesertGrid - 1), 1.0f - float(j) / (kDesertGrid - 1)});
         }
     addGridFaces(&m, kDesertGrid, kDesertGrid);
     wholeMeshIn(&m, "SAND", 1);
@@ -101,12 +109,16 @@ MeshSource3ds rockObject() {
     for (int r = 0; r < 18; ++r) {
         const float cx = float(rng.range(-320.0, 320.0)), cy = float(rng.range(-450.0, 120.0));
         const float radius = float(rng.range(3.0, 11.0));
-        const int gi = std::clamp(int((cx - kFieldX0) / (kFieldX1 - kFieldX0) * (kDesertGrid - 1)), 0, kDesertGrid - 1);
-        const int gj = std::clamp(int((cy - kFieldNearY) / (kFieldFarY - kFieldNearY) * (kDesertGrid - 1)), 0, kDesertGrid - 1);
+        const int gi = std::clamp(int((cx - kFieldX0) / (kFieldX1 - kFieldX0) * (kDesertGrid - 1)),
+                                  0, kDesertGrid - 1);
+        const int gj =
+            std::clamp(int((cy - kFieldNearY) / (kFieldFarY - kFieldNearY) * (kDesertGrid - 1)), 0,
+                       kDesertGrid - 1);
         const float cz = duneHeight(gi, gj) - radius * 0.35f;
         const auto base = uint16_t(m.vertices.size());
         const auto vertexAt = [&](float theta, float phi) {
-            const float lump = 1.0f + 0.25f * valueNoise(theta * 2.0f, phi * 2.0f, 0x40Cu + uint32_t(r));
+            const float lump =
+                1.0f + 0.25f * valueNoise(theta * 2.0f, phi * 2.0f, 0x40Cu + uint32_t(r));
             return Vec3f{cx + radius * lump * std::sin(theta) * std::cos(phi),
                          cy + radius * lump * std::sin(theta) * std::sin(phi),
                          cz + radius * 0.7f * lump * std::cos(theta)};
@@ -123,7 +135,8 @@ MeshSource3ds rockObject() {
         const auto ringStart = [&](int k) { return uint16_t(base + 1 + (k - 1) * (segments + 1)); };
         const uint32_t group = 1u << (r % 30);
         for (int s = 0; s < segments; ++s) {
-            m.faces.push_back(Face3ds{{base, uint16_t(ringStart(1) + s), uint16_t(ringStart(1) + s + 1)}});
+            m.faces.push_back(
+                Face3ds{{base, uint16_t(ringStart(1) + s), uint16_t(ringStart(1) + s + 1)}});
             m.smoothingGroups.push_back(group);
         }
         for (int k = 1; k < rings; ++k)

@@ -26,7 +26,8 @@ Canvas drawSplash() {
     Canvas stars(w, h / 2);
     addStars(stars, 140, rng, 0.8f);
     for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w; ++x) c.at(x, y) = c.at(x, y) + stars.at(x, y) * (1.0f - 2.0f * y / h);
+        for (int x = 0; x < w; ++x)
+            c.at(x, y) = c.at(x, y) + stars.at(x, y) * (1.0f - 2.0f * y / h);
     drawGlow(c, 0.68f * w, 0.70f * h, 0.45f * w, {0.9f, 0.5f, 0.2f}, 2.0f);
     fillDisc(c, 0.68f * w, 0.70f * h, 0.05f * w, {1.0f, 0.85f, 0.55f}, 2.0f);
     // Three ranges of dunes, darker toward the viewer.
@@ -35,9 +36,9 @@ Canvas drawSplash() {
         const float base = h * (0.66f + 0.11f * layer);
         for (int x = 0; x < w; ++x) {
             const float u = float(x) / w;
-            const float ridge = base - h * (0.06f + 0.03f * layer) *
-                                           (0.6f + fbmPerlin(u * (3.0f + layer), 0.5f * layer,
-                                                             0xD00Du + layer, 3));
+            const float ridge =
+                base - h * (0.06f + 0.03f * layer) *
+                           (0.6f + fbmPerlin(u * (3.0f + layer), 0.5f * layer, 0xD00Du + layer, 3));
             for (int y = std::max(0, int(ridge)); y < h; ++y) {
                 const float cover = std::clamp(float(y) + 1.0f - ridge, 0.0f, 1.0f);
                 c.at(x, y) = mix(c.at(x, y), dune[layer], cover);
@@ -161,8 +162,10 @@ void addSharedAssets(ProducerList* list) {
                               {92, JpegSampling::H2V1, false, 0}, drawSplash));
 
     for (int face = 0; face < 6; ++face) {
-        const std::string path = std::string("textures/1night_") + kFaces[size_t(face)].name + ".jpg";
-        list->push_back(jpegAsset("night sky", path, kFaceOptions[size_t(face)],
-                                  [face] { return drawNightFace(face); }, 3));
+        const std::string path =
+            std::string("textures/1night_") + kFaces[size_t(face)].name + ".jpg";
+        list->push_back(jpegAsset(
+            "night sky", path, kFaceOptions[size_t(face)], [face] { return drawNightFace(face); },
+            3));
     }
 }

@@ -26,8 +26,7 @@ bool writeAvi(const std::filesystem::path& path, int frameCount,
     }
     for (int i = 0; i < frameCount; ++i) {
         const Image image = frame(i);
-        if (image.width != options.width || image.height != options.height ||
-            image.channels != 3) {
+        if (image.width != options.width || image.height != options.height || image.channels != 3) {
             writer.release();
             std::filesystem::remove(temporary, ec);
             if (error) *error = path.string() + ": frame of the wrong size";

@@ -29,8 +29,12 @@ void fillVerticalGradient(Canvas& canvas, const GradientStop* stops, int count) 
 
 static void blendPixel(Rgb& dst, Rgb src, float coverage, Blend blend) {
     switch (blend) {
-        case Blend::Replace: dst = mix(dst, src, coverage); break;
-        case Blend::Add: dst = dst + src * coverage; break;
+        case Blend::Replace:
+            dst = mix(dst, src, coverage);
+            break;
+        case Blend::Add:
+            dst = dst + src * coverage;
+            break;
         case Blend::Max:
             dst.r = std::max(dst.r, src.r * coverage);
             dst.g = std::max(dst.g, src.g * coverage);

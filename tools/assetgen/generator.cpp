@@ -98,9 +98,8 @@ GenerateResult generateTree(const ProducerList& producers, const GenerateOptions
     std::vector<size_t> order;
     for (size_t i = 0; i < producers.size(); ++i)
         if (matches(producers[i], options.only)) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return producers[a].cost > producers[b].cost;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return producers[a].cost > producers[b].cost; });
 
     std::atomic<size_t> next{0};
     std::mutex errorsLock;

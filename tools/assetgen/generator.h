@@ -18,8 +18,8 @@ struct GenerateOptions {
 
 struct GenerateResult {
     bool ok = false;
-    bool upToDate = false;             // nothing produced: the stamp matched
-    int produced = 0;                  // producers run
+    bool upToDate = false;  // nothing produced: the stamp matched
+    int produced = 0;       // producers run
     std::vector<std::string> errors;
 };
 

@@ -1,7 +1,12 @@
 # Writes a header holding one SHA-256 over the generator's sources (every .h, .cpp, .cmake and
-# CMakeLists.txt in DIR, in name order). Rewritten only when the hash changes.
+# CMakeLists.txt in DIR, in name order, then the EXTRA files, separated by "|", in the order
+# given). Rewritten only when the hash changes.
 file(GLOB files ${DIR}/*.h ${DIR}/*.cpp ${DIR}/*.cmake ${DIR}/CMakeLists.txt)
 list(SORT files)
+if(EXTRA)
+  string(REPLACE "|" ";" extra "${EXTRA}")
+  list(APPEND files ${extra})
+endif()
 set(all "")
 foreach(f ${files})
   file(SHA256 ${f} h)

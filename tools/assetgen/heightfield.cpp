@@ -58,10 +58,10 @@ void heightFieldNormal(const HeightField& field, int x, int y, float spacing, fl
                        float normal[3]) {
     const int xl = std::max(0, x - 1), xr = std::min(field.columns - 1, x + 1);
     const int yd = std::max(0, y - 1), yu = std::min(field.rows - 1, y + 1);
-    const float dx = (field.at(xr, y) - field.at(xl, y)) * heightScale /
-                     (float(std::max(1, xr - xl)) * spacing);
-    const float dy = (field.at(x, yu) - field.at(x, yd)) * heightScale /
-                     (float(std::max(1, yu - yd)) * spacing);
+    const float dx =
+        (field.at(xr, y) - field.at(xl, y)) * heightScale / (float(std::max(1, xr - xl)) * spacing);
+    const float dy =
+        (field.at(x, yu) - field.at(x, yd)) * heightScale / (float(std::max(1, yu - yd)) * spacing);
     const float len = std::sqrt(dx * dx + dy * dy + 1.0f);
     normal[0] = -dx / len;
     normal[1] = -dy / len;

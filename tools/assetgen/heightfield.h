@@ -6,8 +6,8 @@
 #include <vector>
 
 struct HeightField {
-    int columns = 0;  // samples along x
-    int rows = 0;     // samples along y
+    int columns = 0;             // samples along x
+    int rows = 0;                // samples along y
     std::vector<float> heights;  // row-major, rows along y; unitless 0..1 unless scaled
 
     HeightField() = default;

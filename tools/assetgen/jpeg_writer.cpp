@@ -28,10 +28,22 @@ void onError(j_common_ptr cinfo) {
 
 void samplingFactors(JpegSampling s, int* h, int* v) {
     switch (s) {
-        case JpegSampling::H1V1: *h = 1; *v = 1; break;
-        case JpegSampling::H2V1: *h = 2; *v = 1; break;
-        case JpegSampling::H1V2: *h = 1; *v = 2; break;
-        case JpegSampling::H2V2: *h = 2; *v = 2; break;
+        case JpegSampling::H1V1:
+            *h = 1;
+            *v = 1;
+            break;
+        case JpegSampling::H2V1:
+            *h = 2;
+            *v = 1;
+            break;
+        case JpegSampling::H1V2:
+            *h = 1;
+            *v = 2;
+            break;
+        case JpegSampling::H2V2:
+            *h = 2;
+            *v = 2;
+            break;
     }
 }
 

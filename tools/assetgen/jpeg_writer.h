@@ -13,10 +13,10 @@
 enum class JpegSampling { H1V1, H2V1, H1V2, H2V2 };
 
 struct JpegOptions {
-    int quality = 90;                            // 1..100
+    int quality = 90;  // 1..100
     JpegSampling sampling = JpegSampling::H2V2;
-    bool progressive = false;                    // progressive Huffman, else baseline sequential
-    int restartRows = 0;                         // restart marker every N MCU rows; 0 = none
+    bool progressive = false;  // progressive Huffman, else baseline sequential
+    int restartRows = 0;       // restart marker every N MCU rows; 0 = none
 };
 
 // Encodes an RGB (3-channel) or grey (1-channel, expanded to RGB) image into JPEG bytes.

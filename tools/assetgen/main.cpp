@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     const ProducerList producers = assetProducers();
     if (list) {
         for (const AssetProducer& p : producers)
-            for (const std::string& o : p.outputs) std::printf("%s\t%s\n", p.group.c_str(), o.c_str());
+            for (const std::string& o : p.outputs)
+                std::printf("%s\t%s\n", p.group.c_str(), o.c_str());
         return 0;
     }
     const GenerateResult result = generateTree(producers, options);

@@ -41,4 +41,6 @@ constexpr std::array kManifest = {
 
 }  // namespace
 
-std::span<const ManifestEntry> assetManifest() { return kManifest; }
+std::span<const ManifestEntry> assetManifest() {
+    return kManifest;
+}

@@ -36,12 +36,14 @@ bool writeModel3dsFile(const std::filesystem::path& path, const ModelSource3ds& 
     for (const MeshSource3ds& mesh : model.meshes) {
         const bool fits = mesh.vertices.size() < 65536 && mesh.faces.size() < 65536 &&
                           (mesh.texCoords.empty() || mesh.texCoords.size() == mesh.vertices.size());
-        const bool indexed = std::all_of(mesh.faces.begin(), mesh.faces.end(), [&](const Face3ds& f) {
-            return f.index[0] < mesh.vertices.size() && f.index[1] < mesh.vertices.size() &&
-                   f.index[2] < mesh.vertices.size();
-        });
+        const bool indexed =
+            std::all_of(mesh.faces.begin(), mesh.faces.end(), [&](const Face3ds& f) {
+                return f.index[0] < mesh.vertices.size() && f.index[1] < mesh.vertices.size() &&
+                       f.index[2] < mesh.vertices.size();
+            });
         if (!fits || !indexed) {
-            if (error) *error = path.string() + ": mesh \"" + mesh.name + "\" does not fit a 3DS file";
+            if (error)
+                *error = path.string() + ": mesh \"" + mesh.name + "\" does not fit a 3DS file";
             return false;
         }
     }

@@ -18,8 +18,8 @@ constexpr int kTableSize = 4096;
 // Single-cycle waveforms, band-limited by construction (a few harmonics each).
 struct Wavetables {
     std::array<float, kTableSize + 1> sine{};
-    std::array<float, kTableSize + 1> warm{};  // odd and even harmonics falling as 1/n²: pads
-    std::array<float, kTableSize + 1> reedy{}; // saw-like, 7 harmonics: bass
+    std::array<float, kTableSize + 1> warm{};   // odd and even harmonics falling as 1/n²: pads
+    std::array<float, kTableSize + 1> reedy{};  // saw-like, 7 harmonics: bass
 
     Wavetables() {
         for (int i = 0; i <= kTableSize; ++i) {
@@ -49,17 +49,25 @@ inline float lookup(const std::array<float, kTableSize + 1>& table, double phase
     return table[i] + (table[i + 1] - table[i]) * t;
 }
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // Seconds each voice keeps sounding after its note's length ends.
 double releaseSeconds(Voice v) {
     switch (v) {
-        case Voice::Pad: return 1.4;
-        case Voice::Bass: return 0.04;
-        case Voice::Bell: return 1.4;
-        case Voice::Kick: return 0.5;
-        case Voice::Snare: return 0.35;
-        case Voice::Hat: return 0.12;
+        case Voice::Pad:
+            return 1.4;
+        case Voice::Bass:
+            return 0.04;
+        case Voice::Bell:
+            return 1.4;
+        case Voice::Kick:
+            return 0.5;
+        case Voice::Snare:
+            return 0.35;
+        case Voice::Hat:
+            return 0.12;
     }
     return 0.0;
 }
@@ -71,9 +79,18 @@ struct Chord {
 
 // A minor: i, VI, III, VII / iv, i, v, V / VI, VII, i, i.
 constexpr std::array<std::array<Chord, 4>, 3> kProgressions{{
-    {{{{57, 60, 64, 69}, 33}, {{53, 57, 60, 65}, 29}, {{55, 60, 64, 67}, 36}, {{55, 59, 62, 67}, 31}}},
-    {{{{57, 62, 65, 69}, 38}, {{57, 60, 64, 69}, 33}, {{55, 59, 64, 67}, 40}, {{56, 59, 64, 68}, 40}}},
-    {{{{53, 57, 60, 65}, 29}, {{55, 59, 62, 67}, 31}, {{57, 60, 64, 69}, 33}, {{57, 60, 64, 72}, 33}}},
+    {{{{57, 60, 64, 69}, 33},
+      {{53, 57, 60, 65}, 29},
+      {{55, 60, 64, 67}, 36},
+      {{55, 59, 62, 67}, 31}}},
+    {{{{57, 62, 65, 69}, 38},
+      {{57, 60, 64, 69}, 33},
+      {{55, 59, 64, 67}, 40},
+      {{56, 59, 64, 68}, 40}}},
+    {{{{53, 57, 60, 65}, 29},
+      {{55, 59, 62, 67}, 31},
+      {{57, 60, 64, 69}, 33},
+      {{57, 60, 64, 72}, 33}}},
 }};
 
 // Layers that play in one eight-bar phrase.
@@ -84,28 +101,17 @@ struct Phrase {
 
 // The arrangement, phrase by phrase; it repeats from phrase 3 when the track runs longer.
 constexpr std::array<Phrase, 23> kArrangement{{
-    {0, true, false, false, false, false, false},
-    {0, true, true, false, false, false, false},
-    {1, true, true, true, true, false, false},
-    {0, true, true, true, true, true, true},
-    {1, true, true, true, true, true, true},
-    {0, true, true, true, true, true, true},
-    {1, true, true, true, true, true, true},
-    {2, true, true, false, false, false, false},
-    {2, true, true, true, false, false, false},
-    {0, true, true, true, true, true, false},
-    {1, true, true, true, true, true, true},
-    {0, true, true, true, true, true, true},
-    {2, true, true, true, true, true, true},
-    {1, true, true, true, true, true, true},
-    {0, true, false, true, true, true, true},
-    {2, true, true, false, false, true, false},
-    {2, true, true, false, true, true, false},
-    {0, true, true, true, true, true, true},
-    {1, true, true, true, true, true, true},
-    {2, true, true, true, true, true, true},
-    {0, true, true, true, true, true, true},
-    {1, true, true, true, false, false, false},
+    {0, true, false, false, false, false, false}, {0, true, true, false, false, false, false},
+    {1, true, true, true, true, false, false},    {0, true, true, true, true, true, true},
+    {1, true, true, true, true, true, true},      {0, true, true, true, true, true, true},
+    {1, true, true, true, true, true, true},      {2, true, true, false, false, false, false},
+    {2, true, true, true, false, false, false},   {0, true, true, true, true, true, false},
+    {1, true, true, true, true, true, true},      {0, true, true, true, true, true, true},
+    {2, true, true, true, true, true, true},      {1, true, true, true, true, true, true},
+    {0, true, false, true, true, true, true},     {2, true, true, false, false, true, false},
+    {2, true, true, false, true, true, false},    {0, true, true, true, true, true, true},
+    {1, true, true, true, true, true, true},      {2, true, true, true, true, true, true},
+    {0, true, true, true, true, true, true},      {1, true, true, true, false, false, false},
     {0, true, true, false, false, false, false},
 }};
 
@@ -127,9 +133,8 @@ TrackSynth::TrackSynth(const TrackSettings& settings)
     const double phraseSeconds = 32.0 * beat;
     const int phrases = int(std::ceil(settings.seconds / phraseSeconds));
     for (int p = 0; p < phrases; ++p) {
-        const int index = p < int(kArrangement.size())
-                              ? p
-                              : 3 + (p - 3) % (int(kArrangement.size()) - 3);
+        const int index =
+            p < int(kArrangement.size()) ? p : 3 + (p - 3) % (int(kArrangement.size()) - 3);
         const Phrase& phrase = kArrangement[size_t(index)];
         const auto& progression = kProgressions[size_t(phrase.progression)];
         const double phraseStart = p * phraseSeconds;
@@ -168,16 +173,15 @@ TrackSynth::TrackSynth(const TrackSettings& settings)
                         const bool octave = (step == 6 || step == 14);
                         const bool rest = (step == 10 && bar == 1);
                         if (!rest)
-                            add(at, 1.7 * sixteenth, midiToHz(chord.bass + (octave ? 12 : 0)),
-                                0.2f, 0.0f, Voice::Bass);
+                            add(at, 1.7 * sixteenth, midiToHz(chord.bass + (octave ? 12 : 0)), 0.2f,
+                                0.0f, Voice::Bass);
                     }
                     if (phrase.kick && (step == 0 || step == 8 || (step == 10 && bar == 1)))
                         add(at, sixteenth, 50.0, 0.55f, 0.0f, Voice::Kick);
                     if (phrase.snare && (step == 4 || step == 12))
                         add(at, sixteenth, 190.0, 0.22f, 0.1f, Voice::Snare);
                     if (phrase.hat && step % 2 == 0)
-                        add(at, sixteenth, 0.0, step % 4 == 2 ? 0.07f : 0.035f, 0.35f,
-                            Voice::Hat);
+                        add(at, sixteenth, 0.0, step % 4 == 2 ? 0.07f : 0.035f, 0.35f, Voice::Hat);
                 }
             }
         }
@@ -267,7 +271,8 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
             }
             case Voice::Snare: {
                 double noiseAmp = std::exp(-t0 / 0.09), toneAmp = std::exp(-t0 / 0.05);
-                const double nf = std::exp(-1.0 / (0.09 * rate)), tf = std::exp(-1.0 / (0.05 * rate));
+                const double nf = std::exp(-1.0 / (0.09 * rate)),
+                             tf = std::exp(-1.0 / (0.05 * rate));
                 for (int64_t n = s0; n < s1; ++n, o += 2, noiseAmp *= nf, toneAmp *= tf) {
                     const double ts = double(n - e.start) * secondsPerFrame;
                     const float noise = hashUnit(int32_t(n & 0x7FFFFFFF), 1, seed_) * 2.0f - 1.0f;
@@ -284,7 +289,8 @@ void TrackSynth::render(int64_t first, int count, float* out) const {
                 for (int64_t n = s0; n < s1; ++n, o += 2, amp *= factor) {
                     // The difference of successive noise values: white noise tilted to the highs.
                     const int32_t k = int32_t(n & 0x7FFFFFFF);
-                    const float v = float(amp) * (hashUnit(k, 2, seed_) - hashUnit(k - 1, 2, seed_));
+                    const float v =
+                        float(amp) * (hashUnit(k, 2, seed_) - hashUnit(k - 1, 2, seed_));
                     o[0] += v * left;
                     o[1] += v * right;
                 }

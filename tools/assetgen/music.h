@@ -9,20 +9,20 @@
 #include <vector>
 
 struct TrackSettings {
-    double seconds = 390.0;   // 6 min 30 s: longer than the whole demo
-    int sampleRate = 44100;   // Hz
-    uint32_t seed = 0x51u;    // fixes the arrangement's random choices
-    float quality = 0.1f;     // Vorbis VBR quality
+    double seconds = 390.0;  // 6 min 30 s: longer than the whole demo
+    int sampleRate = 44100;  // Hz
+    uint32_t seed = 0x51u;   // fixes the arrangement's random choices
+    float quality = 0.1f;    // Vorbis VBR quality
 };
 
 enum class Voice : uint8_t { Pad, Bass, Bell, Kick, Snare, Hat };
 
 struct NoteEvent {
-    int64_t start = 0;      // first frame
-    int64_t length = 0;     // frames until the release begins
-    double frequency = 0;   // Hz (drums: the base pitch)
-    float gain = 0.0f;      // linear
-    float pan = 0.0f;       // −1 left .. 1 right
+    int64_t start = 0;     // first frame
+    int64_t length = 0;    // frames until the release begins
+    double frequency = 0;  // Hz (drums: the base pitch)
+    float gain = 0.0f;     // linear
+    float pan = 0.0f;      // −1 left .. 1 right
     Voice voice = Voice::Pad;
 };
 
@@ -30,7 +30,7 @@ struct NoteEvent {
 // alone: blocks need no state from the blocks before, so they may be rendered in any order or in
 // parallel and still give the same samples.
 class TrackSynth {
-public:
+  public:
     explicit TrackSynth(const TrackSettings& settings);
 
     int64_t frameCount() const { return frames_; }
@@ -40,7 +40,7 @@ public:
     // Renders frames [first, first + count) as interleaved stereo floats into out (2 × count).
     void render(int64_t first, int count, float* out) const;
 
-private:
+  private:
     int rate_ = 44100;
     int64_t frames_ = 0;
     int64_t longestNote_ = 0;  // frames, including the release tail

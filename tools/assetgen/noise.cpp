@@ -9,11 +9,17 @@ uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::unit() {
+    return double(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
-double Rng::range(double lo, double hi) { return lo + (hi - lo) * unit(); }
+double Rng::range(double lo, double hi) {
+    return lo + (hi - lo) * unit();
+}
 
-int Rng::below(int n) { return n <= 0 ? 0 : int(next() % uint64_t(n)); }
+int Rng::below(int n) {
+    return n <= 0 ? 0 : int(next() % uint64_t(n));
+}
 
 uint32_t hashCoords(int32_t x, int32_t y, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B1u;
@@ -38,7 +44,9 @@ static int wrap(int v, int period) {
     return m < 0 ? m + period : m;
 }
 
-static float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+static float fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 float valueNoise(float x, float y, uint32_t seed, int period) {
     const float fx = std::floor(x), fy = std::floor(y);
@@ -55,14 +63,22 @@ float valueNoise(float x, float y, uint32_t seed, int period) {
 static float gradientDot(int gx, int gy, float dx, float dy, uint32_t seed) {
     // Eight unit-ish directions picked by the hash.
     switch (hashCoords(gx, gy, seed) & 7u) {
-        case 0: return dx + dy;
-        case 1: return dx - dy;
-        case 2: return -dx + dy;
-        case 3: return -dx - dy;
-        case 4: return 1.41421356f * dx;
-        case 5: return -1.41421356f * dx;
-        case 6: return 1.41421356f * dy;
-        default: return -1.41421356f * dy;
+        case 0:
+            return dx + dy;
+        case 1:
+            return dx - dy;
+        case 2:
+            return -dx + dy;
+        case 3:
+            return -dx - dy;
+        case 4:
+            return 1.41421356f * dx;
+        case 5:
+            return -1.41421356f * dx;
+        case 6:
+            return 1.41421356f * dy;
+        default:
+            return -1.41421356f * dy;
     }
 }
 

@@ -6,14 +6,14 @@
 
 // SplitMix64: a small generator with its own state; the same seed gives the same sequence.
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : state_(seed) {}
     uint64_t next();
-    double unit();                        // [0, 1)
-    double range(double lo, double hi);   // [lo, hi)
-    int below(int n);                     // 0..n-1, n > 0
+    double unit();                       // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int below(int n);                    // 0..n-1, n > 0
 
-private:
+  private:
     uint64_t state_;
 };
 

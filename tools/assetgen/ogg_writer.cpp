@@ -78,8 +78,8 @@ bool OggVorbisWriter::open(const std::filesystem::path& path, const OggVorbisOpt
 bool OggVorbisWriter::flushPages(bool force, std::string* error) {
     State& s = *state_;
     for (;;) {
-        const int got = force ? ogg_stream_flush(&s.stream, &s.page)
-                              : ogg_stream_pageout(&s.stream, &s.page);
+        const int got =
+            force ? ogg_stream_flush(&s.stream, &s.page) : ogg_stream_pageout(&s.stream, &s.page);
         if (got == 0) return true;
         if (std::fwrite(s.page.header, 1, size_t(s.page.header_len), s.file) !=
                 size_t(s.page.header_len) ||

@@ -9,14 +9,14 @@
 struct OggVorbisOptions {
     int sampleRate = 44100;  // Hz
     int channels = 2;
-    float quality = 0.2f;    // libvorbisenc VBR quality, -0.1..1
+    float quality = 0.2f;           // libvorbisenc VBR quality, -0.1..1
     int serialNumber = 0x4D565431;  // fixed, so that the same input gives the same bytes
 };
 
 // A streaming encoder: open, write blocks of interleaved samples (−1..1), finish. The file is
 // written under a temporary name and renamed into place by finish().
 class OggVorbisWriter {
-public:
+  public:
     OggVorbisWriter();
     ~OggVorbisWriter();
     OggVorbisWriter(const OggVorbisWriter&) = delete;
@@ -28,7 +28,7 @@ public:
     bool write(const float* interleaved, long frames, std::string* error);
     bool finish(std::string* error);
 
-private:
+  private:
     struct State;
     bool flushPages(bool force, std::string* error);
     bool drain(std::string* error);
