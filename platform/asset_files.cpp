@@ -126,7 +126,7 @@ void setDataFolder(const fs::path& folder) {
     dataFolderOverride = folder;
 }
 
-fs::path dataFilePath(std::string_view name) {
+fs::path dataFilePath(std::string_view name, bool createFolders) {
     fs::path folder = dataFolderOverride;
     if (folder.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -146,7 +146,9 @@ fs::path dataFilePath(std::string_view name) {
         if (part == "." || part == ".." || part.find(':') != std::string::npos) return {};
         result /= part;
     }
-    std::error_code ec;
-    fs::create_directories(result.parent_path(), ec);
+    if (createFolders) {
+        std::error_code ec;
+        fs::create_directories(result.parent_path(), ec);
+    }
     return result;
 }

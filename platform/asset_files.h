@@ -30,7 +30,8 @@ bool readAssetBytes(std::string_view spelled, std::vector<uint8_t>* bytes, std::
 std::ifstream openAssetStream(std::string_view spelled, std::string* error);
 
 // A path under the folder where developer output files go ($XDG_DATA_HOME/morvalent, by default
-// ~/.local/share/morvalent), created when missing. `name` is a plain relative name; a name
-// that is absolute or climbs out of the folder is refused with an empty path.
-std::filesystem::path dataFilePath(std::string_view name);
+// ~/.local/share/morvalent). `name` is a plain relative name; a name that is absolute or climbs
+// out of the folder is refused with an empty path. With createFolders the folders on the way are
+// created when missing.
+std::filesystem::path dataFilePath(std::string_view name, bool createFolders = true);
 void setDataFolder(const std::filesystem::path& folder);

@@ -300,3 +300,7 @@ void windowClientSize(int* width, int* height) {
     *height = 0;
     if (platform.window != nullptr) SDL_GL_GetDrawableSize(platform.window, width, height);
 }
+
+bool copyTextToClipboard(const char* text) {
+    return platform.videoStarted && SDL_SetClipboardText(text != nullptr ? text : "") == 0;
+}

@@ -91,5 +91,7 @@ void swapWindow();
 // Cursor position in screen coordinates, pixels.
 void cursorScreenPosition(double* x, double* y);
 void setSwapInterval(int interval);
+// Puts text on the clipboard; on X11 it stays there while the process lives. False on failure.
+bool copyTextToClipboard(const char* text);
 // Client-area size in pixels (0 x 0 without a window).
 void windowClientSize(int* width, int* height);

@@ -10,7 +10,7 @@ packages=(
   libgtk-3-dev
   libvorbis-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs zlib1g-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs zlib1g-dev lib3ds-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then

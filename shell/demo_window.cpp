@@ -11,6 +11,7 @@
 #include "scenes/render_contexts.h"
 #include "shell/load_demo.h"
 #include "shell/shell_state.h"
+#include "toolkit/draw/display_size.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ bool openDemoWindow(const char* title, int width, int height, int bits, bool ful
             return failSetup("Can't Activate The GL Rendering Context.", detail);
     }
 
+    // The passes and scenes read the sizes from here.
+    displaySize = DisplaySize{s.windowWidth, s.windowHeight, s.renderWidth, s.renderHeight};
     resizeViewport(width, height);
     if (!setupGlState()) return failSetup("Initialization Failed.", "");
     return true;

@@ -9,7 +9,7 @@ struct FrameState;
 // What a frame reaches outside the driver: the window, GL, music, timeline and developer tools.
 // Each service is a no-op here; the shell's real services override what exists.
 class FrameServices {
-public:
+  public:
     virtual ~FrameServices() = default;
 
     // Window.

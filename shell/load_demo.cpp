@@ -6,6 +6,7 @@
 #include "shell/clock.h"
 #include "shell/demo_window.h"
 #include "shell/shell_state.h"
+#include "shell/timeline.h"
 
 GraphicsCardCheck graphicsCard;
 
@@ -30,6 +31,7 @@ void loadDemo() {
 
     resetClock();
     s.lastClock = clockSeconds();
+    demoTimeline.init();
     s.demoTime = 0.0;
     FrameState& fs = frameState;
     for (double& v : fs.debugPoint) v = 0.0;

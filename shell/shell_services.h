@@ -1,8 +1,14 @@
 #pragma once
-// The frame driver's and the window handling's services on the real window and GL contexts.
+// The frame driver's and the window handling's services on the real window, GL contexts, music
+// and timeline.
 
 #include "shell/frame_driver.h"
 #include "shell/window_proc.h"
+
+class MusicController;
+
+// The program's one music controller, on the system's sound device.
+MusicController& demoMusic();
 
 class ShellServices : public FrameServices {
 public:
@@ -11,14 +17,15 @@ public:
     void swapWindowBuffers() override;
     void enableMultisample() override;
     void setPreviewBlend() override;
-    // Until the music and its fade-out exist, the end of the demo and Escape end the message
-    // loop at once, which then tears the window down.
+
+    void synchroniseToMusic(double* frameDelta) override;
+    void readMusicLevels(FrameState* fs) override;
+    void seekMusic(int32_t sampleFrame) override;
+    int32_t currentEvent(double demoTime, int32_t* lastIndex) override;
+
+    // Both may tear the window down and end the process.
     void checkEndOfDemo() override;
     void runFadeOut() override;
-
-private:
-    bool quitPosted_ = false;
-    void postQuitOnce();
 };
 
 class ShellWindowHooks : public WindowProcHooks {

@@ -13,16 +13,16 @@
 
 struct ShellState {
     // Build switches.
-    uint8_t releaseMode = 1;          // release configuration: no overlay, no mouse debug values
-    uint8_t musicEnabled = 0;         // play the soundtrack (the start-up dialog sets it)
-    uint8_t musicSync = 1;            // pull the frame step toward the music position
-    uint8_t timingLogEnabled = 0;     // developer frame-timing log
-    int32_t scenePreviewMode = 1;     // −1 renders only slot 0 (the one-scene preview)
-    int32_t startPart = -4;           // ≥ 0 jumps to a part on the first frame
+    uint8_t releaseMode = 1;       // release configuration: no overlay, no mouse debug values
+    uint8_t musicEnabled = 0;      // play the soundtrack (the start-up dialog sets it)
+    uint8_t musicSync = 1;         // pull the frame step toward the music position
+    uint8_t timingLogEnabled = 0;  // developer frame-timing log
+    int32_t scenePreviewMode = 1;  // −1 renders only slot 0 (the one-scene preview)
+    int32_t startPart = -4;        // ≥ 0 jumps to a part on the first frame
 
     // Clock.
-    double clockTotal = 0.0;      // seconds accumulated since resetClock
-    int64_t clockLastCount = 0;   // counter value of the last reading
+    double clockTotal = 0.0;     // seconds accumulated since resetClock
+    int64_t clockLastCount = 0;  // counter value of the last reading
 
     // Frame driver.
     double lastClock = 0.0;       // clock value at the end of the previous step computation
@@ -33,17 +33,21 @@ struct ShellState {
     int32_t frameNumber = 0;      // frames run so far; 1 during the first frame
 
     // Written by the window's event handling.
-    double wheelValue = 0.0;      // mouse-wheel sum
+    double wheelValue = 0.0;  // mouse-wheel sum
     uint8_t leftButtonDown = 0;
     uint8_t windowActive = 1;
 
     // Fade-out, started by Escape.
     uint8_t fadeStarted = 0;
-    double fadeStartTime = 0.0;   // demo time at which the fade-out started
+    double fadeStartTime = 0.0;  // demo time at which the fade-out started
+    double fadeSpeed = static_cast<double>(0.8f);  // fade amount per second of demo time
+
+    // Music.
+    double musicPosition = 0.0;  // seconds into the track at the last synchronisation
+    float spectrumBuffer[kSpectrumSize] = {};  // handed to the scenes every frame; stays zero
 
     // Start-up switches and the choices of the start-up dialog.
     uint8_t showStartupDialog = 1;  // show the start-up dialog
-    double fadeSpeed = static_cast<double>(0.8f);  // fade-out rate, per second
     uint8_t fillModeList = 1;       // the dialog fills its resolution list only while set
     uint8_t widescreen = 1;         // render height = width × 0.5625
     uint8_t fullscreen = 0;         // change the display mode and cover the screen

@@ -1,5 +1,7 @@
 #include <GL/gl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,34 @@ TEST(WindowGl, ScreenModesAndFullScreen) {
     EXPECT_FALSE(windowOpen());
     closeWindow();  // twice is harmless
     stopVideo();
+}
+
+}  // namespace
+
+namespace {
+
+void reportFullscreenAtExit() {
+    std::fprintf(stderr, "at exit: full screen %d\n", windowFullscreen() ? 1 : 0);
+}
+
+// In a child process: open full screen, then leave through the exit path.
+void openFullscreenAndExit() {
+    setNonInteractive(true);
+    std::string error;
+    if (!startVideo(&error)) std::exit(9);
+    addExitHook(reportFullscreenAtExit);  // runs after the hooks registered later
+    const DisplayMode screen = reportedDisplayModes().at(0);
+    if (openWindow("exit", screen.width, screen.height, true, &error) != WindowOpenError::None) {
+        std::exit(8);
+    }
+    std::fprintf(stderr, "open: full screen %d\n", windowFullscreen() ? 1 : 0);
+    exitProgram(3);
+}
+
+TEST(WindowGlDeathTest, ExitPathLeavesFullScreenFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openFullscreenAndExit(), ::testing::ExitedWithCode(3),
+                "open: full screen 1\n(.|\n)*at exit: full screen 0");
 }
 
 }  // namespace

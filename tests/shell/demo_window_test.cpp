@@ -10,6 +10,7 @@
 #include "shell/program.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
+#include "toolkit/draw/display_size.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     EXPECT_EQ(currentPbuffer().height, 180);
     EXPECT_EQ(frameState.started[0], 1);
     EXPECT_EQ(frameState.started[1], 0);
+    EXPECT_EQ(displaySize.renderHeight, 180);
 
     // The window context's state after set-up.
     GLfloat clear[4] = {};
@@ -104,9 +106,18 @@ TEST_F(DemoWindowTest, ViewportTreatsZeroHeightAsOne) {
 TEST_F(DemoWindowTest, MessageLoopRunsFramesUntilScriptedEscape) {
     setRenderSize(64, 36);
     ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 64, 36, 32, false));
-    ShellServices services;
+    // The real fade-out ends the process; here it ends the loop instead.
+    class LoopServices final : public ShellServices {
+    public:
+        void runFadeOut() override {
+            if (!posted) postQuitMessage();
+            posted = true;
+        }
+        bool posted = false;
+    } services;
     ShellWindowHooks hooks;
     EXPECT_EQ(runMessageLoop(services, hooks, 0.2), 0);
+    EXPECT_TRUE(services.posted);
     EXPECT_GT(shellState.frameNumber, 0);
     EXPECT_EQ(shellState.fadeStarted, 1);
     EXPECT_GT(shellState.demoTime, 0.0);

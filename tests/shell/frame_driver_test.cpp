@@ -14,7 +14,7 @@ namespace {
 
 // A counter that advances only when the test says so; frequency 1000 ticks per second.
 class ScriptedCounter final : public CounterSource {
-public:
+  public:
     int64_t now = 0;
     int64_t counter() override { return now; }
     int64_t frequency() override { return 1000; }
@@ -24,7 +24,7 @@ std::vector<std::string> calls;
 
 // A scene that follows the frame protocol: guard, optional step scaling, local time, draw.
 class FakeScene final : public Scene {
-public:
+  public:
     FakeScene(int slot, double scale) : slot_(slot), scale_(scale) {}
     void init(EngineContext*) override {}
     void render(double* dt, RenderContexts*, EngineContext*, FrameState* fs) override {
@@ -36,13 +36,13 @@ public:
     }
     std::vector<double> stepsSeen;
 
-private:
+  private:
     int slot_;
     double scale_;
 };
 
 class RecordingServices final : public FrameServices {
-public:
+  public:
     double cursorX = 0.0, cursorY = 0.0;
     bool escape = false;
     void cursorPosition(double* x, double* y) override { *x = cursorX, *y = cursorY; }
@@ -74,7 +74,7 @@ public:
 };
 
 class FrameDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         shellState = ShellState{};
         frameState = FrameState{};
@@ -105,9 +105,9 @@ protected:
 TEST_F(FrameDriverTest, RendersAllSlotsInRunningOrder) {
     for (int slot = 0; slot < kSceneSlots; ++slot) frameState.started[slot] = 1;
     frameAfter(10);
-    const std::vector<std::string> expected = {
-        "textureBase", "multisample", "draw 1", "draw 0", "draw 2", "draw 3",
-        "draw 4",      "draw 6",      "draw 5", "draw 7", "draw 8", "draw 9"};
+    const std::vector<std::string> expected = {"textureBase", "multisample", "draw 1", "draw 0",
+                                               "draw 2",      "draw 3",      "draw 4", "draw 6",
+                                               "draw 5",      "draw 7",      "draw 8", "draw 9"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(shellState.frameNumber, 1);
 }

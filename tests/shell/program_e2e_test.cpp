@@ -33,6 +33,13 @@ TEST(ProgramRun, WindowedRunEndsOnScriptedEscape) {
     EXPECT_NE(run.output.find("pbuffer 320x180, 4 samples"), std::string::npos) << run.output;
 }
 
+TEST(ProgramRun, FadeOutOnTheRealClockEndsTheRun) {
+    const ProgramResult run = runMorvalent(
+        "", "--no-dialog --no-music --no-music-sync --size 160x90 --noninteractive "
+            "--fade-speed 4 --run-seconds 0.2");
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
 TEST(ProgramRun, UnsupportedFullScreenGoesOnWindowed) {
     const ProgramResult run = runMorvalent(
         "", "--no-dialog --fullscreen --size 1024x768 --noninteractive --run-seconds 0.3");

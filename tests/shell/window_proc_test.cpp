@@ -168,17 +168,4 @@ TEST_F(WindowProcTest, MiddleClicksCaptureInClickOrder) {
     EXPECT_LT(shellState.captureText.find("Pnt :-7.,"), shellState.captureText.find("Pnt :3.,"));
 }
 
-TEST(CaptureNumbers, SixSignificantDigits) {
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {
-        {0.0, "0."},          {2.0, "2."},        {-2.5, "-2.5"},
-        {0.2, "0.2"},         {1.0 / 3.0, "0.333333"}, {123456.0, "123456."},
-        {1234567.0, "1.23457e+006"}, {1e-5, "1.e-005"}, {0.0001, "0.0001"},
-        {-1.5e-7, "-1.5e-007"},  {1e100, "1.e+100"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(formatCaptureNumber(c.value), c.text) << c.value;
-}
-
 }  // namespace

@@ -1,0 +1,49 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/sim/fluid_grid.h"
+#include "toolkit/sim/mass_spring.h"
+
+// One solver step on the 160 x 80 grid with the viscosity the plants scene uses, stirred so
+// the field is not zero.
+static void BM_FluidStep160x80(benchmark::State& state) {
+    FluidGrid grid;
+    grid.init(160, 80);
+    const double visc = 0.01, dt = 0.016;
+    int frame = 0;
+    for (auto _ : state) {
+        const double u = 20.0 * std::sin(0.1 * frame), v = 20.0 * std::cos(0.13 * frame);
+        grid.setVelocity(40 + frame % 80, 40, &u, &v);
+        grid.step(&visc, &dt);
+        ++frame;
+        benchmark::DoNotOptimize(grid.u.data());
+    }
+}
+BENCHMARK(BM_FluidStep160x80)->Unit(benchmark::kMicrosecond);
+
+// One substep (one pass over all 2312 springs) of the 34 x 34 cloth sheet.
+static void BM_ClothSubstep34x34(benchmark::State& state) {
+    constexpr int kSide = 34;
+    MassSpringSystem cloth;
+    cloth.init(kSide * kSide, 2 * kSide * kSide);
+    const double mass = 0.1, rest = 0.1, stiffness = 5000.0, damping = 0.001;
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const int k = kSide * i + j;
+            const TaggedVec4 p = makeVec((j - 17) * 0.1f, (i - 17) * 0.1f, 0.0f);
+            cloth.placeParticle(k, &mass, &p);
+            cloth.setSpring(2 * k, k, kSide * i + std::min(j + 1, kSide - 1), &rest, &stiffness,
+                            &damping);
+            cloth.setSpring(2 * k + 1, k, kSide * std::min(i + 1, kSide - 1) + j, &rest,
+                            &stiffness, &damping);
+        }
+    }
+    const double h = 0.002;
+    for (auto _ : state) {
+        for (Spring& s : cloth.springs) s.step(&h);
+        benchmark::DoNotOptimize(cloth.particles.data());
+    }
+}
+BENCHMARK(BM_ClothSubstep34x34)->Unit(benchmark::kMicrosecond);

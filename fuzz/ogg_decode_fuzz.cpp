@@ -1,0 +1,15 @@
+// Feeds arbitrary bytes to the music track decoder.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/sound.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    DecodedTrack track;
+    std::string error;
+    if (decodeOggVorbis(data, size, &track, &error) && track.samples.size() != 2 * track.frames) {
+        __builtin_trap();
+    }
+    return 0;
+}

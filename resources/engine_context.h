@@ -1,0 +1,190 @@
+#pragma once
+// The one resource and rendering context of the demo: texture names, shader programs and their
+// parameters, mesh slots, camera, light, material and projection settings, loader switches.
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "platform/shader_programs.h"
+#include "resources/model3ds/model3ds.h"
+#include "resources/camera_pose.h"
+#include "resources/object_transform.h"
+#include "toolkit/math/tagged_vec4.h"
+
+struct FrameState;
+class EngineContext;
+
+// Called with the step of each load while the loading screen is shown.
+using ProgressCallback = void (*)(double step);
+// An extra draw the mesh drawing may call (argument: 1 before the mesh, 0 after it).
+using DrawHook = void (*)(EngineContext* ctx, int32_t before);
+
+// Table sizes. The texture-name table holds every id the program computes: render targets and
+// scene textures below 85000, and the mesh material maps 100000 + slot*100 + k (+50 for bump
+// maps) for every mesh slot.
+inline constexpr int32_t kMeshSlotCount = 10000;
+inline constexpr int32_t kMeshTextureBase = 100000;
+inline constexpr int32_t kMeshTexturesPerSlot = 100;
+inline constexpr int32_t kMeshBumpMapOffset = 50;
+inline constexpr int32_t kTextureTableSize =
+    kMeshTextureBase + kMeshSlotCount * kMeshTexturesPerSlot;
+inline constexpr int32_t kAbsoluteTextureId = 85000;  // ids from here on ignore the texture base
+inline constexpr int32_t kTextureSlotCount = 10000;
+inline constexpr int32_t kProgramCount = 10000;
+inline constexpr int32_t kParameterSlots = 16;
+
+// The profile numbers the program uses for its two shader stages.
+inline constexpr int32_t kVertexProfile = 6150;
+inline constexpr int32_t kFragmentProfile = 7000;
+
+// Absolute texture ids of a mesh slot's material maps: the colour map whose first naming
+// material entry is `entry`, and that entry's bump map.
+constexpr int32_t meshColourMapId(int32_t slot, int32_t entry) {
+    return kMeshTextureBase + slot * kMeshTexturesPerSlot + entry;
+}
+constexpr int32_t meshBumpMapId(int32_t slot, int32_t entry) {
+    return meshColourMapId(slot, entry) + kMeshBumpMapOffset;
+}
+
+// A texture record; no operation reads these.
+struct TextureSlot {
+    int32_t id = 0;
+    int32_t width = 0;   // pixels
+    int32_t height = 0;  // pixels
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> alphaPixels;
+};
+
+// Reports an index outside one of the context's fixed tables on standard error, naming the
+// operation, the table and the value. Bounded: after many reports, further ones are dropped.
+void reportTableIndexError(const char* operation, const char* what, int64_t value, int64_t limit);
+
+// Built before the program's entry point and destroyed at exit; every scene, loader and pass
+// gets a pointer to it. It releases no GL object. Its constructor touches no GL: the shader
+// context it creates is GL-free until programs are made.
+class EngineContext {
+  public:
+    EngineContext();
+    ~EngineContext() = default;
+    EngineContext(const EngineContext&) = delete;
+    EngineContext& operator=(const EngineContext&) = delete;
+
+    // Calls the progress callback with step when one is installed.
+    void reportProgress(double step);
+
+    // Camera: stores the three triples into `camera` as floats with tag 1; applyCamera multiplies
+    // gluLookAt(eye, centre, up) of `camera` onto the current matrix.
+    void setCamera(const double& eyeX, const double& eyeY, const double& eyeZ,
+                   const double& centreX, const double& centreY, const double& centreZ,
+                   const double& upX, const double& upY, const double& upZ);
+    void applyCamera() const;
+
+    // Fixed-function light 0 (directional, from lightVector) with the light-model ambient, and
+    // the front material colours through colour material.
+    void applyDirectionalLight() const;
+    void applyMaterialColors() const;
+    void setMaterialColors(const double* ambientR, const double* ambientG, const double* ambientB,
+                           const double* diffuseR, const double* diffuseG,
+                           const double* diffuseB);
+
+    // Texture ids. An id of 85000 or more names its own entry; a smaller one is taken relative
+    // to textureBase. Every access to textureNames goes through these, which check the range.
+    int64_t textureIndex(int32_t id) const;
+    // The entry for id, or null (after a report naming `operation` and the id) when the id
+    // falls outside the table.
+    GLuint* textureEntry(int32_t id, const char* operation = "texture");
+    // The GL texture name stored for id; 0 for an id outside the table (reported).
+    GLuint textureName(int32_t id, const char* operation = "texture") const;
+
+    // Program and parameter tables, with their range checks (each failure is reported naming
+    // `operation`).
+    bool programIdInRange(int32_t id, const char* operation) const;
+    bool parameterSlotInRange(int32_t id, int32_t slot, const char* operation) const;
+    ShaderProgram programHandle(int32_t id) const;                    // null when out of range
+    ShaderParameter parameterHandle(int32_t id, int32_t slot) const;  // null when out of range
+    // The mesh slot of that number, or null (reported) outside 0..9999.
+    Model3ds* meshSlot(int32_t slot, const char* operation);
+
+    // Shader program operations: handles by program id (a vertex program at p, its fragment
+    // program at p + 1) and parameters by 16 slots per id. Ids outside 0..9999 and slots
+    // outside 0..15 are reported and do nothing.
+    ShaderContext createCgContext();
+    // A file that cannot be found ends the program with the "File is missing" box.
+    void createVertexProgram(const char* file, int32_t id);
+    void createFragmentProgram(const char* file, int32_t id);
+    void fetchParameter(int32_t id, int32_t slot, const char* name);
+    void setModelViewProjParameter(int32_t id, int32_t slot);
+    void setTextureMatrixParameter(int32_t id, int32_t slot);
+    void loadVertexProgramCode(int32_t id);
+    void loadFragmentProgramCode(int32_t id);
+    void bindProgram(int32_t id);
+    void setParameter1f(int32_t id, int32_t slot, float x);
+    void setParameter3f(int32_t id, int32_t slot, float x, float y, float z);
+    void setTextureParameter(int32_t id, int32_t slot, GLuint texture);
+    void enableTextureParameter(int32_t id, int32_t slot);
+    void enableVertexProfile();
+    void enableFragmentProfile();
+    void disableVertexProfile();
+    void disableFragmentProfile();
+
+    ProgressCallback progressCallback = nullptr;
+    uint8_t vendorIsAti = 0;
+    double speedFactor = 1.0;  // frame-step factor of the graphics-card check
+    int32_t slowCardModel = 0;
+    FrameState* frameState = nullptr;             // the frame state of the scene being drawn
+    TaggedVec4 lightVector{1, 1.0f, 0.0f, 0.0f};  // GL light 0 direction (w = 0)
+    double lightAmbient[3] = {1.0, 1.0, 1.0};     // light-model ambient RGB
+    CameraPose camera{{1, 0.0f, 2.0f, 0.0f}, {1, 0.0f, 0.0f, 0.0f}, {1, 0.0f, 0.0f, 1.0f}};
+    CameraPose secondaryCamera;
+    CameraPose lightPose;                         // the shadow-casting light's eye, centre and up
+    double materialAmbient[3] = {0.1, 0.1, 0.1};  // front ambient RGB
+    double materialDiffuse[3] = {0.3, 0.6, 1.0};  // front diffuse RGB
+    ObjectTransform objectTransform;
+    std::vector<ObjectTransform> objectTransforms;  // per object number; empty unless filled
+    double materialAlpha = 1.0;
+    int32_t blendDestFactor = GL_ONE_MINUS_SRC_ALPHA;
+    bool forceDepthPrepass = false;
+    double meshTime = 0.0;  // seconds
+    bool secondCopyEnabled = false;
+    int32_t secondCopyTexture = 0;  // texture id
+    bool mipmapSwitch = false;
+    bool overlayBlend = false;
+    int32_t cubeTexture = -1;  // texture id, -1 for none
+    int32_t onedTexture = -1;  // texture id, -1 for none
+    DrawHook drawHook = nullptr;
+    bool drawHookOn = false;
+    bool drawHookBefore = false;
+    int32_t skipObject = -1;    // object number, -1 for none
+    int32_t onlyObject = -1;    // object number, -1 for all
+    float faceFraction = 1.0f;  // 0..1 share of each object's faces drawn
+    std::vector<int32_t> excludedObjects;
+    std::ofstream timingLog;
+    ShaderContext cgContext;
+    ShaderProgram programs[kProgramCount];
+    ShaderParameter parameters[kProgramCount][kParameterSlots];
+    int32_t vertexProfile = kVertexProfile;
+    int32_t fragmentProfile = kFragmentProfile;
+    GLuint textureNames[kTextureTableSize] = {};  // by absolute texture id; 0 = no texture
+    int32_t textureBase = 0;
+    TextureSlot textureSlots[kTextureSlotCount];
+    Model3ds meshSlots[kMeshSlotCount];  // by slot number; index through meshSlot()
+    int32_t videoMode = 2;
+    bool letterbox = false;
+    double fieldOfViewOffset = 0.0;  // degrees added to the 75-degree field of view
+    double nearPlane = 1.5;
+    double farPlane = 100.0;
+    double aspectFactor = 1.0;
+    int32_t quadResolution = 512;  // pixels
+    bool placeholderSwitch = false;
+    bool compressionSwitch = true;
+    std::ofstream auxStream;
+
+  private:
+    void createProgram(const char* file, int32_t id, int32_t profile, const char* operation);
+    void loadProgramCode(int32_t id, int32_t profile, const char* operation);
+};
+
+extern EngineContext engineContext;

@@ -1,0 +1,3 @@
+#include "resources/loaded_asset.h"
+
+std::vector<LoadedAsset> loadedAssets;

@@ -1,0 +1,130 @@
+#include <GL/gl.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "resources/engine_context.h"
+#include "tests/support/gl_test_context.h"
+#include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_helpers.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+class DrawGlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << gl.error();
+        ASSERT_TRUE(gl.makeCurrent());
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    std::vector<unsigned char> readPixels() {
+        std::vector<unsigned char> pixels(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // A 2x1 texture: left texel red, right texel blue.
+    GLuint makeTwoTexelTexture() {
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        const unsigned char texels[6] = {255, 0, 0, 0, 0, 255};
+        uploadRgbTexture(tex, 2, 1, texels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return tex;
+    }
+    EglTestContext gl{kSize, kSize};
+};
+
+TEST_F(DrawGlTest, BillboardFacesViewerAndMirrors) {
+    GLuint tex = makeTwoTexelTexture();
+    glEnable(GL_TEXTURE_2D);
+    // A rotated modelview: the billboard ignores the rotation and keeps the translation.
+    glRotated(60, 0, 1, 0);
+    const double angle = 0.0, sx = 0.5, sy = 0.5;
+    drawBillboard(&angle, &sx, &sy);
+    std::vector<unsigned char> px = readPixels();
+    auto at = [&](int x, int y) { return &px[(y * kSize + x) * 4]; };
+    EXPECT_EQ(at(20, 32)[0], 255);  // left half red
+    EXPECT_EQ(at(44, 32)[2], 255);  // right half blue
+    EXPECT_EQ(at(4, 32)[0], 0);     // outside the half-size quad
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    const double mirrored = -0.5;
+    drawBillboard(&angle, &mirrored, &sy);
+    px = readPixels();
+    EXPECT_EQ(at(20, 32)[2], 255);  // mirrored: blue on the left
+    EXPECT_EQ(at(44, 32)[0], 255);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteTextures(1, &tex);
+}
+
+TEST_F(DrawGlTest, OddWidthUploadAndFrameCopyReadBack) {
+    // 3 pixels of 3 bytes per row: rows are not 4-byte aligned, which the upload must respect.
+    const unsigned char texels[9 * 2] = {10, 20, 30, 40, 50, 60, 70, 80, 90,
+                                         11, 21, 31, 41, 51, 61, 71, 81, 91};
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    uploadRgbTexture(tex, 3, 2, texels);
+    unsigned char back[18] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(std::vector<unsigned char>(back, back + 18),
+              std::vector<unsigned char>(texels, texels + 18));
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);  // restored
+
+    // Copy a green frame into a 16x16 texture, asking for more than it holds.
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint target = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    copyFramebufferToTexture(target, 800, 450);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    std::vector<unsigned char> copied(16 * 16 * 3);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, copied.data());
+    EXPECT_EQ(copied[0], 0);
+    EXPECT_EQ(copied[1], 255);
+    EXPECT_EQ(copied[copied.size() - 2], 255);
+    GLuint textures[2] = {tex, target};
+    glDeleteTextures(2, textures);
+}
+
+TEST_F(DrawGlTest, SkyCubeBindsFacesByTableId) {
+    EngineContext& ctx = engineContext;
+    // Six faces whose GL names are not consecutive.
+    GLuint names[12];
+    glGenTextures(12, names);
+    for (int face = 0; face < 6; ++face) {
+        *ctx.textureEntry(91000 + face) = names[face * 2 + 1];
+        const unsigned char colour[3] = {static_cast<unsigned char>(40 * face + 10), 0, 0};
+        uploadRgbTexture(names[face * 2 + 1], 1, 1, colour);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotated(90, 0, 1, 0);  // look along +x: face 0
+    const double size = 10.0;
+    drawSkyCube(&ctx, 91000, &size);
+    std::vector<unsigned char> px = readPixels();
+    EXPECT_EQ(px[(32 * kSize + 32) * 4], 10);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (int face = 0; face < 6; ++face) *ctx.textureEntry(91000 + face) = 0;
+    glDeleteTextures(12, names);
+}
+
+}  // namespace
