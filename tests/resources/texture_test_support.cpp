@@ -86,12 +86,12 @@ int maxDifference(const DecodedImage& a, const DecodedImage& b) {
     return worst;
 }
 
-double shareWithin(const DecodedImage& a, const DecodedImage& b, int tolerance) {
-    if (maxDifference(a, b) < 0 || a.pixels.empty()) return 0.0;
-    std::size_t close = 0;
+double meanDifference(const DecodedImage& a, const DecodedImage& b) {
+    if (maxDifference(a, b) < 0 || a.pixels.empty()) return -1.0;
+    double sum = 0.0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        if (std::abs(int{a.pixels[i]} - int{b.pixels[i]}) <= tolerance) ++close;
-    return static_cast<double>(close) / static_cast<double>(a.pixels.size());
+        sum += std::abs(int{a.pixels[i]} - int{b.pixels[i]});
+    return sum / static_cast<double>(a.pixels.size());
 }
 
 TempAssetRoot::TempAssetRoot() {

@@ -21,8 +21,8 @@ DecodedImage referenceDecode(const std::vector<uint8_t>& jpeg);
 // Largest difference of any byte; -1 when the shapes differ.
 int maxDifference(const DecodedImage& a, const DecodedImage& b);
 
-// Share of bytes (0..1) that differ by at most `tolerance`; 0 when the shapes differ.
-double shareWithin(const DecodedImage& a, const DecodedImage& b, int tolerance);
+// Mean absolute difference of the bytes; -1 when the shapes differ.
+double meanDifference(const DecodedImage& a, const DecodedImage& b);
 
 // A fresh folder made the asset root for the test's lifetime, then removed.
 class TempAssetRoot {
