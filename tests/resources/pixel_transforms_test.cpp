@@ -146,8 +146,8 @@ TEST(PixelTransforms, BlurPassAveragesAlongRowAndColumnWithClampedEdges) {
         const int samples = 1 + 4 * radius;
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
-                const bool inCross = (x == 4 && std::abs(y - 4) <= radius) ||
-                                     (y == 4 && std::abs(x - 4) <= radius);
+                const bool inCross =
+                    (x == 4 && std::abs(y - 4) <= radius) || (y == 4 && std::abs(x - 4) <= radius);
                 EXPECT_EQ(image.row(y)[x], inCross ? 255 / samples : 0)
                     << "radius " << radius << " at " << x << "," << y;
             }

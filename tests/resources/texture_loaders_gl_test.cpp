@@ -40,7 +40,9 @@ DecodedImage smoothRamps(int width, int height) {
 }
 
 std::vector<double> progressSteps;
-void recordProgress(double step) { progressSteps.push_back(step); }
+void recordProgress(double step) {
+    progressSteps.push_back(step);
+}
 
 GLint levelParameter(GLuint name, GLenum parameter) {
     glBindTexture(GL_TEXTURE_2D, name);
@@ -194,9 +196,10 @@ TEST_F(TextureLoadersTest, AlphaPairTakesTheGreenOfTheSecondImageAndLeavesRowZer
         const int k = r == 1 ? h - 1 : h - 1 - r;
         for (int x = 0; x < w; ++x) {
             for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(uploaded.row(r)[4 * x + c] -
-                                                 refColour.row(r)[3 * x + c]));
-            worst = std::max(worst, std::abs(uploaded.row(r)[4 * x + 3] - refAlpha.row(k)[3 * x + 1]));
+                worst = std::max(
+                    worst, std::abs(uploaded.row(r)[4 * x + c] - refColour.row(r)[3 * x + c]));
+            worst =
+                std::max(worst, std::abs(uploaded.row(r)[4 * x + 3] - refAlpha.row(k)[3 * x + 1]));
         }
     }
     EXPECT_LE(worst, kTolerance);
@@ -251,9 +254,9 @@ TEST_F(TextureLoadersTest, BlurSeriesShowsTheImageAfterIPassGroups) {
     const int count = 9, passes = 1;
     ctx->loadJpegBlurSeries("textures//glow.jpg", 200, count, passes);
     DecodedImage expected = reverseRows(ourDecode(jpeg));
-    EXPECT_LE(maxDifference(readTexture(ctx->textureName(200), 3),
-                            reverseRows(referenceDecode(jpeg))),
-              kTolerance)
+    EXPECT_LE(
+        maxDifference(readTexture(ctx->textureName(200), 3), reverseRows(referenceDecode(jpeg))),
+        kTolerance)
         << "texture 0 is unfiltered";
     std::vector<uint8_t> scratch;
     for (int i = 0; i < count; ++i) {
@@ -395,7 +398,8 @@ TEST_F(TextureLoadersTest, PlaceholderSwitchReadsNoFileAndRecordsNothing) {
     EXPECT_EQ(progressSteps.size(), 3u) << "normal maps report nothing";
     ctx->loadJpegNormalMapWithHeight("e.jpg", "f.jpg", 13);
     EXPECT_EQ(progressSteps.size(), 3u) << "the placeholder comes before this loader's report";
-    for (int id : {11, 12, 13, 20}) EXPECT_EQ(levelParameter(ctx->textureName(id), GL_TEXTURE_WIDTH), 8);
+    for (int id : {11, 12, 13, 20})
+        EXPECT_EQ(levelParameter(ctx->textureName(id), GL_TEXTURE_WIDTH), 8);
     EXPECT_EQ(ctx->textureName(21), 0u) << "a blur series makes only its first texture";
     EXPECT_TRUE(newRecords().empty());
 }

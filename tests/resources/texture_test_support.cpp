@@ -65,8 +65,8 @@ DecodedImage referenceDecode(const std::vector<uint8_t>& jpeg) {
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&cinfo);
-    DecodedImage image = makeImage(static_cast<int>(cinfo.output_width),
-                                   static_cast<int>(cinfo.output_height), 3);
+    DecodedImage image =
+        makeImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = image.row(static_cast<int>(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -95,7 +95,8 @@ double meanDifference(const DecodedImage& a, const DecodedImage& b) {
 }
 
 TempAssetRoot::TempAssetRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvalent-tex-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "morvalent-tex-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     setAssetRoot(root_);
@@ -111,5 +112,6 @@ void TempAssetRoot::write(const std::string& relative, const std::vector<uint8_t
     const std::filesystem::path target = root_ / relative;
     std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
