@@ -10,7 +10,12 @@ function(morvalent_options target)
   if(MORVALENT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  if(MORVALENT_SANITIZE)
+  if(MORVALENT_FUZZ)
+    # Coverage for libFuzzer in every library the fuzz targets link, with the same sanitizers.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  elseif(MORVALENT_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

@@ -396,6 +396,7 @@ void Model3ds::parseMaterial(const Chunk3ds& chunk) {
         return true;
     });
     if (failed()) return;
+    if (!roomForElement()) return;
     material.index = static_cast<int32_t>(materials.size());
     materials.push_back(std::move(material));
 }
@@ -507,7 +508,7 @@ void Model3ds::parseMesh(const Chunk3ds& chunk) {
             }
         }
     }
-    objects.push_back(std::move(object));
+    if (roomForElement()) objects.push_back(std::move(object));
 }
 
 void Model3ds::parseLight(const Chunk3ds& chunk) {
@@ -545,7 +546,7 @@ void Model3ds::parseLight(const Chunk3ds& chunk) {
         }
         return true;
     });
-    if (!failed()) lights.push_back(std::move(light));
+    if (!failed() && roomForElement()) lights.push_back(std::move(light));
 }
 
 void Model3ds::parseCamera(const Chunk3ds& chunk) {
@@ -566,7 +567,7 @@ void Model3ds::parseCamera(const Chunk3ds& chunk) {
         }
         return true;
     });
-    if (!failed()) cameras.push_back(std::move(camera));
+    if (!failed() && roomForElement()) cameras.push_back(std::move(camera));
 }
 
 void Model3ds::parsePositionTrack(const Chunk3ds& chunk) {
@@ -764,7 +765,7 @@ bool Model3ds::parseChunks() {
             scratchNode.rotationKeys.clear();
             scratchNode.positionKeys.clear();
             parseObjectNode(sub);
-            if (failed()) return false;
+            if (failed() || !roomForElement()) return false;
             nodeTracks.push_back(scratchNode);
             return true;
         });
@@ -784,6 +785,15 @@ bool Model3ds::parseChunks() {
     currentObjectName[0] = '\0';
     position_ = 0;
     return true;
+}
+
+bool Model3ds::roomForElement() {
+    const std::size_t held =
+        materials.size() + objects.size() + lights.size() + cameras.size() + nodeTracks.size();
+    if (held < static_cast<std::size_t>(kMaxElements)) return true;
+    fail("holds more than " + std::to_string(kMaxElements) +
+         " materials, objects, lights, cameras and nodes");
+    return false;
 }
 
 Material3ds* Model3ds::findMaterial(const std::string& name) {

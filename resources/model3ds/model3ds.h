@@ -209,7 +209,9 @@ class Model3ds : public MeshModel {
     // Largest frame count an animation may declare, and the most per-frame entries (nodes times
     // frames) a model may bake; beyond either the file is refused.
     static constexpr int32_t kMaxFrames = 1 << 16;
-    static constexpr uint64_t kMaxBakedEntries = uint64_t{1} << 22;
+    static constexpr uint64_t kMaxBakedEntries = uint64_t{1} << 20;
+    // Most materials, objects, lights, cameras and nodes a model may hold together.
+    static constexpr int32_t kMaxElements = 1 << 16;
     // Largest file load() accepts.
     static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
@@ -255,6 +257,8 @@ class Model3ds : public MeshModel {
     void bakeNode(NodeTrack3ds* node) const;
     void moveToLocalFrame(MeshObject3ds* object, NodeTrack3ds* node) const;
     void resetAll();
+    // False, with the error set, once the model holds kMaxElements elements.
+    bool roomForElement();
 
     // Bounded reads within [position, limit): a read that would pass the limit fails, sets the
     // error flag and yields 0.

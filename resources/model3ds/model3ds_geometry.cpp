@@ -15,8 +15,9 @@ namespace {
 Vec3f normalize3(const Vec3f& v) {
     const double len = std::sqrt(double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
     if (len == 0.0) return v;
-    return Vec3f{static_cast<float>(v.x / len), static_cast<float>(v.y / len),
-                 static_cast<float>(v.z / len)};
+    const double inverse = 1.0 / len;
+    return Vec3f{static_cast<float>(v.x * inverse), static_cast<float>(v.y * inverse),
+                 static_cast<float>(v.z * inverse)};
 }
 
 Vec3f cross3(const Vec3f& a, const Vec3f& b) {
@@ -69,11 +70,15 @@ void MeshObject3ds::computeNormals() {
     // Split every vertex whose faces belong to more than one smoothing group: the first group
     // keeps the vertex, each further group gets a copy. Copies stop at the 16-bit index limit,
     // beyond which the remaining groups keep sharing the vertex.
-    FaceLists lists;
     const std::size_t original = vertices.size();
-    lists.build(faceRecords, original);
-    std::vector<uint32_t> groups;  // distinct smoothing groups of one vertex, first-seen order
-    for (std::size_t v = 0; v < original; ++v) {
+    bool oneGroup = true;
+    for (const FaceRecord3ds& r : faceRecords)
+        oneGroup = oneGroup && r.smoothingGroup == faceRecords[0].smoothingGroup;
+    FaceLists lists;
+    if (!oneGroup) lists.build(faceRecords, original);
+    // Distinct smoothing groups of one vertex, in first-seen order.
+    std::vector<uint32_t> groups;
+    for (std::size_t v = 0; v < original && !oneGroup; ++v) {
         const uint32_t begin = lists.first[v];
         const uint32_t end = lists.first[v + 1];
         if (begin == end) continue;
@@ -100,13 +105,11 @@ void MeshObject3ds::computeNormals() {
         }
     }
 
-    lists.build(faceRecords, vertices.size());
-    for (std::size_t v = 0; v < vertices.size(); ++v) {
-        Vec3f sum;
-        for (uint32_t i = lists.first[v]; i < lists.first[v + 1]; ++i)
-            addTo(&sum, faceRecords[lists.faces[i]].normal);
-        normals[v] = normalize3(sum);
-    }
+    // Sums in face order, as a walk over each vertex's face list would add them.
+    std::vector<Vec3f> sums(vertices.size());
+    for (const FaceRecord3ds& r : faceRecords)
+        for (uint16_t v : r.index) addTo(&sums[v], r.normal);
+    for (std::size_t v = 0; v < vertices.size(); ++v) normals[v] = normalize3(sums[v]);
 
     faces.resize(faceCount);
     for (std::size_t f = 0; f < faceCount; ++f)
@@ -135,13 +138,11 @@ void MeshObject3ds::computeTangents() {
                           component(double{pb.y} - pa.y, double{pc.y} - pa.y),
                           component(double{pb.z} - pa.z, double{pc.z} - pa.z)};
     }
-    FaceLists lists;
-    lists.build(faceRecords, vertices.size());
+    std::vector<Vec3f> sums(vertices.size());
+    for (const FaceRecord3ds& r : faceRecords)
+        for (uint16_t v : r.index) addTo(&sums[v], r.tangent);
     for (std::size_t v = 0; v < vertices.size(); ++v) {
-        Vec3f sum;
-        for (uint32_t i = lists.first[v]; i < lists.first[v + 1]; ++i)
-            addTo(&sum, faceRecords[lists.faces[i]].tangent);
-        tangents[v] = normalize3(sum);
+        tangents[v] = normalize3(sums[v]);
         binormals[v] = normalize3(cross3(tangents[v], normals[v]));
     }
 }

@@ -731,6 +731,13 @@ std::vector<BadCase> badCases() {
                               });
         cases.push_back({"too many baked frames", bytes, "more key frames than"});
     }
+    cases.push_back({"too many elements", fileWith([](ChunkWriter3ds& w) {
+                         for (int i = 0; i <= Model3ds::kMaxElements; ++i) {
+                             w.begin(0xAFFF);
+                             w.end();
+                         }
+                     }),
+                     "holds more than"});
     return cases;
 }
 
