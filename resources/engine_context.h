@@ -88,7 +88,8 @@ class EngineContext {
     void applyDirectionalLight() const;
     void applyMaterialColors() const;
     void setMaterialColors(const double* ambientR, const double* ambientG, const double* ambientB,
-                           const double* diffuseR, const double* diffuseG, const double* diffuseB);
+                           const double* diffuseR, const double* diffuseG,
+                           const double* diffuseB);
 
     // Texture ids. An id of 85000 or more names its own entry; a smaller one is taken relative
     // to textureBase. Every access to textureNames goes through these, which check the range.
@@ -208,8 +209,9 @@ class EngineContext {
     GLuint textureNames[kTextureTableSize] = {};  // by absolute texture id; 0 = no texture
     int32_t textureBase = 0;
     TextureSlot textureSlots[kTextureSlotCount];
-    Model3ds meshSlots[kMeshSlotCount];               // by slot number; index through meshSlot()
-    std::vector<int32_t> meshRemaps[kMeshSlotCount];  // per slot, filled by loadMesh
+    Model3ds meshSlots[kMeshSlotCount];  // by slot number; index through meshSlot()
+    // Per slot: the material remap loadMesh builds.
+    std::vector<int32_t> meshRemaps[kMeshSlotCount];
     int32_t videoMode = 2;
     bool letterbox = false;
     double fieldOfViewOffset = 0.0;  // degrees added to the 75-degree field of view
