@@ -12,8 +12,13 @@
 #include "resources/model3ds/model3ds.h"
 #include "resources/camera_pose.h"
 #include "resources/object_transform.h"
+#include "resources/pixel_transforms.h"
 #include "toolkit/math/matrix4d.h"
 #include "toolkit/math/tagged_vec4.h"
+
+namespace cv {
+class Mat;
+}
 
 struct FrameState;
 class EngineContext;
@@ -100,6 +105,32 @@ class EngineContext {
     // The GL texture name stored for id; 0 for an id outside the table (reported).
     GLuint textureName(int32_t id, const char* operation = "texture") const;
 
+    // Texture loaders. Each makes a new GL name, stores it in the table entry of its id (an id
+    // outside the table is reported and nothing is loaded), binds it with linear filters (and
+    // trilinear filtering with generated mipmaps under mipmapSwitch) and uploads. The JPEG loaders
+    // record every file in loadedAssets and, under placeholderSwitch, make the placeholder
+    // instead of reading the file. A file that does not open or decode ends the program with a
+    // "Jpg" or "Jpg !" box naming it.
+    //
+    // Colour JPEG as RGB; compressed under compressionSwitch when wider than 32 pixels.
+    void loadJpegTexture(const char* file, int32_t id);
+    // Colour from `file`, alpha from the green of `alphaFile` (same size), as RGBA.
+    void loadJpegTextureWithAlpha(const char* file, const char* alphaFile, int32_t id);
+    // RGB normal map of the red channel as a height field (no progress report).
+    void loadJpegNormalMap(const char* file, int32_t id);
+    // RGBA normal map with the alpha of alphaFile, never compressed.
+    void loadJpegNormalMapWithHeight(const char* file, const char* alphaFile, int32_t id);
+    // count textures firstId.. of the image blurred by passes + 1 passes more each time.
+    void loadJpegBlurSeries(const char* file, int32_t firstId, int32_t count, int32_t passes);
+    // The RGB pixels of a JPEG turned by 180 degrees, for the CPU; stores its size.
+    DecodedImage loadJpegPixels(const char* file, int32_t* width, int32_t* height);
+    // A black RGB render target; `compressed` reserves it with a compressed format.
+    void createBlankTexture(int32_t id, int32_t width, int32_t height, bool compressed);
+    // An 8-bit 1- or 3-channel OpenCV image (flipped in place about its horizontal axis) as RGB.
+    void createTextureFromImage(cv::Mat* image, int32_t id);
+    // 8x8 RGB noise in place of a texture; the file name is not used.
+    void makePlaceholderTexture(const char* file, int32_t id);
+
     // Program and parameter tables, with their range checks (each failure is reported naming
     // `operation`).
     bool programIdInRange(int32_t id, const char* operation) const;
@@ -141,11 +172,6 @@ class EngineContext {
     // The slot's material remap (counted entry -> first entry naming the same colour map);
     // empty until loadMesh ran for the slot.
     const std::vector<int32_t>& meshRemap(int32_t slot) const;
-
-    // Texture loaders the mesh loading uses.
-    void loadJpegTexture(const char* file, int32_t id);
-    void loadJpegTextureWithAlpha(const char* file, const char* alphaFile, int32_t id);
-    void loadJpegNormalMap(const char* file, int32_t id);
 
     // Shader program operations: handles by program id (a vertex program at p, its fragment
     // program at p + 1) and parameters by 16 slots per id. Ids outside 0..9999 and slots

@@ -1,0 +1,209 @@
+#include "resources/jpeg/jpeg_idct.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<uint8_t, 64> makeZigzag() {
+    std::array<uint8_t, 64> z{};
+    int i = 0;
+    for (int s = 0; s < 15; ++s) {
+        int lo = std::max(0, s - 7);
+        int hi = std::min(s, 7);
+        if (s % 2 == 0) {
+            for (int r = hi; r >= lo; --r) z[i++] = static_cast<uint8_t>(r * 8 + (s - r));
+        } else {
+            for (int r = lo; r <= hi; ++r) z[i++] = static_cast<uint8_t>(r * 8 + (s - r));
+        }
+    }
+    return z;
+}
+
+constexpr std::array<uint8_t, 64> kZigzagArray = makeZigzag();
+
+inline uint8_t clampSample(int64_t v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline int32_t saturate16(int32_t v) {
+    return v < -32768 ? -32768 : (v > 32767 ? 32767 : v);
+}
+
+// One 1-D pass of the accurate IDCT on eight values in[0..7] (stride apart), with 13-bit
+// constants; returns the eight results scaled by 2^13 (not yet descaled).
+inline void accuratePass(int64_t i0, int64_t i1, int64_t i2, int64_t i3, int64_t i4, int64_t i5,
+                         int64_t i6, int64_t i7, int64_t out[8]) {
+    // Even part.
+    int64_t z1 = (i2 + i6) * 4433;
+    int64_t t2 = z1 + i6 * -15137;
+    int64_t t3 = z1 + i2 * 6270;
+    int64_t t0 = (i0 + i4) * 8192;
+    int64_t t1 = (i0 - i4) * 8192;
+    int64_t e10 = t0 + t3, e13 = t0 - t3, e11 = t1 + t2, e12 = t1 - t2;
+    // Odd part.
+    int64_t o0 = i7, o1 = i5, o2 = i3, o3 = i1;
+    int64_t y1 = o0 + o3, y2 = o1 + o2, y3 = o0 + o2, y4 = o1 + o3;
+    int64_t y5 = (y3 + y4) * 9633;
+    o0 *= 2446;
+    o1 *= 16819;
+    o2 *= 25172;
+    o3 *= 12299;
+    y1 *= -7373;
+    y2 *= -20995;
+    y3 *= -16069;
+    y4 *= -3196;
+    y3 += y5;
+    y4 += y5;
+    o0 += y1 + y3;
+    o1 += y2 + y4;
+    o2 += y2 + y3;
+    o3 += y1 + y4;
+    out[0] = e10 + o3;
+    out[7] = e10 - o3;
+    out[1] = e11 + o2;
+    out[6] = e11 - o2;
+    out[2] = e12 + o1;
+    out[5] = e12 - o1;
+    out[3] = e13 + o0;
+    out[4] = e13 - o0;
+}
+
+inline int32_t aanMultiply(int32_t v, int32_t c) {
+    return (v * c + 128) >> 8;
+}
+
+// One 1-D pass of the AAN IDCT, 8-bit constants.
+inline void fastPass(int32_t i0, int32_t i1, int32_t i2, int32_t i3, int32_t i4, int32_t i5,
+                     int32_t i6, int32_t i7, int32_t out[8]) {
+    int32_t a10 = i0 + i4;
+    int32_t a11 = i0 - i4;
+    int32_t a13 = i2 + i6;
+    int32_t a12 = aanMultiply(i2 - i6, 362) - a13;  // sqrt(2)
+    int32_t e0 = a10 + a13, e3 = a10 - a13, e1 = a11 + a12, e2 = a11 - a12;
+
+    int32_t z13 = i5 + i3, z10 = i5 - i3, z11 = i1 + i7, z12 = i1 - i7;
+    int32_t o7 = z11 + z13;
+    int32_t b11 = aanMultiply(z11 - z13, 362);  // sqrt(2)
+    int32_t z5 = aanMultiply(z10 + z12, 473);   // 2 cos(pi/8)
+    int32_t b10 = aanMultiply(z12, 277) - z5;   // 2 (cos(pi/8) - cos(3pi/8))
+    int32_t b12 = aanMultiply(z10, -669) + z5;  // -2 (cos(pi/8) + cos(3pi/8))
+    int32_t o6 = b12 - o7;
+    int32_t o5 = b11 - o6;
+    int32_t o4 = b10 + o5;
+    out[0] = e0 + o7;
+    out[7] = e0 - o7;
+    out[1] = e1 + o6;
+    out[6] = e1 - o6;
+    out[2] = e2 + o5;
+    out[5] = e2 - o5;
+    out[4] = e3 + o4;
+    out[3] = e3 - o4;
+}
+
+}  // namespace
+
+const uint8_t kJpegZigzag[64] = {
+#define Z(i) kZigzagArray[i]
+    Z(0),  Z(1),  Z(2),  Z(3),  Z(4),  Z(5),  Z(6),  Z(7),  Z(8),  Z(9),  Z(10), Z(11), Z(12),
+    Z(13), Z(14), Z(15), Z(16), Z(17), Z(18), Z(19), Z(20), Z(21), Z(22), Z(23), Z(24), Z(25),
+    Z(26), Z(27), Z(28), Z(29), Z(30), Z(31), Z(32), Z(33), Z(34), Z(35), Z(36), Z(37), Z(38),
+    Z(39), Z(40), Z(41), Z(42), Z(43), Z(44), Z(45), Z(46), Z(47), Z(48), Z(49), Z(50), Z(51),
+    Z(52), Z(53), Z(54), Z(55), Z(56), Z(57), Z(58), Z(59), Z(60), Z(61), Z(62), Z(63),
+#undef Z
+};
+
+const uint16_t* jpegAanScales() {
+    static const std::array<uint16_t, 64> table = [] {
+        std::array<uint16_t, 64> t{};
+        const double pi = 3.14159265358979323846;
+        auto c = [&](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * pi / 16.0); };
+        for (int u = 0; u < 8; ++u) {
+            for (int v = 0; v < 8; ++v) {
+                t[u * 8 + v] = static_cast<uint16_t>(std::lround(16384.0 * c(u) * c(v)));
+            }
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+uint16_t jpegPrescaleQuant(int naturalPosition, int quant) {
+    int64_t v = (int64_t{jpegAanScales()[naturalPosition]} * quant + 2048) >> 12;
+    return static_cast<uint16_t>(v > 65535 ? 65535 : v);
+}
+
+void jpegIdctAccurate(const int16_t* in, int highest, uint8_t* out, int stride) {
+    if (highest == 0) {
+        uint8_t v = clampSample(((int64_t{in[0]} * 4 + 16) >> 5) + 128);
+        for (int y = 0; y < 8; ++y) std::fill(out + y * stride, out + y * stride + 8, v);
+        return;
+    }
+    int64_t ws[64];
+    // Rows, keeping two extra fraction bits.
+    for (int r = 0; r < 8; ++r) {
+        const int16_t* p = in + r * 8;
+        int64_t* w = ws + r * 8;
+        if ((p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) == 0) {
+            int64_t dc = int64_t{p[0]} * 4;
+            for (int i = 0; i < 8; ++i) w[i] = dc;
+            continue;
+        }
+        int64_t o[8];
+        accuratePass(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], o);
+        for (int i = 0; i < 8; ++i) w[i] = (o[i] + 1024) >> 11;
+    }
+    // Columns, descaled by the constants, the two fraction bits and the 1/8 of the 2-D scale.
+    for (int c = 0; c < 8; ++c) {
+        const int64_t* w = ws + c;
+        if ((w[8] | w[16] | w[24] | w[32] | w[40] | w[48] | w[56]) == 0) {
+            uint8_t v = clampSample(((w[0] + 16) >> 5) + 128);
+            for (int y = 0; y < 8; ++y) out[y * stride + c] = v;
+            continue;
+        }
+        int64_t o[8];
+        accuratePass(w[0], w[8], w[16], w[24], w[32], w[40], w[48], w[56], o);
+        for (int y = 0; y < 8; ++y)
+            out[y * stride + c] = clampSample(((o[y] + 131072) >> 18) + 128);
+    }
+}
+
+void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* out, int stride) {
+    if (highest == 0) {
+        int32_t dc = saturate16(int32_t{in[0]} * int32_t{q[0]});
+        uint8_t v = clampSample(((dc + 16) >> 5) + 128);
+        for (int y = 0; y < 8; ++y) std::fill(out + y * stride, out + y * stride + 8, v);
+        return;
+    }
+    // Dequantised values live in 16-bit lanes: products and pass results saturate.
+    int32_t ws[64];
+    for (int c = 0; c < 8; ++c) {
+        int32_t d[8];
+        bool acZero = true;
+        for (int r = 0; r < 8; ++r) {
+            int n = r * 8 + c;
+            d[r] = in[n] == 0 ? 0 : saturate16(int32_t{in[n]} * int32_t{q[n]});
+            if (r > 0 && d[r] != 0) acZero = false;
+        }
+        if (acZero) {
+            for (int r = 0; r < 8; ++r) ws[r * 8 + c] = d[0];
+            continue;
+        }
+        int32_t o[8];
+        fastPass(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], o);
+        for (int r = 0; r < 8; ++r) ws[r * 8 + c] = saturate16(o[r]);
+    }
+    for (int r = 0; r < 8; ++r) {
+        const int32_t* w = ws + r * 8;
+        uint8_t* o8 = out + r * stride;
+        if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
+            uint8_t v = clampSample(((w[0] + 16) >> 5) + 128);
+            std::fill(o8, o8 + 8, v);
+            continue;
+        }
+        int32_t o[8];
+        fastPass(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], o);
+        for (int i = 0; i < 8; ++i) o8[i] = clampSample(((int64_t{o[i]} + 16) >> 5) + 128);
+    }
+}
