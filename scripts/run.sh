@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Builds the demo, generates its stand-in assets and runs it. Installs what is missing.
-# Without a display it runs under a virtual X server. Extra arguments go to the program.
+# Builds the demo and its asset generator, generates the stand-in asset tree into build/assets
+# (only when the generator changed since the tree was made: the tree carries a stamp) and runs
+# the demo there. Installs what is missing. Extra arguments go to the program.
+#
+# Without a display it runs the demo under a virtual X server with the start-up dialog off,
+# non-interactive, on the dummy audio driver, and stops it after a time limit
+# (MORVALENT_RUN_LIMIT seconds, default 420: longer than the whole demo).
+# Exit code: 0 when the demo ran (to its end, or until the time limit), else the demo's code.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,14 +16,26 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 
 assets="$root/build/assets"
-if [ -x build/tools/assetgen/assetgen ]; then
-  build/tools/assetgen/assetgen "$assets"
-fi
-mkdir -p "$assets"
+build/tools/assetgen/assetgen "$assets"
 
-cmd=("$root/build/shell/morvalent" --assets "$assets" "$@")
-if [ -z "${DISPLAY:-}" ]; then
-  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "${cmd[@]}"
+program="$root/build/shell/morvalent"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program" --assets "$assets" "$@"
 fi
-exec "${cmd[@]}"
+
+limit=${MORVALENT_RUN_LIMIT:-420}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+echo "run.sh: no display: running under Xvfb without the start-up dialog, audio driver" \
+     "'$SDL_AUDIODRIVER', stopping after ${limit} s" >&2
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  timeout --kill-after=10 "$limit" \
+  "$program" --assets "$assets" --no-dialog --noninteractive "$@" || status=$?
+if [ "$status" -eq 124 ]; then
+  echo "run.sh: time limit of ${limit} s reached; the demo was running and has been stopped" >&2
+  exit 0
+fi
+if [ "$status" -ne 0 ]; then
+  echo "run.sh: the demo exited with code $status" >&2
+fi
+exit "$status"

@@ -1,0 +1,100 @@
+// PNG and AVI output read back by OpenCV.
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "tests/tools/reference_readers.h"
+#include "tools/assetgen/avi_writer.h"
+#include "tools/assetgen/png_writer.h"
+
+namespace {
+
+Image patterned(int w, int h, int channels) {
+    Image image(w, h, channels);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t((i * 37) ^ (i >> 3));
+    return image;
+}
+
+TEST(PngWriter, RoundTripsRgbAndRgbaExactly) {
+    TempFolder dir("png");
+    for (int channels : {1, 3, 4}) {
+        const Image image = patterned(31, 17, channels);
+        const auto path = dir.path() / ("p" + std::to_string(channels) + ".png");
+        std::string error;
+        ASSERT_TRUE(writePng(path, image, &error)) << error;
+        const cv::Mat read = cv::imread(path.string(), cv::IMREAD_UNCHANGED);
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read.cols, 31);
+        EXPECT_EQ(read.rows, 17);
+        ASSERT_EQ(read.channels(), channels);
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 31; ++x) {
+                const uint8_t* want = image.at(x, y);
+                const uint8_t* got = read.ptr<uint8_t>(y) + x * channels;
+                if (channels == 1) {
+                    ASSERT_EQ(got[0], want[0]);
+                } else {  // OpenCV keeps blue first
+                    ASSERT_EQ(got[0], want[2]);
+                    ASSERT_EQ(got[1], want[1]);
+                    ASSERT_EQ(got[2], want[0]);
+                    if (channels == 4) {
+                        ASSERT_EQ(got[3], want[3]);
+                    }
+                }
+            }
+    }
+}
+
+TEST(PngWriter, RefusesAnEmptyImage) {
+    TempFolder dir("png-bad");
+    std::string error;
+    EXPECT_FALSE(writePng(dir.path() / "x.png", Image(), &error));
+    EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+// Frame i is a flat grey of level 10 + 20 i.
+Image greyFrame(int i) {
+    Image image(256, 256, 3);
+    std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(10 + 20 * i));
+    return image;
+}
+
+TEST(AviWriter, WritesMotionJpegFramesThatOpenCvReads) {
+    TempFolder dir("avi");
+    const auto path = dir.path() / "clip.avi";
+    std::string error;
+    ASSERT_TRUE(writeAvi(path, 12, greyFrame, AviOptions{}, &error)) << error;
+    cv::VideoCapture capture(path.string());
+    ASSERT_TRUE(capture.isOpened());
+    EXPECT_EQ(int(capture.get(cv::CAP_PROP_FRAME_COUNT)), 12);
+    EXPECT_EQ(int(capture.get(cv::CAP_PROP_FRAME_WIDTH)), 256);
+    EXPECT_EQ(int(capture.get(cv::CAP_PROP_FRAME_HEIGHT)), 256);
+    const double fourcc = capture.get(cv::CAP_PROP_FOURCC);
+    EXPECT_EQ(int(fourcc), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'));
+    int frames = 0;
+    cv::Mat frame;
+    while (capture.read(frame)) {
+        ASSERT_EQ(frame.cols, 256);
+        ASSERT_EQ(frame.rows, 256);
+        EXPECT_NEAR(cv::mean(frame)[0], 10 + 20 * frames, 2.0) << "frame " << frames;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 12);
+    // Seeking, as the program's video reader does.
+    ASSERT_TRUE(capture.set(cv::CAP_PROP_POS_FRAMES, 7));
+    ASSERT_TRUE(capture.read(frame));
+    EXPECT_NEAR(cv::mean(frame)[0], 150, 2.0);
+}
+
+TEST(AviWriter, RefusesFramesOfTheWrongSize) {
+    TempFolder dir("avi-bad");
+    std::string error;
+    EXPECT_FALSE(writeAvi(
+        dir.path() / "clip.avi", 3, [](int) { return Image(64, 64, 3); }, AviOptions{}, &error));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "clip.avi"));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "tools/assetgen/desert_terrain.h"
+
+const HeightField& desertField() {
+    static const HeightField field = makeDuneField(kDesertGrid, kDesertGrid, kDesertSeed);
+    return field;
+}

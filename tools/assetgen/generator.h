@@ -1,0 +1,36 @@
+#pragma once
+// Generating the asset tree: runs the producers (in parallel), copies the effect programs, and
+// keeps a stamp so that an up-to-date tree is left alone.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/asset_table.h"
+
+struct GenerateOptions {
+    std::filesystem::path root;        // the tree's folder
+    std::string only;                  // when set: only outputs whose path contains it; no stamp
+    bool force = false;                // regenerate even when the stamp matches
+    int threads = 4;                   // worker threads for the producers
+    std::filesystem::path effectsDir;  // effect program sources copied into root/cgeffects
+};
+
+struct GenerateResult {
+    bool ok = false;
+    bool upToDate = false;  // nothing produced: the stamp matched
+    int produced = 0;       // producers run
+    std::vector<std::string> errors;
+};
+
+// The stamp file's name inside the tree.
+inline constexpr const char kStampName[] = ".assetgen-stamp";
+
+// The stamp text for a producer list: the generator's source hash and every output path.
+std::string stampText(const ProducerList& producers);
+
+GenerateResult generateTree(const ProducerList& producers, const GenerateOptions& options);
+
+// Copies the regular files of `from` into `to`, rewriting only those whose bytes differ.
+bool syncFolder(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::string* error);

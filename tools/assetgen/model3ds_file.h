@@ -1,0 +1,19 @@
+#pragma once
+// 3DS files of the tree, through the shared chunk writer, and the pieces meshes are built from.
+
+#include <filesystem>
+#include <string>
+
+#include "resources/model3ds/model3ds_writer.h"
+
+// A material whose colour map is `mapName` (at most 19 characters, with upper-case "JPG").
+Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec3f diffuse);
+
+// Appends one key-frame node for every mesh of the model that has none, named like the mesh,
+// holding it still at the origin (a position key and a rest rotation key).
+void addStillNodes(ModelSource3ds* model, uint32_t frames = 100);
+
+// Writes the model as a 3DS file; false with *error set on failure (also for a mesh of 65,536
+// vertices or more, or faces indexing missing vertices).
+bool writeModel3dsFile(const std::filesystem::path& path, const ModelSource3ds& model,
+                       std::string* error);
