@@ -53,9 +53,8 @@ TEST(MeshMapNames, UpperCaseJpgLoadsAndBlendTakesAlpha) {
         bool alpha;
     };
     const Case cases[] = {
-        {"WALL.JPG", true, false},     {"wall.jpg", false, false},
-        {"BLENDLEAF.JPG", true, true}, {"blendleaf.JPG", true, false},
-        {"LEAF.PNG", false, false},    {"", false, false},
+        {"WALL.JPG", true, false},      {"wall.jpg", false, false}, {"BLENDLEAF.JPG", true, true},
+        {"blendleaf.JPG", true, false}, {"LEAF.PNG", false, false}, {"", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mapNameLoadsTexture(c.name), c.loads) << c.name;
@@ -161,8 +160,8 @@ TEST(MeshObjectFilter, OnlySkipAndExcluded) {
         bool drawn;
     };
     const Case cases[] = {
-        {0, -1, -1, {}, true},   {2, 2, -1, {}, true},    {1, 2, -1, {}, false},
-        {1, -1, 1, {}, false},   {1, 1, 1, {}, false},    {3, -1, -1, {4, 3}, false},
+        {0, -1, -1, {}, true},     {2, 2, -1, {}, true}, {1, 2, -1, {}, false},
+        {1, -1, 1, {}, false},     {1, 1, 1, {}, false}, {3, -1, -1, {4, 3}, false},
         {5, -1, -1, {4, 3}, true},
     };
     for (const Case& c : cases) {
@@ -180,9 +179,9 @@ TEST(MeshIndexCount, FaceFractionTruncatedAndBounded) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {10, 0.5f, 15}, {10, 1.0f, 30}, {10, 0.55f, 16}, {10, 0.0f, 0},  {10, -0.5f, 0},
-        {10, 1.5f, 30}, {10, 1e9f, 30}, {10, nan, 0},    {10, inf, 0},  {0, 1.0f, 0},
-        {21845, 1.0f, 65535},
+        {10, 0.5f, 15}, {10, 1.0f, 30}, {10, 0.55f, 16},      {10, 0.0f, 0},
+        {10, -0.5f, 0}, {10, 1.5f, 30}, {10, 1e9f, 30},       {10, nan, 0},
+        {10, inf, 0},   {0, 1.0f, 0},   {21845, 1.0f, 65535},
     };
     for (const Case& c : cases)
         EXPECT_EQ(drawnIndexCount(c.faces, c.fraction), c.count) << c.faces << " " << c.fraction;
@@ -236,8 +235,7 @@ TEST(ObjectPlacementComposition, BasisReplacesTheFirstThreeColumns) {
     m.setIdentity();
     m.m[3] = 5.0;
     m.m[1] = 7.0;
-    const Matrix4d r =
-        replaceMatrixBasis(m, makeVec(1, 2, 3), makeVec(4, 5, 6), makeVec(7, 8, 9));
+    const Matrix4d r = replaceMatrixBasis(m, makeVec(1, 2, 3), makeVec(4, 5, 6), makeVec(7, 8, 9));
     const double expected[16] = {1, 4, 7, 5, 2, 5, 8, 0, 3, 6, 9, 0, 0, 0, 0, 1};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(r.m[i], expected[i]) << i;
 }
