@@ -179,16 +179,16 @@ void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* ou
     // Dequantised values live in 16-bit lanes: products and pass results saturate.
     int32_t ws[64];
     for (int c = 0; c < 8; ++c) {
+        if ((in[8 + c] | in[16 + c] | in[24 + c] | in[32 + c] | in[40 + c] | in[48 + c] |
+             in[56 + c]) == 0) {
+            int32_t dc = saturate16(int32_t{in[c]} * int32_t{q[c]});
+            for (int r = 0; r < 8; ++r) ws[r * 8 + c] = dc;
+            continue;
+        }
         int32_t d[8];
-        bool acZero = true;
         for (int r = 0; r < 8; ++r) {
             int n = r * 8 + c;
-            d[r] = in[n] == 0 ? 0 : saturate16(int32_t{in[n]} * int32_t{q[n]});
-            if (r > 0 && d[r] != 0) acZero = false;
-        }
-        if (acZero) {
-            for (int r = 0; r < 8; ++r) ws[r * 8 + c] = d[0];
-            continue;
+            d[r] = saturate16(int32_t{in[n]} * int32_t{q[n]});
         }
         int32_t o[8];
         fastPass(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], o);
