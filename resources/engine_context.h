@@ -13,6 +13,7 @@
 #include "resources/camera_pose.h"
 #include "resources/object_transform.h"
 #include "resources/pixel_transforms.h"
+#include "toolkit/math/matrix4d.h"
 #include "toolkit/math/tagged_vec4.h"
 
 namespace cv {
@@ -139,6 +140,39 @@ class EngineContext {
     // The mesh slot of that number, or null (reported) outside 0..9999.
     Model3ds* meshSlot(int32_t slot, const char* operation);
 
+    // Mesh slots. loadMesh reads a 3DS asset into the slot, scales its vertices, builds the
+    // slot's material remap and loads the colour and bump maps its materials name; it reports
+    // progress 0.2 before reading and 0.03 after, and records the file for the asset report.
+    void loadMesh(int32_t slot, double scale, const char* file);
+    // Draws every object of the slot with client arrays (flags: bit 0 normals, tangents and
+    // lighting; bit 1 texture coordinates with the "decal" and "light" samplers; bit 2 the
+    // material samplers), through the vertex program `program` and fragment program
+    // program + 1, honouring the object filters, the face fraction and the blending switches.
+    void drawMeshSlot(int32_t slot, unsigned flags, const double* time, GLuint decalTexture,
+                      GLuint lightTexture, int32_t program);
+    // The composed transform of an object at an animation time, row-major (an object without a
+    // key-frame node has the identity node); the identity for a slot out of range. Composed on
+    // the GL texture matrix, which it leaves as the identity.
+    void computeObjectMatrix(int32_t slot, int32_t object, double time, Matrix4d* out);
+    int32_t meshObjectCount(int32_t slot);
+    // out = m applied to the vertex; {1, 0, 0, 0} for a vertex or object that does not exist.
+    void transformedMeshVertex(int32_t slot, int32_t object, int32_t vertex, const Matrix4d* m,
+                               TaggedVec4* out);
+    void transformedMeshTriangle(int32_t slot, int32_t object, int32_t face, const Matrix4d* m,
+                                 TaggedVec4* a, TaggedVec4* b, TaggedVec4* c);
+    // False when the object number is listed in excludedObjects.
+    bool isObjectDrawn(int32_t object) const;
+    // count points spread over the slot's surface in proportion to area, with interpolated
+    // normals and binormals and their cross products; draws from the program's random
+    // generator. A slot without faces writes nothing.
+    void scatterPointsOnMesh(int32_t slot, int32_t count, double time, TaggedVec4* positions,
+                             TaggedVec4* normals, TaggedVec4* crosses, TaggedVec4* binormals);
+    // Rebuilds every object with one vertex per face corner, its transform at time 0 baked in.
+    void makeMeshFlatShaded(int32_t slot);
+    // The slot's material remap (counted entry -> first entry naming the same colour map);
+    // empty until loadMesh ran for the slot.
+    const std::vector<int32_t>& meshRemap(int32_t slot) const;
+
     // Shader program operations: handles by program id (a vertex program at p, its fragment
     // program at p + 1) and parameters by 16 slots per id. Ids outside 0..9999 and slots
     // outside 0..15 are reported and do nothing.
@@ -202,6 +236,8 @@ class EngineContext {
     int32_t textureBase = 0;
     TextureSlot textureSlots[kTextureSlotCount];
     Model3ds meshSlots[kMeshSlotCount];  // by slot number; index through meshSlot()
+    // Per slot: the material remap loadMesh builds.
+    std::vector<int32_t> meshRemaps[kMeshSlotCount];
     int32_t videoMode = 2;
     bool letterbox = false;
     double fieldOfViewOffset = 0.0;  // degrees added to the 75-degree field of view
@@ -214,8 +250,15 @@ class EngineContext {
     std::ofstream auxStream;
 
   private:
+    // Applies the object's composed transform to the GL texture matrix (which must be current).
+    void applyObjectTransform(const Model3ds& model, int32_t object, double time, bool colourPass);
     void createProgram(const char* file, int32_t id, int32_t profile, const char* operation);
     void loadProgramCode(int32_t id, int32_t profile, const char* operation);
 };
 
 extern EngineContext engineContext;
+
+// Replaces the first three columns of the current GL texture matrix by a, b and c, keeping its
+// translation, and loads the result into the current matrix. The first argument is not used.
+void setTextureMatrixBasis(int32_t unused, const TaggedVec4* a, const TaggedVec4* b,
+                           const TaggedVec4* c);
