@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "platform/message_box.h"
+#include "resources/engine_context.h"
 #include "shell/clock.h"
 #include "shell/demo_window.h"
 #include "shell/shell_state.h"
@@ -16,6 +17,9 @@ void runGraphicsCardCheck() {
         return s != nullptr ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
     };
     graphicsCard = checkGraphicsCard(text(GL_VENDOR), text(GL_RENDERER));
+    engineContext.vendorIsAti = graphicsCard.vendorIsAti;
+    engineContext.speedFactor = graphicsCard.speedFactor;
+    engineContext.slowCardModel = graphicsCard.slowCardModel;
     if (graphicsCard.slowCardModel != 0) {
         showMessageBox(kSlowCardText, kSlowCardCaption, BoxKind::Information);
     }

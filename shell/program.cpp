@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/engine_context.h"
 #include "shell/command_line.h"
 #include "shell/demo_window.h"
 #include "shell/frame_driver.h"
@@ -83,7 +84,7 @@ int runMessageLoop(FrameServices& services, WindowProcHooks& hooks, double runSe
             demoWindowProc(escape, hooks);
             escapeSent = true;
         }
-        idlePass(services, nullptr);
+        idlePass(services, &engineContext);
     }
     closeDemoWindow();
     return 0;

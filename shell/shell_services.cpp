@@ -4,6 +4,7 @@
 
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/engine_context.h"
 #include "shell/demo_window.h"
 #include "shell/fade_quad.h"
 #include "shell/music.h"
@@ -77,6 +78,10 @@ int32_t ShellServices::currentEvent(double demoTime, int32_t* lastIndex) {
     return id;
 }
 
+void ShellServices::resetTextureBase() {
+    engineContext.textureBase = 0;
+}
+
 void ShellServices::checkEndOfDemo() {
     demoMusic().checkEndOfDemo(frameState);
 }
@@ -91,4 +96,11 @@ void ShellWindowHooks::postQuit() {
 
 void ShellWindowHooks::resizeViewport(int width, int height) {
     ::resizeViewport(width, height);
+}
+
+void ShellWindowHooks::cameraEye(double* x, double* y, double* z) {
+    const TaggedVec4& eye = engineContext.camera.eye;
+    *x = eye.x;
+    *y = eye.y;
+    *z = eye.z;
 }

@@ -22,6 +22,7 @@ public:
     void readMusicLevels(FrameState* fs) override;
     void seekMusic(int32_t sampleFrame) override;
     int32_t currentEvent(double demoTime, int32_t* lastIndex) override;
+    void resetTextureBase() override;
 
     // Both may tear the window down and end the process.
     void checkEndOfDemo() override;
@@ -32,4 +33,5 @@ class ShellWindowHooks : public WindowProcHooks {
 public:
     void postQuit() override;
     void resizeViewport(int width, int height) override;
+    void cameraEye(double* x, double* y, double* z) override;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/engine_context.h"
 #include "shell/demo_window.h"
 #include "shell/program.h"
 #include "shell/shell_services.h"
@@ -35,6 +36,8 @@ protected:
 
 TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     setRenderSize(320, 180);
+    engineContext.speedFactor = 7.0;
+    engineContext.slowCardModel = 1;
     ASSERT_FALSE(displayModeAvailable(320, 180));
     ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 320, 180, 32, true));
     EXPECT_EQ(shellState.fullscreen, 0);
@@ -56,6 +59,9 @@ TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     EXPECT_EQ(frameState.started[0], 1);
     EXPECT_EQ(frameState.started[1], 0);
     EXPECT_EQ(displaySize.renderHeight, 180);
+    // The card check ran on the software renderer: no known card, the base factor.
+    EXPECT_EQ(engineContext.speedFactor, 1.0);
+    EXPECT_EQ(engineContext.slowCardModel, 0);
 
     // The window context's state after set-up.
     GLfloat clear[4] = {};

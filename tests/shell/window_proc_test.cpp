@@ -169,3 +169,19 @@ TEST_F(WindowProcTest, MiddleClicksCaptureInClickOrder) {
 }
 
 }  // namespace
+
+#include "resources/engine_context.h"
+
+namespace {
+
+TEST(ShellWindowHooksTest, CaptureTakesTheEngineCameraEye) {
+    shellState = ShellState{};
+    frameState = FrameState{};
+    engineContext.camera.eye = makeVec(4.0f, -0.5f, 12.0f);
+    ShellWindowHooks hooks;
+    captureCameraValues(hooks);
+    EXPECT_NE(shellState.captureText.find("MCr :4.,-0.5,12.  \n \n"), std::string::npos)
+        << shellState.captureText;
+}
+
+}  // namespace
