@@ -56,8 +56,8 @@ void logConfiguration(int width, int height, int samples) {
 // Pixel state of the window context as the passes expect it: nothing enabled that would alter
 // a copy, identity pixel transfer, tightly defined packing.
 void resetWindowPixelState() {
-    const GLenum off[] = {GL_ALPHA_TEST, GL_BLEND,      GL_DEPTH_TEST,    GL_DITHER,
-                          GL_FOG,        GL_LIGHTING,   GL_COLOR_LOGIC_OP, GL_STENCIL_TEST,
+    const GLenum off[] = {GL_ALPHA_TEST, GL_BLEND,     GL_DEPTH_TEST,     GL_DITHER,
+                          GL_FOG,        GL_LIGHTING,  GL_COLOR_LOGIC_OP, GL_STENCIL_TEST,
                           GL_TEXTURE_1D, GL_TEXTURE_2D};
     for (GLenum cap : off) glDisable(cap);
     glPixelTransferi(GL_MAP_COLOR, GL_FALSE);

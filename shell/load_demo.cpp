@@ -14,7 +14,8 @@ GraphicsCardCheck graphicsCard;
 void runGraphicsCardCheck() {
     const auto text = [](GLenum name) {
         const GLubyte* s = glGetString(name);
-        return s != nullptr ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+        return s != nullptr ? std::string_view(reinterpret_cast<const char*>(s))
+                            : std::string_view();
     };
     graphicsCard = checkGraphicsCard(text(GL_VENDOR), text(GL_RENDERER));
     engineContext.vendorIsAti = graphicsCard.vendorIsAti;

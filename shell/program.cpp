@@ -52,14 +52,15 @@ bool runDialog(const CommandLine& line) {
             case DialogResult::Cancel:
                 return false;
             case DialogResult::Unavailable:
-                std::fprintf(stderr, "morvalent: the start-up dialog cannot be shown; using its "
-                                     "defaults\n");
+                std::fprintf(stderr,
+                             "morvalent: the start-up dialog cannot be shown; using its "
+                             "defaults\n");
                 break;
         }
     }
-    applyDialogChoice(DialogChoice{choice.selected, choice.music, choice.windowed,
-                                   choice.widescreen},
-                      s.displayModes, &s);
+    applyDialogChoice(
+        DialogChoice{choice.selected, choice.music, choice.windowed, choice.widescreen},
+        s.displayModes, &s);
     return true;
 }
 

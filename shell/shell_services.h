@@ -11,7 +11,7 @@ class MusicController;
 MusicController& demoMusic();
 
 class ShellServices : public FrameServices {
-public:
+  public:
     void cursorPosition(double* x, double* y) override;
     bool escapeHeld() override;
     void swapWindowBuffers() override;
@@ -30,7 +30,7 @@ public:
 };
 
 class ShellWindowHooks : public WindowProcHooks {
-public:
+  public:
     void postQuit() override;
     void resizeViewport(int width, int height) override;
     void cameraEye(double* x, double* y, double* z) override;

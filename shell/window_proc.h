@@ -8,7 +8,7 @@
 
 // What the message handling reaches beyond the shell's state.
 class WindowProcHooks {
-public:
+  public:
     virtual ~WindowProcHooks() = default;
     virtual void postQuit() {}
     virtual void resizeViewport(int width, int height) { (void)width, (void)height; }

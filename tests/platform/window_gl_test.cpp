@@ -16,7 +16,7 @@ namespace {
 constexpr int kSize = 64;
 
 class WindowGlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setNonInteractive(true);
         std::string error;
@@ -101,7 +101,7 @@ TEST_F(WindowGlTest, PbufferPictureReachesTheWindowThroughASharedTexture) {
     // Multisampling resolved in the copy: the slanted edge has partly covered pixels.
     EXPECT_GT(blendedPixels(copied), kSize / 2);
     const auto at = [&](int x, int y) { return &copied[(y * kSize + x) * 4]; };
-    EXPECT_EQ(at(2, 2)[1], 255);   // inside the triangle: green
+    EXPECT_EQ(at(2, 2)[1], 255);  // inside the triangle: green
     EXPECT_EQ(at(2, 2)[0], 0);
     EXPECT_EQ(at(60, 60)[0], 255);  // outside: red
     EXPECT_EQ(at(60, 60)[1], 0);
@@ -181,8 +181,7 @@ TEST(WindowGl, ScreenModesAndFullScreen) {
     EXPECT_EQ(openWindow("empty", 0, 0, false, &error), WindowOpenError::WindowCreation);
     EXPECT_FALSE(windowOpen());
 
-    ASSERT_EQ(openWindow("full", screen.width, screen.height, true, &error),
-              WindowOpenError::None)
+    ASSERT_EQ(openWindow("full", screen.width, screen.height, true, &error), WindowOpenError::None)
         << error;
     EXPECT_TRUE(windowFullscreen());
     closeWindow();

@@ -16,7 +16,7 @@
 namespace {
 
 class DemoWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         shellState = ShellState{};
         frameState = FrameState{};
@@ -114,7 +114,7 @@ TEST_F(DemoWindowTest, MessageLoopRunsFramesUntilScriptedEscape) {
     ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 64, 36, 32, false));
     // The real fade-out ends the process; here it ends the loop instead.
     class LoopServices final : public ShellServices {
-    public:
+      public:
         void runFadeOut() override {
             if (!posted) postQuitMessage();
             posted = true;

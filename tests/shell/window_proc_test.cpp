@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/engine_context.h"
 #include "shell/frame_driver.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
@@ -11,7 +12,7 @@
 namespace {
 
 class RecordingHooks final : public WindowProcHooks {
-public:
+  public:
     int quits = 0;
     std::vector<std::pair<int, int>> resizes;
     double eye[3] = {0.0, 0.0, 0.0};
@@ -35,7 +36,7 @@ WindowEvent key(WindowMessage m, int code) {
 }
 
 class WindowProcTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         shellState = ShellState{};
         frameState = FrameState{};
@@ -72,7 +73,7 @@ TEST_F(WindowProcTest, KeysSetAndClearTheirEntry) {
 
 TEST_F(WindowProcTest, EscapeThroughTheHandlingStartsTheFade) {
     class NoWindow final : public FrameServices {
-    public:
+      public:
         bool escapeHeld() override { return shellState.keyDown[keys::kEscape] != 0; }
     } services;
     shellState.windowActive = 0;  // no frame, the fade still starts
@@ -90,8 +91,7 @@ TEST_F(WindowProcTest, ArrowNudgesOncePerDefaultMessage) {
     // Key messages are handled without default processing: no nudge.
     demoWindowProc(key(WindowMessage::KeyDown, keys::kUp), hooks);
     EXPECT_EQ(frameState.nudgeY, 0.0);
-    EXPECT_EQ(demoWindowProc(message(WindowMessage::Other), hooks),
-              MessageResult::DefaultHandled);
+    EXPECT_EQ(demoWindowProc(message(WindowMessage::Other), hooks), MessageResult::DefaultHandled);
     EXPECT_DOUBLE_EQ(frameState.nudgeY, 0.15);
     EXPECT_DOUBLE_EQ(frameState.nudgeX, 0.1);
     demoWindowProc(message(WindowMessage::LeftDown), hooks);
@@ -145,8 +145,7 @@ TEST_F(WindowProcTest, MiddleClicksCaptureInClickOrder) {
     frameState.debugPoint[2] = 100.0;
     EXPECT_EQ(demoWindowProc(message(WindowMessage::MiddleDown), hooks),
               MessageResult::DefaultHandled);
-    const std::string first =
-        "Cam :1.5,-2.,0.2  \nPnt :0.25,0.,100.  \n \nMCr :1.,2.,3.5  \n \n";
+    const std::string first = "Cam :1.5,-2.,0.2  \nPnt :0.25,0.,100.  \n \nMCr :1.,2.,3.5  \n \n";
     EXPECT_EQ(shellState.captureText, first);
 
     frameState.debugPoint[0] = -7.0;
@@ -170,7 +169,6 @@ TEST_F(WindowProcTest, MiddleClicksCaptureInClickOrder) {
 
 }  // namespace
 
-#include "resources/engine_context.h"
 
 namespace {
 
