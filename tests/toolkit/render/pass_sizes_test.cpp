@@ -16,8 +16,8 @@ TEST(PassSizes, SceneCopyOf800WideRendersIs600Rows) {
         PixelSize copy;
     };
     const Case cases[] = {
-        {800, 450, {800, 600}},   {800, 600, {800, 600}},   {800, 800, {800, 600}},
-        {1280, 720, {1280, 720}}, {640, 360, {640, 360}},   {1024, 768, {1024, 768}},
+        {800, 450, {800, 600}},   {800, 600, {800, 600}},     {800, 800, {800, 600}},
+        {1280, 720, {1280, 720}}, {640, 360, {640, 360}},     {1024, 768, {1024, 768}},
         {799, 449, {799, 449}},   {2047, 2047, {2047, 2047}},
     };
     for (const Case& c : cases) {
@@ -31,10 +31,9 @@ TEST(PassSizes, SecondCopyTable) {
         PixelSize size;
     };
     const Case cases[] = {
-        {640, -1, {640, 480}}, {640, 1, {640, 480}}, {640, 2, {800, 600}},
-        {640, 3, {640, 640}},  {640, 7, {640, 640}}, {800, -1, {800, 600}},
-        {800, 1, {640, 480}},  {800, 2, {800, 600}}, {800, 3, {320, 240}},
-        {800, 0, {800, 800}},  {512, -1, {512, 512}}, {512, 2, {512, 512}},
+        {640, -1, {640, 480}},   {640, 1, {640, 480}},  {640, 2, {800, 600}},  {640, 3, {640, 640}},
+        {640, 7, {640, 640}},    {800, -1, {800, 600}}, {800, 1, {640, 480}},  {800, 2, {800, 600}},
+        {800, 3, {320, 240}},    {800, 0, {800, 800}},  {512, -1, {512, 512}}, {512, 2, {512, 512}},
         {1024, 3, {1024, 1024}},
     };
     for (const Case& c : cases) {
@@ -78,8 +77,8 @@ TEST(PassSizes, PbufferAndTargetsHoldEveryCopyForEveryDialogSize) {
                 }
                 EXPECT_GE(pbuffer.width, kLargestGlowSize);
                 EXPECT_GE(pbuffer.height, kLargestGlowSize);
-                EXPECT_TRUE(targetHoldsSceneCopy(kSceneTargetSide, kSceneTargetSide, w,
-                                                 renderHeight));
+                EXPECT_TRUE(
+                    targetHoldsSceneCopy(kSceneTargetSide, kSceneTargetSide, w, renderHeight));
                 ++checked;
             }
         }

@@ -117,8 +117,8 @@ class PassesGl : public ::testing::Test {
         std::string detail;
         if (createPbuffer(PbufferFormat::Multisample4, size.width, size.height, &pbuffer,
                           &detail) != PbufferError::None) {
-            ASSERT_EQ(createPbuffer(PbufferFormat::StencilNoAA, size.width, size.height,
-                                    &pbuffer, &detail),
+            ASSERT_EQ(createPbuffer(PbufferFormat::StencilNoAA, size.width, size.height, &pbuffer,
+                                    &detail),
                       PbufferError::None)
                 << detail;
         }
@@ -484,9 +484,9 @@ TEST_F(PassesGl, LetterboxedGlowDrawsOnlyTheMiddleBand) {
 TEST_F(PassesGl, EveryBlurProgramCompilesAndBlurs) {
     open(128, 96);
     int id = kBlur;
-    for (const char* file : {"cgeffects/fragment_Blur256.cpp",
-                             "cgeffects/fragment_Blur256_small.cpp",
-                             "cgeffects/fragment_Blur_circular.cpp"}) {
+    for (const char* file :
+         {"cgeffects/fragment_Blur256.cpp", "cgeffects/fragment_Blur256_small.cpp",
+          "cgeffects/fragment_Blur_circular.cpp"}) {
         loadFragmentProgram(ctx.get(), file, id);
         ASSERT_TRUE(programLoaded(ctx.get(), id)) << file;
         makeTexture(kTarget, 128, 128, kBlack);
