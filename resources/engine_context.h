@@ -12,7 +12,13 @@
 #include "resources/model3ds/model3ds.h"
 #include "resources/camera_pose.h"
 #include "resources/object_transform.h"
+#include "resources/pixel_transforms.h"
+#include "toolkit/math/matrix4d.h"
 #include "toolkit/math/tagged_vec4.h"
+
+namespace cv {
+class Mat;
+}
 
 struct FrameState;
 class EngineContext;
@@ -99,6 +105,32 @@ class EngineContext {
     // The GL texture name stored for id; 0 for an id outside the table (reported).
     GLuint textureName(int32_t id, const char* operation = "texture") const;
 
+    // Texture loaders. Each makes a new GL name, stores it in the table entry of its id (an id
+    // outside the table is reported and nothing is loaded), binds it with linear filters (and
+    // trilinear filtering with generated mipmaps under mipmapSwitch) and uploads. The JPEG loaders
+    // record every file in loadedAssets and, under placeholderSwitch, make the placeholder
+    // instead of reading the file. A file that does not open or decode ends the program with a
+    // "Jpg" or "Jpg !" box naming it.
+    //
+    // Colour JPEG as RGB; compressed under compressionSwitch when wider than 32 pixels.
+    void loadJpegTexture(const char* file, int32_t id);
+    // Colour from `file`, alpha from the green of `alphaFile` (same size), as RGBA.
+    void loadJpegTextureWithAlpha(const char* file, const char* alphaFile, int32_t id);
+    // RGB normal map of the red channel as a height field (no progress report).
+    void loadJpegNormalMap(const char* file, int32_t id);
+    // RGBA normal map with the alpha of alphaFile, never compressed.
+    void loadJpegNormalMapWithHeight(const char* file, const char* alphaFile, int32_t id);
+    // count textures firstId.. of the image blurred by passes + 1 passes more each time.
+    void loadJpegBlurSeries(const char* file, int32_t firstId, int32_t count, int32_t passes);
+    // The RGB pixels of a JPEG turned by 180 degrees, for the CPU; stores its size.
+    DecodedImage loadJpegPixels(const char* file, int32_t* width, int32_t* height);
+    // A black RGB render target; `compressed` reserves it with a compressed format.
+    void createBlankTexture(int32_t id, int32_t width, int32_t height, bool compressed);
+    // An 8-bit 1- or 3-channel OpenCV image (flipped in place about its horizontal axis) as RGB.
+    void createTextureFromImage(cv::Mat* image, int32_t id);
+    // 8x8 RGB noise in place of a texture; the file name is not used.
+    void makePlaceholderTexture(const char* file, int32_t id);
+
     // Program and parameter tables, with their range checks (each failure is reported naming
     // `operation`).
     bool programIdInRange(int32_t id, const char* operation) const;
@@ -107,6 +139,39 @@ class EngineContext {
     ShaderParameter parameterHandle(int32_t id, int32_t slot) const;  // null when out of range
     // The mesh slot of that number, or null (reported) outside 0..9999.
     Model3ds* meshSlot(int32_t slot, const char* operation);
+
+    // Mesh slots. loadMesh reads a 3DS asset into the slot, scales its vertices, builds the
+    // slot's material remap and loads the colour and bump maps its materials name; it reports
+    // progress 0.2 before reading and 0.03 after, and records the file for the asset report.
+    void loadMesh(int32_t slot, double scale, const char* file);
+    // Draws every object of the slot with client arrays (flags: bit 0 normals, tangents and
+    // lighting; bit 1 texture coordinates with the "decal" and "light" samplers; bit 2 the
+    // material samplers), through the vertex program `program` and fragment program
+    // program + 1, honouring the object filters, the face fraction and the blending switches.
+    void drawMeshSlot(int32_t slot, unsigned flags, const double* time, GLuint decalTexture,
+                      GLuint lightTexture, int32_t program);
+    // The composed transform of an object at an animation time, row-major (an object without a
+    // key-frame node has the identity node); the identity for a slot out of range. Composed on
+    // the GL texture matrix, which it leaves as the identity.
+    void computeObjectMatrix(int32_t slot, int32_t object, double time, Matrix4d* out);
+    int32_t meshObjectCount(int32_t slot);
+    // out = m applied to the vertex; {1, 0, 0, 0} for a vertex or object that does not exist.
+    void transformedMeshVertex(int32_t slot, int32_t object, int32_t vertex, const Matrix4d* m,
+                               TaggedVec4* out);
+    void transformedMeshTriangle(int32_t slot, int32_t object, int32_t face, const Matrix4d* m,
+                                 TaggedVec4* a, TaggedVec4* b, TaggedVec4* c);
+    // False when the object number is listed in excludedObjects.
+    bool isObjectDrawn(int32_t object) const;
+    // count points spread over the slot's surface in proportion to area, with interpolated
+    // normals and binormals and their cross products; draws from the program's random
+    // generator. A slot without faces writes nothing.
+    void scatterPointsOnMesh(int32_t slot, int32_t count, double time, TaggedVec4* positions,
+                             TaggedVec4* normals, TaggedVec4* crosses, TaggedVec4* binormals);
+    // Rebuilds every object with one vertex per face corner, its transform at time 0 baked in.
+    void makeMeshFlatShaded(int32_t slot);
+    // The slot's material remap (counted entry -> first entry naming the same colour map);
+    // empty until loadMesh ran for the slot.
+    const std::vector<int32_t>& meshRemap(int32_t slot) const;
 
     // Shader program operations: handles by program id (a vertex program at p, its fragment
     // program at p + 1) and parameters by 16 slots per id. Ids outside 0..9999 and slots
@@ -171,6 +236,8 @@ class EngineContext {
     int32_t textureBase = 0;
     TextureSlot textureSlots[kTextureSlotCount];
     Model3ds meshSlots[kMeshSlotCount];  // by slot number; index through meshSlot()
+    // Per slot: the material remap loadMesh builds.
+    std::vector<int32_t> meshRemaps[kMeshSlotCount];
     int32_t videoMode = 2;
     bool letterbox = false;
     double fieldOfViewOffset = 0.0;  // degrees added to the 75-degree field of view
@@ -183,8 +250,15 @@ class EngineContext {
     std::ofstream auxStream;
 
   private:
+    // Applies the object's composed transform to the GL texture matrix (which must be current).
+    void applyObjectTransform(const Model3ds& model, int32_t object, double time, bool colourPass);
     void createProgram(const char* file, int32_t id, int32_t profile, const char* operation);
     void loadProgramCode(int32_t id, int32_t profile, const char* operation);
 };
 
 extern EngineContext engineContext;
+
+// Replaces the first three columns of the current GL texture matrix by a, b and c, keeping its
+// translation, and loads the result into the current matrix. The first argument is not used.
+void setTextureMatrixBasis(int32_t unused, const TaggedVec4* a, const TaggedVec4* b,
+                           const TaggedVec4* c);
