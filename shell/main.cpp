@@ -1,7 +1,6 @@
 // Program entry.
-#include <cstdio>
+#include "shell/program.h"
 
-int main() {
-    std::fprintf(stderr, "morvalent: the window layer is not built yet; nothing to show.\n");
-    return 1;
+int main(int argc, char** argv) {
+    return runProgram(argc, argv);
 }

@@ -3,6 +3,9 @@
 // the frame state and the render contexts.
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "scenes/frame_state.h"
 #include "scenes/render_contexts.h"
@@ -42,6 +45,25 @@ struct ShellState {
     // Music.
     double musicPosition = 0.0;  // seconds into the track at the last synchronisation
     float spectrumBuffer[kSpectrumSize] = {};  // handed to the scenes every frame; stays zero
+
+    // Start-up switches and the choices of the start-up dialog.
+    uint8_t showStartupDialog = 1;  // show the start-up dialog
+    uint8_t fillModeList = 1;       // the dialog fills its resolution list only while set
+    uint8_t widescreen = 1;         // render height = width × 0.5625
+    uint8_t fullscreen = 0;         // change the display mode and cover the screen
+    uint8_t assetListEnabled = 1;   // write the asset report after loading
+    uint8_t snapshotRecording = 0;  // developer: record the running order to a snapshot file
+    uint8_t timeJumpKeys = 0;       // developer: digit keys jump to stored moments
+    std::vector<std::pair<int32_t, int32_t>> displayModes;  // (width, height) the dialog offers
+    int32_t windowWidth = 0;        // client area, pixels
+    int32_t windowHeight = 0;
+    int32_t renderWidth = 0;        // the picture the scenes render (the pbuffer), pixels
+    int32_t renderHeight = 0;
+
+    // The window's input, written by its message handling.
+    uint8_t keyDown[256] = {};      // indexed by the program's key codes
+    uint8_t rightButtonDown = 0;
+    std::string captureText;        // middle-button captures; to the clipboard after the fade
 };
 
 extern ShellState shellState;

@@ -1,0 +1,116 @@
+#include <GL/gl.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "shell/demo_window.h"
+#include "shell/program.h"
+#include "shell/shell_services.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+class DemoWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shellState = ShellState{};
+        frameState = FrameState{};
+        setNonInteractive(true);
+        std::string error;
+        ASSERT_TRUE(startVideo(&error)) << error;
+    }
+    void TearDown() override {
+        closeDemoWindow();
+        stopVideo();
+    }
+    void setRenderSize(int w, int h) {
+        shellState.renderWidth = w;
+        shellState.renderHeight = h;
+    }
+};
+
+TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
+    setRenderSize(320, 180);
+    ASSERT_FALSE(displayModeAvailable(320, 180));
+    ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 320, 180, 32, true));
+    EXPECT_EQ(shellState.fullscreen, 0);
+    EXPECT_TRUE(windowOpen());
+    EXPECT_FALSE(windowFullscreen());
+    int w = 0, h = 0;
+    windowClientSize(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+
+    // The loading step made the pbuffer and filled the render contexts.
+    EXPECT_NE(renderContexts.windowContext, nullptr);
+    EXPECT_NE(renderContexts.windowSurface, nullptr);
+    EXPECT_NE(renderContexts.pbufferContext, nullptr);
+    EXPECT_EQ(renderContexts.pbufferSurface, renderContexts.pbuffer);
+    EXPECT_EQ(currentPbuffer().samples, 4);
+    EXPECT_EQ(currentPbuffer().width, 320);
+    EXPECT_EQ(currentPbuffer().height, 180);
+    EXPECT_EQ(frameState.started[0], 1);
+    EXPECT_EQ(frameState.started[1], 0);
+
+    // The window context's state after set-up.
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[3], 0.5f);
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));  // the pbuffer set-up resets pixel state
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 320);
+    EXPECT_EQ(viewport[3], 180);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    closeDemoWindow();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(renderContexts.pbufferContext, nullptr);
+}
+
+TEST_F(DemoWindowTest, FullScreenInTheScreensOwnMode) {
+    const DisplayMode screen = reportedDisplayModes().at(0);
+    setRenderSize(screen.width, screen.width * 9 / 16);
+    ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, screen.width, screen.height, 32, true));
+    EXPECT_EQ(shellState.fullscreen, 1);
+    EXPECT_TRUE(windowFullscreen());
+    EXPECT_EQ(currentPbuffer().height, screen.width * 9 / 16);
+    closeDemoWindow();
+    EXPECT_FALSE(windowFullscreen());
+}
+
+TEST_F(DemoWindowTest, ViewportTreatsZeroHeightAsOne) {
+    setRenderSize(64, 36);
+    ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 64, 36, 32, false));
+    resizeViewport(50, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 50);
+    EXPECT_EQ(viewport[3], 1);
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // 45° vertical field: f = 1 / tan(22.5°); x scale = f / aspect with aspect 50.
+    EXPECT_NEAR(projection[0], 2.414213562 / 50.0, 1e-6);
+    EXPECT_NEAR(projection[5], 2.414213562, 1e-6);
+}
+
+TEST_F(DemoWindowTest, MessageLoopRunsFramesUntilScriptedEscape) {
+    setRenderSize(64, 36);
+    ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 64, 36, 32, false));
+    ShellServices services;
+    ShellWindowHooks hooks;
+    EXPECT_EQ(runMessageLoop(services, hooks, 0.2), 0);
+    EXPECT_GT(shellState.frameNumber, 0);
+    EXPECT_EQ(shellState.fadeStarted, 1);
+    EXPECT_GT(shellState.demoTime, 0.0);
+    EXPECT_FALSE(windowOpen());
+}
+
+}  // namespace
