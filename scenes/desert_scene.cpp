@@ -42,10 +42,10 @@ constexpr TaggedVec4 kUp{1, 0.0f, 0.0f, 1.0f};
 // card is 0.1 × 0.113 (half-extents along u and v); the picture covers the window, which sits
 // a little above the card's centre (the bottom margin is wider).
 constexpr double kCardHalfU = 0.1, kCardHalfV = 0.113;
-constexpr double kPictureScale = 0.27;      // the picture quad's extent factor
-constexpr double kPictureHalfU = 0.088;     // world half-extents of the picture
+constexpr double kPictureScale = 0.27;   // the picture quad's extent factor
+constexpr double kPictureHalfU = 0.088;  // world half-extents of the picture
 constexpr double kPictureHalfV = 0.084;
-constexpr float kPictureRaise = 0.0173f;    // window centre above the card centre, along v
+constexpr float kPictureRaise = 0.0173f;  // window centre above the card centre, along v
 
 // Render size ratios that stay finite before the window exists.
 double renderAspect() {
@@ -126,8 +126,8 @@ void DesertScene::setCameraKeys(EngineContext* ctx, double t, double dx, double 
     ctx->setCamera(2.0 * dx, dy + 15.0, w + 3.0, 2.0 * dx, -100.0, 0.0, 0.0, 0.0, 1.0);
     // Drifting along the dunes, the gaze lifting toward the sky after 12.3 s.
     const double lift = 0.9 * std::max(0.0, t - 12.3);
-    ctx->setCamera(-1.0 - 0.56 * t, 25.4, 0.8, -1.0 - 0.56 * t, -100.0, 4.0 + lift * lift, 0.0,
-                   0.0, 1.0);
+    ctx->setCamera(-1.0 - 0.56 * t, 25.4, 0.8, -1.0 - 0.56 * t, -100.0, 4.0 + lift * lift, 0.0, 0.0,
+                   1.0);
     const CameraPose target = targetPose(t);
     const double e = targetWeight(t);
     ctx->camera.blend(e, ctx->camera, target);
@@ -217,11 +217,9 @@ DesertScene::PhotographPose DesertScene::photographPose(int i, double t, double 
 
     PhotographPose pose;
     pose.centre = group + right * float(0.32 * fixedSpread) +
-                  up * float(0.12 * std::cos(13.0 * i) + 0.025 * sway) +
-                  forward * float(0.02 * i);
+                  up * float(0.12 * std::cos(13.0 * i) + 0.025 * sway) + forward * float(0.02 * i);
     // Off they fly: back past the viewer, spreading sideways and rising, faster and faster.
-    const TaggedVec4 flightDirection =
-        toward + right * float(0.6 * fixedSpread) + kUp * 0.3f;
+    const TaggedVec4 flightDirection = toward + right * float(0.6 * fixedSpread) + kUp * 0.3f;
     pose.centre = pose.centre + flightDirection * float(flight);
 
     pose.u = right;
@@ -309,8 +307,8 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     ctx->lightPose = sunPose();
     ctx->fieldOfViewOffset = fieldOfViewOffsetAt(t);
 
-    renderScenePass(ctx, rc, 0, &DesertScene::drawCallback, 0, 16, 0, &ctx->camera,
-                    &ctx->lightPose, true, 800, ids.passTarget);
+    renderScenePass(ctx, rc, 0, &DesertScene::drawCallback, 0, 16, 0, &ctx->camera, &ctx->lightPose,
+                    true, 800, ids.passTarget);
 
     ctx->fieldOfViewOffset = 0.0;
     ctx->quadResolution = 800;
@@ -445,8 +443,7 @@ void DesertScene::draw(EngineContext* ctx) {
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + 10);
-    const auto billboardAt = [](double x, double y, double z, double angle, double sx,
-                                double sy) {
+    const auto billboardAt = [](double x, double y, double z, double angle, double sx, double sy) {
         glPushMatrix();
         glTranslated(x, y, z);
         drawBillboard(&angle, &sx, &sy);

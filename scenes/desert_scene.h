@@ -20,7 +20,7 @@ class DesertScene : public Scene {
     static constexpr int kRandomCount = 70000;      // values in randomValues
     static constexpr int kRandomWrapAfter = 69900;  // the draw pass's read index wraps past this
     static constexpr uint32_t kRandomSeed = 234234;
-    static constexpr int kRandomDiscarded = 1000;   // draws skipped before randomValues is filled
+    static constexpr int kRandomDiscarded = 1000;  // draws skipped before randomValues is filled
     static constexpr uint32_t kPhotographSeed = 243243;
     static constexpr int kPhotographCount = 12;
     static constexpr int kDustPoints = 6000;

@@ -109,8 +109,7 @@ TEST(DesertSceneFrame, HandOverBoundariesAreStrict) {
         uint8_t finishes;
     };
     const Case cases[] = {
-        {0.0, 0, 0},   {15.19, 0, 0}, {above15, 1, 0},
-        {20.0, 1, 0},  {23.15, 1, 0}, {above23, 1, 1},
+        {0.0, 0, 0}, {15.19, 0, 0}, {above15, 1, 0}, {20.0, 1, 0}, {23.15, 1, 0}, {above23, 1, 1},
     };
     for (const Case& c : cases) {
         auto scene = makeScene();
@@ -169,7 +168,8 @@ TEST(DesertSceneCamera, DriftsUntilNineSecondsThenEasesIntoTheTarget) {
         double weight;  // of the target pose
     };
     // easeCurve with p = 1 is (1 − cos πx) / 2: 0 at 9 s, 1/2 at 14 s, 1 from 19 s.
-    for (const Case c : {Case{0.0, 0.0}, Case{9.0, 0.0}, Case{11.5, (1.0 - std::cos(0.25 * std::numbers::pi)) / 2.0},
+    for (const Case c : {Case{0.0, 0.0}, Case{9.0, 0.0},
+                         Case{11.5, (1.0 - std::cos(0.25 * std::numbers::pi)) / 2.0},
                          Case{14.0, 0.5}, Case{19.0, 1.0}, Case{22.0, 1.0}}) {
         DesertScene::setCameraKeys(ctx, c.t, 0.0, 0.0, 0.0);
         const Pose a = driftKey(c.t), b = targetKey(c.t);
@@ -177,8 +177,8 @@ TEST(DesertSceneCamera, DriftsUntilNineSecondsThenEasesIntoTheTarget) {
             return p[k] + (q[k] - p[k]) * c.weight;
         };
         const double tol = 2e-4 * (1.0 + std::abs(a.centre[1]));
-        expectVec(ctx->camera.eye, mix(a.eye, b.eye, 0), mix(a.eye, b.eye, 1),
-                  mix(a.eye, b.eye, 2), tol, "eye");
+        expectVec(ctx->camera.eye, mix(a.eye, b.eye, 0), mix(a.eye, b.eye, 1), mix(a.eye, b.eye, 2),
+                  tol, "eye");
         expectVec(ctx->camera.centre, mix(a.centre, b.centre, 0), mix(a.centre, b.centre, 1),
                   mix(a.centre, b.centre, 2), tol, "centre");
         expectVec(ctx->camera.up, 0.0, 0.0, 1.0, 1e-6, "up");
@@ -211,8 +211,8 @@ TEST(DesertSceneCamera, FieldOfViewZoomsOutThenIn) {
         double t;
         double offset;
     };
-    for (const Case c : {Case{0.0, -70.0}, Case{10.0, -28.0}, Case{16.6, -70.0 / (1.0 + 0.15 * 16.6)},
-                         Case{20.0, -17.5 - 3.0 * 3.4}}) {
+    for (const Case c : {Case{0.0, -70.0}, Case{10.0, -28.0},
+                         Case{16.6, -70.0 / (1.0 + 0.15 * 16.6)}, Case{20.0, -17.5 - 3.0 * 3.4}}) {
         EXPECT_NEAR(DesertScene::fieldOfViewOffsetAt(c.t), c.offset, 1e-9) << c.t;
     }
 }
