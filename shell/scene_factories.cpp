@@ -1,0 +1,31 @@
+// The program's scene classes by running-order slot. A slot whose scene class does not exist
+// yet is null: the loader leaves it empty and the frame driver skips it. Each new scene class
+// replaces its slot's null here.
+
+#include "scenes/desert_scene.h"
+#include "scenes/loading_screen.h"
+#include "shell/loader.h"
+
+namespace {
+
+constexpr SceneFactories kFactories = {
+    {
+        makeScene<DesertScene>,  // 0
+        nullptr,                 // 1 FacesVideoScene
+        nullptr,                 // 2 MaskHandScene
+        nullptr,                 // 3 LiquidPlantsScene
+        nullptr,                 // 4 StatueHeartScene
+        nullptr,                 // 5 BathMirrorScene
+        nullptr,                 // 6 TunnelLampScene
+        nullptr,                 // 7 PhotographsScene
+        nullptr,                 // 8 MoonlitWaterScene
+        nullptr,                 // 9 WaterDropScene
+    },
+    makeScene<LoadingScreen>,
+};
+
+}  // namespace
+
+const SceneFactories& demoSceneFactories() {
+    return kFactories;
+}

@@ -1,0 +1,166 @@
+// The loading screen's picture as functions of its clock: how far the clock moves per load,
+// how many segments the ring and circles have, which are highlighted, how bright the picture
+// is, and where the vertices lie.
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scenes/loading_screen.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TEST(LoadingScreenClock, OneLoadAdvancesTheClockByItsShareOfTheStep) {
+    struct Case {
+        const char* load;
+        double reported;  // the loader's progress step
+        double clockStep;
+    };
+    // The progress display hands 0.567 × the step; the clock takes 0.3 of that.
+    const Case cases[] = {
+        {"JPEG texture", 0.1, 0.01701},
+        {"mesh, before parsing", 0.2, 0.03402},
+        {"mesh, after parsing", 0.03, 0.005103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        EXPECT_NEAR(LoadingScreen::advancedClock(1.25, c.reported * 0.567) - 1.25, c.clockStep,
+                    1e-12);
+    }
+    EXPECT_EQ(LoadingScreen::advancedClock(0.5, 0.0), 0.5);
+}
+
+TEST(LoadingScreenClock, TheRingClosesAfterAbout196TextureLoads) {
+    double t = 0.0;
+    int loads = 0;
+    while (LoadingScreen::segmentCount(t) < LoadingScreen::kMaxSegments && loads < 1000) {
+        t = LoadingScreen::advancedClock(t, 0.1 * 0.567);
+        ++loads;
+    }
+    EXPECT_EQ(loads, 196);
+    EXPECT_GT(150.0 * t, 500.0);
+}
+
+TEST(LoadingScreenRing, SegmentCountFollowsTheClock) {
+    struct Case {
+        double t;
+        int segments;
+    };
+    const Case cases[] = {
+        {-1.0, 0},   {0.0, 0},     {0.001, 1}, {1.0 / 150.0, 1}, {0.01701, 3},
+        {1.0, 150},  {1.001, 151}, {2.0, 300}, {3.33, 500},      {3.3334, 501},
+        {3.34, 501}, {10.0, 501},  {1e9, 501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(LoadingScreen::segmentCount(c.t), c.segments);
+        EXPECT_EQ(LoadingScreen::ringSegments(c.t).size(), size_t(c.segments));
+        EXPECT_EQ(LoadingScreen::circleVertices(0, c.t).size(), size_t(c.segments));
+        EXPECT_EQ(LoadingScreen::circleVertices(1, c.t).size(), size_t(c.segments));
+    }
+    EXPECT_EQ(LoadingScreen::segmentCount(std::nan("")), 0);
+}
+
+TEST(LoadingScreenRing, TheNewestSegmentsAreHighlighted) {
+    struct Case {
+        double t;
+        int firstHighlighted;  // every segment from here on is highlighted
+    };
+    const Case cases[] = {
+        {1.0, 147},   // the last three of 150
+        {0.02, 0},    // 150t − 4 < 0: all three segments
+        {2.0, 297},   // 297, 298, 299
+        {10.0, 501},  // the closed ring has none: 150t − 4 is past its last segment
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const std::vector<LoadingScreen::RingSegment> ring = LoadingScreen::ringSegments(c.t);
+        for (int i = 0; i < int(ring.size()); ++i) {
+            EXPECT_EQ(ring[i].highlighted, i >= c.firstHighlighted) << i;
+            EXPECT_EQ(LoadingScreen::segmentHighlighted(i, c.t), i >= c.firstHighlighted) << i;
+        }
+    }
+}
+
+TEST(LoadingScreenRing, VerticesLieOnTheRingAndCirclesClockwiseFromTheTop) {
+    const float inner = LoadingScreen::ringInnerRadius();
+    const float outer = LoadingScreen::ringOuterRadius();
+    EXPECT_NEAR(inner, 1.197, 1e-6);
+    EXPECT_NEAR(outer, 1.29276, 1e-5);
+    EXPECT_EQ(inner, 1.0f * 0.75f * 1.52f * 1.05f);
+
+    const std::vector<LoadingScreen::RingSegment> ring = LoadingScreen::ringSegments(10.0);
+    ASSERT_EQ(ring.size(), 501u);
+    // Segment 0 at the top, 125 a quarter turn on to the right, 500 back at the top.
+    EXPECT_FLOAT_EQ(ring[0].inner.x, 0.0f);
+    EXPECT_FLOAT_EQ(ring[0].inner.y, inner);
+    EXPECT_NEAR(ring[125].outer.x, outer, 1e-6);
+    EXPECT_NEAR(ring[125].outer.y, 0.0f, 1e-6);
+    EXPECT_NEAR(ring[500].inner.x, ring[0].inner.x, 1e-6);
+    EXPECT_NEAR(ring[500].inner.y, ring[0].inner.y, 1e-6);
+    for (int i = 0; i < 501; ++i) {
+        const LoadingScreen::RingSegment& s = ring[i];
+        const double a = i * 2.0 * kPi / 500.0;
+        EXPECT_NEAR(std::hypot(s.inner.x, s.inner.y), inner, 1e-5) << i;
+        EXPECT_NEAR(std::hypot(s.outer.x, s.outer.y), outer, 1e-5) << i;
+        EXPECT_NEAR(std::atan2(s.outer.x, s.outer.y), std::remainder(a, 2.0 * kPi), 1e-5) << i;
+        EXPECT_EQ(s.inner.z, 0.0f);
+        EXPECT_EQ(s.inner.tag, 1);
+    }
+
+    // The circles lie between the ring's edges' inside and the ring: 1.2170 and 1.1987.
+    const double radii[2] = {1.13 * 0.75 * 1.52 * 0.9 * 1.05,
+                             1.13 * 0.75 * 1.52 * 0.9 * 0.985 * 1.05};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<TaggedVec4> circle = LoadingScreen::circleVertices(k, 1.0);
+        ASSERT_EQ(circle.size(), 150u);
+        for (int j = 0; j < 150; ++j) {
+            EXPECT_NEAR(std::hypot(circle[j].x, circle[j].y), radii[k], 1e-5) << j;
+            EXPECT_NEAR(circle[j].x, ring[j].inner.x * radii[k] / inner, 1e-5) << j;
+        }
+    }
+}
+
+TEST(LoadingScreenFade, BrightnessRisesHoldsAndFalls) {
+    struct Case {
+        double t;
+        double level;
+    };
+    const Case cases[] = {
+        {0.0, 0.0},  // no load yet: black
+        {-0.5, 0.0},
+        {0.1, 1.7 * 0.46},  // rising
+        {1.0 / 4.6, 1.7},   // full at t = 0.217
+        {1.0, 1.7},
+        {2.7, 1.7},  // the fall begins
+        {2.7 + 0.25 * 1.0 / 1.98, 1.7 * 0.75},
+        {2.7 + 1.0 / 1.98, 0.0},  // black again at t = 3.205
+        {3.34, 0.0},              // the ring closes unseen
+        {50.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(LoadingScreen::brightness(c.t), c.level, 1e-12);
+    }
+}
+
+TEST(LoadingScreenState, ConstructionLeavesAFreshScreen) {
+    LoadingScreen screen;
+    EXPECT_EQ(screen.loaded, 0);
+    EXPECT_EQ(screen.localTime, 0.0);
+    EXPECT_EQ(screen.frameCounter, 0);
+    EXPECT_EQ(screen.idBase, 900);
+    for (const TaggedVec4* v :
+         {&screen.cameraCopy.eye, &screen.cameraCopy.centre, &screen.cameraCopy.up}) {
+        EXPECT_EQ(v->tag, 1);
+        EXPECT_EQ(v->x, 0.0f);
+        EXPECT_EQ(v->y, 0.0f);
+        EXPECT_EQ(v->z, 0.0f);
+    }
+}
+
+}  // namespace
