@@ -13,6 +13,7 @@
 #include "shell/command_line.h"
 #include "shell/demo_window.h"
 #include "shell/frame_driver.h"
+#include "shell/music.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
 #include "shell/startup_dialog.h"
@@ -88,6 +89,9 @@ int runMessageLoop(FrameServices& services, WindowProcHooks& hooks, double runSe
         idlePass(services, &engineContext);
     }
     closeDemoWindow();
+    // The track plays on the sound layer's own thread: stop it before the process ends, or the
+    // mixer reads the track while it is being freed.
+    if (shellState.musicEnabled) systemMusicDevice().close();
     return 0;
 }
 

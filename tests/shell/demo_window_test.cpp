@@ -8,10 +8,12 @@
 #include "platform/window.h"
 #include "resources/engine_context.h"
 #include "shell/demo_window.h"
+#include "shell/load_demo.h"
 #include "shell/program.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/render/pass_sizes.h"
 
 namespace {
 
@@ -21,17 +23,23 @@ class DemoWindowTest : public ::testing::Test {
         shellState = ShellState{};
         frameState = FrameState{};
         setNonInteractive(true);
+        // The window's set-up without any scene or the loading screen (a real load has its own
+        // test), and without the asset report.
+        shellState.assetListEnabled = 0;
+        setLoaderSceneFactories(&noScenes_);
         std::string error;
         ASSERT_TRUE(startVideo(&error)) << error;
     }
     void TearDown() override {
         closeDemoWindow();
         stopVideo();
+        setLoaderSceneFactories(nullptr);
     }
     void setRenderSize(int w, int h) {
         shellState.renderWidth = w;
         shellState.renderHeight = h;
     }
+    static inline const SceneFactories noScenes_{};
 };
 
 TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
@@ -54,8 +62,10 @@ TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     EXPECT_NE(renderContexts.pbufferContext, nullptr);
     EXPECT_EQ(renderContexts.pbufferSurface, renderContexts.pbuffer);
     EXPECT_EQ(currentPbuffer().samples, 4);
-    EXPECT_EQ(currentPbuffer().width, 320);
-    EXPECT_EQ(currentPbuffer().height, 180);
+    // Big enough for every copy the passes make of a 320x180 picture.
+    const PixelSize pbufferSize = pbufferSizeFor(320, 180);
+    EXPECT_EQ(currentPbuffer().width, pbufferSize.width);
+    EXPECT_EQ(currentPbuffer().height, pbufferSize.height);
     EXPECT_EQ(frameState.started[0], 1);
     EXPECT_EQ(frameState.started[1], 0);
     EXPECT_EQ(displaySize.renderHeight, 180);

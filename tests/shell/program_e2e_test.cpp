@@ -1,19 +1,47 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Every run loads the generated asset tree (made by the build) and writes its developer files
+// into a data folder of the test's own.
+class ProgramRunEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_directory(SHELL_TEST_TREE "/textures")) << "no asset tree";
+        dataFolder = fs::temp_directory_path() / ("morvalent_e2e_" + std::to_string(getpid()));
+        fs::create_directories(dataFolder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dataFolder, ignored);
+    }
+    static inline fs::path dataFolder;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ProgramRunEnvironment);
+
 struct ProgramResult {
     int code = -1;
     std::string output;  // standard output and standard error
 };
 
+// Runs the program on the generated tree, silently (the dummy audio driver), with its developer
+// files in the test's data folder.
 ProgramResult runMorvalent(const std::string& environment, const std::string& arguments) {
-    const std::string command = environment + " '" MORVALENT_BINARY "' " + arguments + " 2>&1";
+    const std::string command = "SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
+                                ProgramRunEnvironment::dataFolder.string() + "' " + environment +
+                                " '" MORVALENT_BINARY "' --assets '" SHELL_TEST_TREE "' " +
+                                arguments + " 2>&1";
     ProgramResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -29,7 +57,29 @@ TEST(ProgramRun, WindowedRunEndsOnScriptedEscape) {
     const ProgramResult run =
         runMorvalent("", "--no-dialog --windowed --size 320x180 --noninteractive --run-seconds 1");
     EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("pbuffer 320x180, 4 samples"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("window 320x180, 0 samples; pbuffer 800x600, 4 samples"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(ProgramRun, LoadsBehindTheLoadingScreenThenPlaysTheMusic) {
+    const fs::path report = ProgramRunEnvironment::dataFolder / "morvalent" / "3dsjpglist4.txt";
+    std::error_code ignored;
+    fs::remove(report, ignored);
+    const ProgramResult run =
+        runMorvalent("", "--no-dialog --windowed --size 320x180 --noninteractive --run-seconds 2");
+    EXPECT_EQ(run.code, 0) << run.output;
+    // Nothing failed to load, the card has fragment programs, and the music started.
+    EXPECT_EQ(run.output.find("Jpg"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("fragment programs"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("FMod"), std::string::npos) << run.output;
+    // The report lists the loading screen's logo first and the desert's files after it.
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("\n-- JPG LIST\ntextures/loader.jpg (512,512) @ 910"), 0u)
+        << text.str();
+    EXPECT_NE(text.str().find("meshes/desert5.3ds 0 position."), std::string::npos);
 }
 
 TEST(ProgramRun, FadeOutOnTheRealClockEndsTheRun) {
