@@ -76,10 +76,12 @@ DecodedImage normalMapFromRed(const DecodedImage& heights) {
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* dst = out.row(y);
         for (int32_t x = 0; x < w; ++x) {
-            const float dx = (height(x + 1, y - 1) + 2.0f * height(x + 1, y) + height(x + 1, y + 1)) -
-                             (height(x - 1, y - 1) + 2.0f * height(x - 1, y) + height(x - 1, y + 1));
-            const float dy = (height(x - 1, y - 1) + 2.0f * height(x, y - 1) + height(x + 1, y - 1)) -
-                             (height(x - 1, y + 1) + 2.0f * height(x, y + 1) + height(x + 1, y + 1));
+            const float dx =
+                (height(x + 1, y - 1) + 2.0f * height(x + 1, y) + height(x + 1, y + 1)) -
+                (height(x - 1, y - 1) + 2.0f * height(x - 1, y) + height(x - 1, y + 1));
+            const float dy =
+                (height(x - 1, y - 1) + 2.0f * height(x, y - 1) + height(x + 1, y - 1)) -
+                (height(x - 1, y + 1) + 2.0f * height(x, y + 1) + height(x + 1, y + 1));
             const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
             const float n[3] = {-dx / length, -dy / length, 1.0f / length};
             for (int i = 0; i < 3; ++i) {
@@ -108,7 +110,8 @@ void blurPass(DecodedImage* image, int radius, std::vector<uint8_t>* scratch) {
                 auto at = [&](int32_t px, int32_t py) {
                     px = std::clamp(px, 0, w - 1);
                     py = std::clamp(py, 0, h - 1);
-                    return static_cast<int>(src[py * rowBytes + static_cast<std::size_t>(px) * c + ch]);
+                    return static_cast<int>(
+                        src[py * rowBytes + static_cast<std::size_t>(px) * c + ch]);
                 };
                 int sum = at(x, y);
                 for (int d = 1; d <= radius; ++d)
@@ -159,7 +162,8 @@ DecodedImage packRowsAsRgb(const uint8_t* data, std::size_t stride, int32_t widt
         if (channels == 3) {
             std::memcpy(dst, src, srcRowBytes);
         } else {
-            for (int32_t x = 0; x < width; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+            for (int32_t x = 0; x < width; ++x)
+                dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
         }
     }
     return out;

@@ -59,7 +59,9 @@ DecodedImage normalMapFromRed(const DecodedImage& heights);
 void blurPass(DecodedImage* image, int radius, std::vector<uint8_t>* scratch);
 
 // The blur radius used after blur-series texture i: 1 up to texture 6, then 3.
-inline int blurSeriesRadius(int textureIndex) { return textureIndex <= 6 ? 1 : 3; }
+inline int blurSeriesRadius(int textureIndex) {
+    return textureIndex <= 6 ? 1 : 3;
+}
 
 // The image turned by 180 degrees: scanline k becomes row height-1-k with its pixels in reverse
 // order.

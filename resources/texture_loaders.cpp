@@ -29,7 +29,9 @@ constexpr int32_t kUncompressedMaxWidth = 32;  // pixels; plain textures this na
     exitProgram(0);
 }
 
-const char* nameOf(const char* file) { return file != nullptr ? file : ""; }
+const char* nameOf(const char* file) {
+    return file != nullptr ? file : "";
+}
 
 // Opens and decodes `file` into RGB in scanline order. A file that does not open ends the program
 // with a box of `missingCaption`; a file the decoder refuses, with a "Jpg !" box. The file is
@@ -109,12 +111,14 @@ GLuint newTableTexture(EngineContext* ctx, int32_t id, const char* operation) {
     return name;
 }
 
-GLenum pixelFormat(const DecodedImage& image) { return image.channels == 4 ? GL_RGBA : GL_RGB; }
+GLenum pixelFormat(const DecodedImage& image) {
+    return image.channels == 4 ? GL_RGBA : GL_RGB;
+}
 
 void uploadRaw(const DecodedImage& image) {
     TightUnpack unpack;
-    glTexImage2D(GL_TEXTURE_2D, 0, image.channels, image.width, image.height, 0,
-                 pixelFormat(image), GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, image.channels, image.width, image.height, 0, pixelFormat(image),
+                 GL_UNSIGNED_BYTE, image.pixels.data());
 }
 
 // Uploads with a generic compressed format; when the driver did compress, its compressed image
@@ -199,7 +203,8 @@ cv::Mat loadImageFile(const char* file, int colourMode) {
     }
     cv::Mat image;
     try {
-        image = cv::imread(path.string(), colourMode == 0 ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
+        image =
+            cv::imread(path.string(), colourMode == 0 ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
     } catch (const cv::Exception& e) {
         std::fprintf(stderr, "%s: %s\n", nameOf(file), e.what());
         return cv::Mat();
@@ -221,8 +226,7 @@ void EngineContext::loadJpegTexture(const char* file, int32_t id) {
     uploadTexture(name, image, compressionSwitch && image.width > kUncompressedMaxWidth);
 }
 
-void EngineContext::loadJpegTextureWithAlpha(const char* file, const char* alphaFile,
-                                             int32_t id) {
+void EngineContext::loadJpegTextureWithAlpha(const char* file, const char* alphaFile, int32_t id) {
     reportProgress(kJpegProgressStep);
     if (placeholderSwitch) {
         makePlaceholderTexture(file, id);
@@ -297,8 +301,7 @@ DecodedImage EngineContext::loadJpegPixels(const char* file, int32_t* width, int
     return image;
 }
 
-void EngineContext::createBlankTexture(int32_t id, int32_t width, int32_t height,
-                                       bool compressed) {
+void EngineContext::createBlankTexture(int32_t id, int32_t width, int32_t height, bool compressed) {
     std::size_t bytes = 0;
     if (!imageByteCount(width, height, 3, &bytes)) {
         std::fprintf(stderr, "createBlankTexture: size %dx%d refused for texture id %d\n", width,
@@ -325,8 +328,8 @@ void EngineContext::createTextureFromImage(cv::Mat* image, int32_t id) {
         return;
     }
     cv::flip(*image, *image, 0);
-    const DecodedImage rgb = packRowsAsRgb(image->data, image->step[0], image->cols, image->rows,
-                                           image->channels());
+    const DecodedImage rgb =
+        packRowsAsRgb(image->data, image->step[0], image->cols, image->rows, image->channels());
     if (rgb.empty()) {
         std::fprintf(stderr, "createTextureFromImage: size %dx%d refused for texture id %d\n",
                      image->cols, image->rows, id);

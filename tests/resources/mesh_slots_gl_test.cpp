@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/asset_files.h"
+#include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "resources/loaded_asset.h"
 #include "resources/mesh_geometry.h"
@@ -113,6 +114,11 @@ class MeshSlotsGl : public ::testing::Test {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void TearDown() override {
+        if (gl && gl->ok()) {
+            ctx->disableFragmentProfile();
+            ctx->disableVertexProfile();
+            forgetShaderContextState(gl->nativeContext());
+        }
         ctx.reset();
         EglTestContext::releaseCurrent();
         gl.reset();
@@ -551,6 +557,79 @@ TEST_F(MeshSlotsGl, DepthPrePassOnlyWhenTranslucentOrForced) {
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
     // The pre-pass colour (white, alpha 1) is current for the colour pass.
     EXPECT_EQ(pixel(16, 32), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Programs that place each vertex through the object transform and show the "decal" sampler in
+// red and the material colour map ("texture2") in green.
+const char* const kVertexSource = R"(#version 120
+uniform mat4 ModelViewProj;
+uniform mat4 ModelViewObject;
+void main() {
+    gl_Position = ModelViewProj * (ModelViewObject * gl_Vertex);
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+}
+)";
+const char* const kFragmentSource = R"(#version 120
+uniform sampler2D decal;
+uniform sampler2D texture2;
+void main() {
+    gl_FragColor = vec4(texture2D(decal, gl_TexCoord[0].xy).r,
+                        texture2D(texture2, gl_TexCoord[0].xy).g, 0.0, 1.0);
+}
+)";
+
+TEST_F(MeshSlotsGl, ProgramsSeeTheObjectTransformAndTheSamplers) {
+    fs::create_directories(root / "cgeffects");
+    std::ofstream(root / "cgeffects" / "vertex_mesh.cpp") << kVertexSource;
+    std::ofstream(root / "cgeffects" / "fragment_mesh.cpp") << kFragmentSource;
+    writeMesh("quads.3ds", twoQuads());
+    writeJpeg(root / "meshes" / "WALL.JPG", 8, 8, 0, 255, 0);
+    writeJpeg(root / "meshes" / "WALLN.JPG", 8, 8, 128, 128, 128);
+    ctx->loadMesh(4, 1.0, "meshes/quads.3ds");
+
+    constexpr int32_t kProgram = 20;
+    ctx->createVertexProgram("cgeffects/vertex_mesh.cpp", kProgram);
+    ctx->createFragmentProgram("cgeffects/fragment_mesh.cpp", kProgram + 1);
+    ctx->loadVertexProgramCode(kProgram);
+    ctx->loadFragmentProgramCode(kProgram + 1);
+    ctx->fetchParameter(kProgram, 5, "ModelViewProj");
+    ctx->fetchParameter(kProgram, 14, "ModelViewObject");
+    ctx->bindProgram(kProgram);
+    ctx->bindProgram(kProgram + 1);
+    ctx->setModelViewProjParameter(kProgram, 5);
+
+    const uint8_t red[3] = {255, 0, 0};
+    GLuint decal = 0;
+    glGenTextures(1, &decal);
+    glBindTexture(GL_TEXTURE_2D, decal);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, red);
+
+    // Moved up by one unit (16 pixels) through the object transform alone.
+    ctx->objectTransform.position = makeVec(0.0f, 1.0f, 0.0f);
+    const double time = 0.0;
+    ctx->drawMeshSlot(4, 7, &time, decal, 0, kProgram);
+    EXPECT_EQ(pixel(16, 56), (std::array<int, 3>{255, 255, 0}));  // both quads moved up
+    EXPECT_EQ(pixel(48, 56), (std::array<int, 3>{255, 255, 0}));  // the shared colour map
+    EXPECT_EQ(pixel(16, 24), (std::array<int, 3>{0, 0, 0}));      // nothing left below
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(MeshSlotsGl, ObjectsPastTheRemapTableDrawWithoutMaps) {
+    // Object 0's material names no colour map, so the slot has one counted entry for two
+    // objects: object 1 has no entry of its own in the table.
+    ModelSource3ds model = twoQuads();
+    fixtures3ds::setMapName(model.materials[0].textureMap(), "");
+    for (Material3ds& m : model.materials) fixtures3ds::setMapName(m.bumpMap(), "");
+    fixtures3ds::setMapName(model.materials[1].textureMap(), "wall.jpg");
+    writeMesh("quads.3ds", model);
+    ctx->loadMesh(4, 1.0, "meshes/quads.3ds");
+    ASSERT_EQ(ctx->meshRemap(4), (std::vector<int32_t>{0}));
+    glColor3f(1.0f, 1.0f, 1.0f);
+    ctx->drawMeshSlot(4, 4, nullptr, 0, 0, 0);  // the material maps alone
+    EXPECT_EQ(pixel(16, 32)[0], 255);
+    EXPECT_EQ(pixel(48, 32)[0], 255);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/asset_files.h"
 #include "resources/obj_reader.h"
-#include "tests/resources/gl_test_context.h"
+#include "tests/support/gl_test_context.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/asset_files.h"
 #include "resources/contours/contour_tessellator.h"
 #include "tests/resources/contours/contour_capture.h"
-#include "tests/resources/gl_test_context.h"
+#include "tests/support/gl_test_context.h"
 
 namespace fs = std::filesystem;
 
