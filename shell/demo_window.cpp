@@ -14,6 +14,7 @@
 #include "shell/load_demo.h"
 #include "shell/shell_state.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/render/pass_sizes.h"
 
 namespace {
 
@@ -161,6 +162,11 @@ void createPbuffer(RenderContexts* contexts, int width, int height) {
         failPbuffer("the picture size " + std::to_string(width) + "x" + std::to_string(height) +
                     " is empty");
     }
+    // Larger than the picture where the passes copy more than it (an 800-wide copy is always
+    // 600 rows high); the passes draw into its lower-left corner.
+    const PixelSize size = pbufferSizeFor(width, height);
+    width = size.width;
+    height = size.height;
     std::string detail;
     PbufferError error =
         createPbuffer(PbufferFormat::Multisample4, width, height, &pbuffer, &detail);

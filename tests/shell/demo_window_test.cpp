@@ -54,8 +54,9 @@ TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     EXPECT_NE(renderContexts.pbufferContext, nullptr);
     EXPECT_EQ(renderContexts.pbufferSurface, renderContexts.pbuffer);
     EXPECT_EQ(currentPbuffer().samples, 4);
-    EXPECT_EQ(currentPbuffer().width, 320);
-    EXPECT_EQ(currentPbuffer().height, 180);
+    // A 320x180 picture gets a pbuffer that holds the passes' 800x600 copies.
+    EXPECT_EQ(currentPbuffer().width, 800);
+    EXPECT_EQ(currentPbuffer().height, 600);
     EXPECT_EQ(frameState.started[0], 1);
     EXPECT_EQ(frameState.started[1], 0);
     EXPECT_EQ(displaySize.renderHeight, 180);

@@ -29,7 +29,7 @@ TEST(ProgramRun, WindowedRunEndsOnScriptedEscape) {
     const ProgramResult run =
         runMorvalent("", "--no-dialog --windowed --size 320x180 --noninteractive --run-seconds 1");
     EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("pbuffer 320x180, 4 samples"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pbuffer 800x600, 4 samples"), std::string::npos) << run.output;
 }
 
 TEST(ProgramRun, FadeOutOnTheRealClockEndsTheRun) {
