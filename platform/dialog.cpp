@@ -37,6 +37,8 @@ void drainEvents() {
 DialogResult runStartupDialog(const StartupDialogView& view, StartupDialogChoice* choice) {
     static bool started = false;
     if (!started) {
+        // Numbers the program formats and parses keep the C locale's decimal point.
+        gtk_disable_setlocale();
         if (!gtk_init_check(nullptr, nullptr)) return DialogResult::Unavailable;
         started = true;
     }

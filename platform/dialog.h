@@ -6,11 +6,11 @@
 #include <vector>
 
 struct StartupDialogView {
-    std::string title;               // window title
-    std::string splashImagePath;     // a picture file; empty or unreadable shows none
-    std::vector<std::string> labels; // the resolution list, in order
-    int selected = -1;               // the entry selected when the dialog opens; -1 for none
-    bool music = true;               // initial check-box states
+    std::string title;                // window title
+    std::string splashImagePath;      // a picture file; empty or unreadable shows none
+    std::vector<std::string> labels;  // the resolution list, in order
+    int selected = -1;                // the entry selected when the dialog opens; -1 for none
+    bool music = true;                // initial check-box states
     bool windowed = false;
     bool widescreen = true;
 };

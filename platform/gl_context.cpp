@@ -42,16 +42,26 @@ PbufferError createPbuffer(PbufferFormat format, int width, int height, PbufferH
 
     const bool multisample = format == PbufferFormat::Multisample4;
     const EGLint attributes[] = {
-        EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT,
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE,        8,
-        EGL_GREEN_SIZE,      8,
-        EGL_BLUE_SIZE,       8,
-        EGL_ALPHA_SIZE,      8,
-        EGL_DEPTH_SIZE,      24,
-        EGL_STENCIL_SIZE,    multisample ? 0 : 8,
-        EGL_SAMPLE_BUFFERS,  multisample ? 1 : 0,
-        EGL_SAMPLES,         multisample ? 4 : 0,
+        EGL_SURFACE_TYPE,
+        EGL_PBUFFER_BIT,
+        EGL_RENDERABLE_TYPE,
+        EGL_OPENGL_BIT,
+        EGL_RED_SIZE,
+        8,
+        EGL_GREEN_SIZE,
+        8,
+        EGL_BLUE_SIZE,
+        8,
+        EGL_ALPHA_SIZE,
+        8,
+        EGL_DEPTH_SIZE,
+        24,
+        EGL_STENCIL_SIZE,
+        multisample ? 0 : 8,
+        EGL_SAMPLE_BUFFERS,
+        multisample ? 1 : 0,
+        EGL_SAMPLES,
+        multisample ? 4 : 0,
         EGL_NONE,
     };
     EGLConfig configs[256];
@@ -75,7 +85,8 @@ PbufferError createPbuffer(PbufferFormat format, int width, int height, PbufferH
 
     eglBindAPI(EGL_OPENGL_API);
     const EGLint contextAttributes[] = {
-        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
         EGL_NONE,
     };
     const EGLContext context = eglCreateContext(display, config, shareContext, contextAttributes);

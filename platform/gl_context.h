@@ -12,12 +12,12 @@ struct PbufferHandles {
     void* context = nullptr;  // the pbuffer's GL context
     int width = 0;            // pixels
     int height = 0;
-    int samples = 0;          // samples per pixel; 0 without multisampling
+    int samples = 0;  // samples per pixel; 0 without multisampling
 };
 
 enum class PbufferFormat {
-    Multisample4,   // RGBA 8888, depth 24, one sample buffer with 4 samples
-    StencilNoAA,    // RGBA 8888, depth 24, stencil 8, no multisampling
+    Multisample4,  // RGBA 8888, depth 24, one sample buffer with 4 samples
+    StencilNoAA,   // RGBA 8888, depth 24, stencil 8, no multisampling
 };
 
 enum class PbufferError {

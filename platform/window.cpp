@@ -128,8 +128,9 @@ WindowOpenError openWindow(const char* title, int width, int height, bool fullsc
         return WindowOpenError::WindowCreation;
     }
     if (width < 1 || height < 1) {
-        if (detail) *detail = "window size " + std::to_string(width) + " x " +
-                              std::to_string(height) + " is empty";
+        if (detail)
+            *detail = "window size " + std::to_string(width) + " x " + std::to_string(height) +
+                      " is empty";
         return WindowOpenError::WindowCreation;
     }
     SDL_DisplayMode mode{};
@@ -229,8 +230,7 @@ bool pollWindowEvent(WindowEvent* out) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST: {
                     ev.message = WindowMessage::Activate;
-                    const Uint32 flags =
-                        platform.window ? SDL_GetWindowFlags(platform.window) : 0u;
+                    const Uint32 flags = platform.window ? SDL_GetWindowFlags(platform.window) : 0u;
                     ev.minimised = e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                                    (flags & SDL_WINDOW_MINIMIZED) != 0;
                     break;
@@ -299,4 +299,8 @@ void windowClientSize(int* width, int* height) {
     *width = 0;
     *height = 0;
     if (platform.window != nullptr) SDL_GL_GetDrawableSize(platform.window, width, height);
+}
+
+bool copyTextToClipboard(const char* text) {
+    return platform.videoStarted && SDL_SetClipboardText(text != nullptr ? text : "") == 0;
 }

@@ -21,19 +21,19 @@ inline constexpr int kDown = 40;
 
 // The messages the window delivers, already translated from the platform's events.
 enum class WindowMessage {
-    Quit,        // the queue's end: the message loop stops
-    Close,       // the viewer closed the window
-    Activate,    // focus or minimised state changed; `minimised` says which
-    KeyDown,     // `key` went down (repeats while held)
-    KeyUp,       // `key` went up
-    Resize,      // client area is now `width` x `height` pixels
-    Wheel,       // `wheelDelta`: 120 per notch, positive away from the viewer
+    Quit,      // the queue's end: the message loop stops
+    Close,     // the viewer closed the window
+    Activate,  // focus or minimised state changed; `minimised` says which
+    KeyDown,   // `key` went down (repeats while held)
+    KeyUp,     // `key` went up
+    Resize,    // client area is now `width` x `height` pixels
+    Wheel,     // `wheelDelta`: 120 per notch, positive away from the viewer
     LeftDown,
     LeftUp,
     RightDown,
     RightUp,
     MiddleDown,
-    Other,       // anything else the window sees (mouse motion, exposure, ...)
+    Other,  // anything else the window sees (mouse motion, exposure, ...)
 };
 
 struct WindowEvent {
@@ -41,12 +41,12 @@ struct WindowEvent {
     int key = keys::kUnknown;  // KeyDown / KeyUp: the program's key code, 0..255
     int width = 0;             // Resize: pixels
     int height = 0;
-    int wheelDelta = 0;        // Wheel: 120 per notch
-    bool minimised = false;    // Activate
+    int wheelDelta = 0;      // Wheel: 120 per notch
+    bool minimised = false;  // Activate
 };
 
 struct DisplayMode {
-    int32_t width = 0;   // pixels
+    int32_t width = 0;  // pixels
     int32_t height = 0;
 };
 
@@ -63,7 +63,7 @@ bool displayModeAvailable(int width, int height);
 
 enum class WindowOpenError {
     None,
-    FullscreenMode,     // the display cannot change to the requested size
+    FullscreenMode,  // the display cannot change to the requested size
     WindowCreation,
     ContextCreation,
     ContextActivation,
@@ -91,5 +91,7 @@ void swapWindow();
 // Cursor position in screen coordinates, pixels.
 void cursorScreenPosition(double* x, double* y);
 void setSwapInterval(int interval);
+// Puts text on the clipboard; on X11 it stays there while the process lives. False on failure.
+bool copyTextToClipboard(const char* text);
 // Client-area size in pixels (0 x 0 without a window).
 void windowClientSize(int* width, int* height);

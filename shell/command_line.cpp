@@ -10,9 +10,30 @@
 namespace {
 
 enum class Option {
-    Help, Release, NoRelease, Dialog, NoDialog, Music, NoMusic, MusicSync, NoMusicSync,
-    Windowed, Fullscreen, Widescreen, NoWidescreen, Size, FadeSpeed, StartPart, Preview,
-    AssetReport, NoAssetReport, Snapshots, TimeJumpKeys, TimingLog, Assets, NonInteractive,
+    Help,
+    Release,
+    NoRelease,
+    Dialog,
+    NoDialog,
+    Music,
+    NoMusic,
+    MusicSync,
+    NoMusicSync,
+    Windowed,
+    Fullscreen,
+    Widescreen,
+    NoWidescreen,
+    Size,
+    FadeSpeed,
+    StartPart,
+    Preview,
+    AssetReport,
+    NoAssetReport,
+    Snapshots,
+    TimeJumpKeys,
+    TimingLog,
+    Assets,
+    NonInteractive,
     RunSeconds,
 };
 
@@ -38,9 +59,11 @@ constexpr OptionSpec kOptions[] = {
     {"--fullscreen", Option::Fullscreen, nullptr, "full screen through a display-mode change"},
     {"--widescreen", Option::Widescreen, nullptr, "16:9 picture (default: on)"},
     {"--no-widescreen", Option::NoWidescreen, nullptr, "picture of the mode's own shape"},
-    {"--size", Option::Size, "WxH", "window size without the dialog (default: 896x503)"},
+    {"--size", Option::Size, "WxH",
+     "window size without the dialog, pre-selected in it (default: 896x503)"},
     {"--fade-speed", Option::FadeSpeed, "X", "fade-out rate per second (default: 0.8)"},
-    {"--start-part", Option::StartPart, "N", "jump to part 1..5 on the first frame (default: none)"},
+    {"--start-part", Option::StartPart, "N",
+     "jump to part 1..5 on the first frame (default: none)"},
     {"--preview", Option::Preview, nullptr, "render only the one-scene preview (default: off)"},
     {"--asset-report", Option::AssetReport, nullptr, "write the asset report (default: on)"},
     {"--no-asset-report", Option::NoAssetReport, nullptr, "no asset report"},
@@ -120,26 +143,66 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine* out
             return ParseResult::Error;
         };
         switch (spec->option) {
-            case Option::Help: out->help = true; break;
-            case Option::Release: out->releaseMode = 1; break;
-            case Option::NoRelease: out->releaseMode = 0; break;
-            case Option::Dialog: out->showStartupDialog = 1; break;
-            case Option::NoDialog: out->showStartupDialog = 0; break;
-            case Option::Music: out->musicEnabled = 1; break;
-            case Option::NoMusic: out->musicEnabled = 0; break;
-            case Option::MusicSync: out->musicSync = 1; break;
-            case Option::NoMusicSync: out->musicSync = 0; break;
-            case Option::Windowed: out->windowed = 1; break;
-            case Option::Fullscreen: out->windowed = 0; break;
-            case Option::Widescreen: out->widescreen = 1; break;
-            case Option::NoWidescreen: out->widescreen = 0; break;
-            case Option::Preview: out->scenePreviewMode = -1; break;
-            case Option::AssetReport: out->assetListEnabled = 1; break;
-            case Option::NoAssetReport: out->assetListEnabled = 0; break;
-            case Option::Snapshots: out->snapshotRecording = 1; break;
-            case Option::TimeJumpKeys: out->timeJumpKeys = 1; break;
-            case Option::TimingLog: out->timingLogEnabled = 1; break;
-            case Option::NonInteractive: out->nonInteractive = true; break;
+            case Option::Help:
+                out->help = true;
+                break;
+            case Option::Release:
+                out->releaseMode = 1;
+                break;
+            case Option::NoRelease:
+                out->releaseMode = 0;
+                break;
+            case Option::Dialog:
+                out->showStartupDialog = 1;
+                break;
+            case Option::NoDialog:
+                out->showStartupDialog = 0;
+                break;
+            case Option::Music:
+                out->musicEnabled = 1;
+                break;
+            case Option::NoMusic:
+                out->musicEnabled = 0;
+                break;
+            case Option::MusicSync:
+                out->musicSync = 1;
+                break;
+            case Option::NoMusicSync:
+                out->musicSync = 0;
+                break;
+            case Option::Windowed:
+                out->windowed = 1;
+                break;
+            case Option::Fullscreen:
+                out->windowed = 0;
+                break;
+            case Option::Widescreen:
+                out->widescreen = 1;
+                break;
+            case Option::NoWidescreen:
+                out->widescreen = 0;
+                break;
+            case Option::Preview:
+                out->scenePreviewMode = -1;
+                break;
+            case Option::AssetReport:
+                out->assetListEnabled = 1;
+                break;
+            case Option::NoAssetReport:
+                out->assetListEnabled = 0;
+                break;
+            case Option::Snapshots:
+                out->snapshotRecording = 1;
+                break;
+            case Option::TimeJumpKeys:
+                out->timeJumpKeys = 1;
+                break;
+            case Option::TimingLog:
+                out->timingLogEnabled = 1;
+                break;
+            case Option::NonInteractive:
+                out->nonInteractive = true;
+                break;
             case Option::Size: {
                 ModeSize size;
                 if (!parseSize(value, &size)) return bad();

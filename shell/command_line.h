@@ -19,8 +19,8 @@ struct CommandLine {
     std::optional<uint8_t> musicSync;
     std::optional<uint8_t> windowed;
     std::optional<uint8_t> widescreen;
-    std::optional<ModeSize> size;          // window and picture size, pixels
-    std::optional<double> fadeSpeed;       // per second, > 0
+    std::optional<ModeSize> size;     // window and picture size, pixels
+    std::optional<double> fadeSpeed;  // per second, > 0
     std::optional<int32_t> startPart;
     std::optional<int32_t> scenePreviewMode;
     std::optional<uint8_t> assetListEnabled;
@@ -29,7 +29,7 @@ struct CommandLine {
     std::optional<uint8_t> timingLogEnabled;
     std::optional<std::string> assetFolder;
     bool nonInteractive = false;
-    std::optional<double> runSeconds;      // press Escape after this many seconds of frames
+    std::optional<double> runSeconds;  // press Escape after this many seconds of frames
 };
 
 enum class ParseResult { Run, Help, Error };

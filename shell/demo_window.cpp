@@ -11,6 +11,7 @@
 #include "scenes/render_contexts.h"
 #include "shell/load_demo.h"
 #include "shell/shell_state.h"
+#include "toolkit/draw/display_size.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ void logConfiguration(int width, int height, int samples) {
 // Pixel state of the window context as the passes expect it: nothing enabled that would alter
 // a copy, identity pixel transfer, tightly defined packing.
 void resetWindowPixelState() {
-    const GLenum off[] = {GL_ALPHA_TEST, GL_BLEND,      GL_DEPTH_TEST,    GL_DITHER,
-                          GL_FOG,        GL_LIGHTING,   GL_COLOR_LOGIC_OP, GL_STENCIL_TEST,
+    const GLenum off[] = {GL_ALPHA_TEST, GL_BLEND,     GL_DEPTH_TEST,     GL_DITHER,
+                          GL_FOG,        GL_LIGHTING,  GL_COLOR_LOGIC_OP, GL_STENCIL_TEST,
                           GL_TEXTURE_1D, GL_TEXTURE_2D};
     for (GLenum cap : off) glDisable(cap);
     glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
@@ -110,6 +111,8 @@ bool openDemoWindow(const char* title, int width, int height, int bits, bool ful
             return failSetup("Can't Activate The GL Rendering Context.", detail);
     }
 
+    // The passes and scenes read the sizes from here.
+    displaySize = DisplaySize{s.windowWidth, s.windowHeight, s.renderWidth, s.renderHeight};
     resizeViewport(width, height);
     if (!setupGlState()) return failSetup("Initialization Failed.", "");
     return true;

@@ -9,7 +9,7 @@ struct RendererFactor {
 
 // Tested in this order; a later match overrides an earlier one.
 constexpr RendererFactor kRendererFactors[] = {
-    {"59", 1.4},   {"58", 1.2},   {"9600", 1.5}, {"9700", 2.0},  {"9800", 2.75},
+    {"59", 1.4},    {"58", 1.2},   {"9600", 1.5}, {"9700", 2.0},  {"9800", 2.75},
     {"X800", 2.95}, {"X600", 1.8}, {"X300", 1.6}, {"6800", 2.95},
 };
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 struct GraphicsCardCheck {
-    uint8_t vendorIsAti = 0;     // 1 when the vendor string contains "ATI"
-    double speedFactor = 1.0;    // how much faster than the baseline card the scenes may run
-    int32_t slowCardModel = 0;   // 5200 for the cards that cannot play the demo properly, else 0
+    uint8_t vendorIsAti = 0;    // 1 when the vendor string contains "ATI"
+    double speedFactor = 1.0;   // how much faster than the baseline card the scenes may run
+    int32_t slowCardModel = 0;  // 5200 for the cards that cannot play the demo properly, else 0
 };
 
 // Pure: the card's results from its vendor and renderer strings. Renderer substrings are tested

@@ -3,18 +3,24 @@
 #include <GL/gl.h>
 
 #include "platform/message_box.h"
+#include "resources/engine_context.h"
 #include "shell/clock.h"
 #include "shell/demo_window.h"
 #include "shell/shell_state.h"
+#include "shell/timeline.h"
 
 GraphicsCardCheck graphicsCard;
 
 void runGraphicsCardCheck() {
     const auto text = [](GLenum name) {
         const GLubyte* s = glGetString(name);
-        return s != nullptr ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+        return s != nullptr ? std::string_view(reinterpret_cast<const char*>(s))
+                            : std::string_view();
     };
     graphicsCard = checkGraphicsCard(text(GL_VENDOR), text(GL_RENDERER));
+    engineContext.vendorIsAti = graphicsCard.vendorIsAti;
+    engineContext.speedFactor = graphicsCard.speedFactor;
+    engineContext.slowCardModel = graphicsCard.slowCardModel;
     if (graphicsCard.slowCardModel != 0) {
         showMessageBox(kSlowCardText, kSlowCardCaption, BoxKind::Information);
     }
@@ -30,6 +36,7 @@ void loadDemo() {
 
     resetClock();
     s.lastClock = clockSeconds();
+    demoTimeline.init();
     s.demoTime = 0.0;
     FrameState& fs = frameState;
     for (double& v : fs.debugPoint) v = 0.0;

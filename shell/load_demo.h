@@ -11,5 +11,5 @@ extern GraphicsCardCheck graphicsCard;
 void loadDemo();
 
 // Reads the vendor and renderer strings of the current context, keeps the results in
-// graphicsCard and shows the slow-card notice when it applies.
+// graphicsCard and the engine context, and shows the slow-card notice when it applies.
 void runGraphicsCardCheck();

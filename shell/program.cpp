@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/engine_context.h"
 #include "shell/command_line.h"
 #include "shell/demo_window.h"
 #include "shell/frame_driver.h"
@@ -51,14 +52,15 @@ bool runDialog(const CommandLine& line) {
             case DialogResult::Cancel:
                 return false;
             case DialogResult::Unavailable:
-                std::fprintf(stderr, "morvalent: the start-up dialog cannot be shown; using its "
-                                     "defaults\n");
+                std::fprintf(stderr,
+                             "morvalent: the start-up dialog cannot be shown; using its "
+                             "defaults\n");
                 break;
         }
     }
-    applyDialogChoice(DialogChoice{choice.selected, choice.music, choice.windowed,
-                                   choice.widescreen},
-                      s.displayModes, &s);
+    applyDialogChoice(
+        DialogChoice{choice.selected, choice.music, choice.windowed, choice.widescreen},
+        s.displayModes, &s);
     return true;
 }
 
@@ -83,7 +85,7 @@ int runMessageLoop(FrameServices& services, WindowProcHooks& hooks, double runSe
             demoWindowProc(escape, hooks);
             escapeSent = true;
         }
-        idlePass(services, nullptr);
+        idlePass(services, &engineContext);
     }
     closeDemoWindow();
     return 0;

@@ -2,9 +2,43 @@
 
 #include <GL/gl.h>
 
+#include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/engine_context.h"
 #include "shell/demo_window.h"
+#include "shell/fade_quad.h"
+#include "shell/music.h"
 #include "shell/shell_state.h"
+#include "shell/timeline.h"
+#include "toolkit/draw/draw_helpers.h"
+
+namespace {
+
+void darkenFrame(double amount) {
+    drawDarkeningQuad(amount, drawBillboard);
+}
+
+const char* captureText() {
+    return shellState.captureText.c_str();
+}
+
+MusicShellHooks musicHooks() {
+    MusicShellHooks hooks;
+    hooks.setSwapInterval = setSwapInterval;
+    hooks.closeWindow = closeDemoWindow;
+    hooks.copyTextToClipboard = copyTextToClipboard;
+    hooks.captureText = captureText;
+    hooks.darkenFrame = darkenFrame;
+    hooks.exit = exitProgram;
+    return hooks;
+}
+
+}  // namespace
+
+MusicController& demoMusic() {
+    static MusicController music(systemMusicDevice(), musicHooks());
+    return music;
+}
 
 void ShellServices::cursorPosition(double* x, double* y) {
     cursorScreenPosition(x, y);
@@ -26,18 +60,34 @@ void ShellServices::setPreviewBlend() {
     glBlendFunc(GL_ONE, GL_ONE);
 }
 
+void ShellServices::synchroniseToMusic(double* frameDelta) {
+    demoMusic().synchronise(frameDelta);
+}
+
+void ShellServices::readMusicLevels(FrameState* fs) {
+    demoMusic().readLevels(fs);
+}
+
+void ShellServices::seekMusic(int32_t sampleFrame) {
+    demoMusic().seekMixFrame(sampleFrame);
+}
+
+int32_t ShellServices::currentEvent(double demoTime, int32_t* lastIndex) {
+    const int32_t id = demoTimeline.currentEvent(demoTime);
+    *lastIndex = demoTimeline.lastMatchedIndex;
+    return id;
+}
+
+void ShellServices::resetTextureBase() {
+    engineContext.textureBase = 0;
+}
+
 void ShellServices::checkEndOfDemo() {
-    postQuitOnce();
+    demoMusic().checkEndOfDemo(frameState);
 }
 
 void ShellServices::runFadeOut() {
-    postQuitOnce();
-}
-
-void ShellServices::postQuitOnce() {
-    if (quitPosted_) return;
-    quitPosted_ = true;
-    postQuitMessage();
+    demoMusic().runFadeOut(&frameState);
 }
 
 void ShellWindowHooks::postQuit() {
@@ -46,4 +96,11 @@ void ShellWindowHooks::postQuit() {
 
 void ShellWindowHooks::resizeViewport(int width, int height) {
     ::resizeViewport(width, height);
+}
+
+void ShellWindowHooks::cameraEye(double* x, double* y, double* z) {
+    const TaggedVec4& eye = engineContext.camera.eye;
+    *x = eye.x;
+    *y = eye.y;
+    *z = eye.z;
 }

@@ -1,28 +1,37 @@
 #pragma once
-// The frame driver's and the window handling's services on the real window and GL contexts.
+// The frame driver's and the window handling's services on the real window, GL contexts, music
+// and timeline.
 
 #include "shell/frame_driver.h"
 #include "shell/window_proc.h"
 
+class MusicController;
+
+// The program's one music controller, on the system's sound device.
+MusicController& demoMusic();
+
 class ShellServices : public FrameServices {
-public:
+  public:
     void cursorPosition(double* x, double* y) override;
     bool escapeHeld() override;
     void swapWindowBuffers() override;
     void enableMultisample() override;
     void setPreviewBlend() override;
-    // Until the music and its fade-out exist, the end of the demo and Escape end the message
-    // loop at once, which then tears the window down.
+
+    void synchroniseToMusic(double* frameDelta) override;
+    void readMusicLevels(FrameState* fs) override;
+    void seekMusic(int32_t sampleFrame) override;
+    int32_t currentEvent(double demoTime, int32_t* lastIndex) override;
+    void resetTextureBase() override;
+
+    // Both may tear the window down and end the process.
     void checkEndOfDemo() override;
     void runFadeOut() override;
-
-private:
-    bool quitPosted_ = false;
-    void postQuitOnce();
 };
 
 class ShellWindowHooks : public WindowProcHooks {
-public:
+  public:
     void postQuit() override;
     void resizeViewport(int width, int height) override;
+    void cameraEye(double* x, double* y, double* z) override;
 };

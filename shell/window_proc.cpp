@@ -1,8 +1,6 @@
 #include "shell/window_proc.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "shell/dev_tools.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -25,22 +23,6 @@ int keyIndex(int key) {
 
 }  // namespace
 
-std::string formatCaptureNumber(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    std::string s = text;
-    const std::size_t e = s.find('e');
-    std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-    if (mantissa.find('.') == std::string::npos && mantissa.find_first_of("ni") == std::string::npos) {
-        mantissa += '.';
-    }
-    if (e == std::string::npos) return mantissa;
-    const char sign = s[e + 1];
-    std::string digits = s.substr(e + 2);
-    while (digits.size() < 3) digits.insert(digits.begin(), '0');
-    return mantissa + 'e' + sign + digits;
-}
-
 void captureCameraValues(WindowProcHooks& hooks) {
     FrameState& fs = frameState;
     TaggedVec4 point;
@@ -53,13 +35,13 @@ void captureCameraValues(WindowProcHooks& hooks) {
     double ex = 0.0, ey = 0.0, ez = 0.0;
     hooks.cameraEye(&ex, &ey, &ez);
     std::string& text = shellState.captureText;
-    text += "Cam :" + formatCaptureNumber(fs.debugX) + "," + formatCaptureNumber(fs.debugY) + "," +
-            formatCaptureNumber(fs.wheel) + "  \n";
-    text += "Pnt :" + formatCaptureNumber(fs.debugPoint[0]) + "," +
-            formatCaptureNumber(fs.debugPoint[1]) + "," + formatCaptureNumber(fs.debugPoint[2]) +
+    text += "Cam :" + formatSignificant6(fs.debugX) + "," + formatSignificant6(fs.debugY) + "," +
+            formatSignificant6(fs.wheel) + "  \n";
+    text += "Pnt :" + formatSignificant6(fs.debugPoint[0]) + "," +
+            formatSignificant6(fs.debugPoint[1]) + "," + formatSignificant6(fs.debugPoint[2]) +
             "  \n \n";
-    text += "MCr :" + formatCaptureNumber(ex) + "," + formatCaptureNumber(ey) + "," +
-            formatCaptureNumber(ez) + "  \n \n";
+    text += "MCr :" + formatSignificant6(ex) + "," + formatSignificant6(ey) + "," +
+            formatSignificant6(ez) + "  \n \n";
 }
 
 MessageResult demoWindowProc(const WindowEvent& event, WindowProcHooks& hooks) {

@@ -8,7 +8,7 @@
 
 // What the message handling reaches beyond the shell's state.
 class WindowProcHooks {
-public:
+  public:
     virtual ~WindowProcHooks() = default;
     virtual void postQuit() {}
     virtual void resizeViewport(int width, int height) { (void)width, (void)height; }
@@ -24,10 +24,6 @@ enum class MessageResult {
 // Handles one window message against shellState and frameState. Messages that reach default
 // processing apply the arrow nudges once each, with the last frame's step.
 MessageResult demoWindowProc(const WindowEvent& event, WindowProcHooks& hooks);
-
-// Six significant digits, always with a decimal point and a signed three-digit exponent when
-// one is needed: 2 -> "2.", 0.25 -> "0.25", 1e-05 -> "1.e-005".
-std::string formatCaptureNumber(double value);
 
 // Appends the middle-button capture: the debug point to the captured points, and three lines
 // ("Cam :", "Pnt :", "MCr :") to the capture text.

@@ -1,5 +1,7 @@
 #include <GL/gl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace {
 constexpr int kSize = 64;
 
 class WindowGlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setNonInteractive(true);
         std::string error;
@@ -99,7 +101,7 @@ TEST_F(WindowGlTest, PbufferPictureReachesTheWindowThroughASharedTexture) {
     // Multisampling resolved in the copy: the slanted edge has partly covered pixels.
     EXPECT_GT(blendedPixels(copied), kSize / 2);
     const auto at = [&](int x, int y) { return &copied[(y * kSize + x) * 4]; };
-    EXPECT_EQ(at(2, 2)[1], 255);   // inside the triangle: green
+    EXPECT_EQ(at(2, 2)[1], 255);  // inside the triangle: green
     EXPECT_EQ(at(2, 2)[0], 0);
     EXPECT_EQ(at(60, 60)[0], 255);  // outside: red
     EXPECT_EQ(at(60, 60)[1], 0);
@@ -179,8 +181,7 @@ TEST(WindowGl, ScreenModesAndFullScreen) {
     EXPECT_EQ(openWindow("empty", 0, 0, false, &error), WindowOpenError::WindowCreation);
     EXPECT_FALSE(windowOpen());
 
-    ASSERT_EQ(openWindow("full", screen.width, screen.height, true, &error),
-              WindowOpenError::None)
+    ASSERT_EQ(openWindow("full", screen.width, screen.height, true, &error), WindowOpenError::None)
         << error;
     EXPECT_TRUE(windowFullscreen());
     closeWindow();
@@ -188,6 +189,34 @@ TEST(WindowGl, ScreenModesAndFullScreen) {
     EXPECT_FALSE(windowOpen());
     closeWindow();  // twice is harmless
     stopVideo();
+}
+
+}  // namespace
+
+namespace {
+
+void reportFullscreenAtExit() {
+    std::fprintf(stderr, "at exit: full screen %d\n", windowFullscreen() ? 1 : 0);
+}
+
+// In a child process: open full screen, then leave through the exit path.
+void openFullscreenAndExit() {
+    setNonInteractive(true);
+    std::string error;
+    if (!startVideo(&error)) std::exit(9);
+    addExitHook(reportFullscreenAtExit);  // runs after the hooks registered later
+    const DisplayMode screen = reportedDisplayModes().at(0);
+    if (openWindow("exit", screen.width, screen.height, true, &error) != WindowOpenError::None) {
+        std::exit(8);
+    }
+    std::fprintf(stderr, "open: full screen %d\n", windowFullscreen() ? 1 : 0);
+    exitProgram(3);
+}
+
+TEST(WindowGlDeathTest, ExitPathLeavesFullScreenFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openFullscreenAndExit(), ::testing::ExitedWithCode(3),
+                "open: full screen 1\n(.|\n)*at exit: full screen 0");
 }
 
 }  // namespace

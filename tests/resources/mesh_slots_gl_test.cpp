@@ -616,4 +616,21 @@ TEST_F(MeshSlotsGl, ProgramsSeeTheObjectTransformAndTheSamplers) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(MeshSlotsGl, ObjectsPastTheRemapTableDrawWithoutMaps) {
+    // Object 0's material names no colour map, so the slot has one counted entry for two
+    // objects: object 1 has no entry of its own in the table.
+    ModelSource3ds model = twoQuads();
+    fixtures3ds::setMapName(model.materials[0].textureMap(), "");
+    for (Material3ds& m : model.materials) fixtures3ds::setMapName(m.bumpMap(), "");
+    fixtures3ds::setMapName(model.materials[1].textureMap(), "wall.jpg");
+    writeMesh("quads.3ds", model);
+    ctx->loadMesh(4, 1.0, "meshes/quads.3ds");
+    ASSERT_EQ(ctx->meshRemap(4), (std::vector<int32_t>{0}));
+    glColor3f(1.0f, 1.0f, 1.0f);
+    ctx->drawMeshSlot(4, 4, nullptr, 0, 0, 0);  // the material maps alone
+    EXPECT_EQ(pixel(16, 32)[0], 255);
+    EXPECT_EQ(pixel(48, 32)[0], 255);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 }  // namespace

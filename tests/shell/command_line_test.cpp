@@ -32,11 +32,13 @@ TEST(CommandLine, NothingGivenChangesNothing) {
 TEST(CommandLine, EverySwitchCanBeSet) {
     CommandLine line;
     std::string error;
-    ASSERT_EQ(parse({"--no-dialog", "--fullscreen", "--size", "640x360", "--no-music",
-                     "--no-music-sync", "--no-widescreen", "--start-part", "3", "--preview",
-                     "--no-asset-report", "--snapshots", "--time-jump-keys", "--timing-log",
-                     "--fade-speed=1.5", "--no-release", "--assets", "/tmp/a b",
-                     "--noninteractive", "--run-seconds", "0.5"},
+    ASSERT_EQ(parse({"--no-dialog",      "--fullscreen",      "--size",
+                     "640x360",          "--no-music",        "--no-music-sync",
+                     "--no-widescreen",  "--start-part",      "3",
+                     "--preview",        "--no-asset-report", "--snapshots",
+                     "--time-jump-keys", "--timing-log",      "--fade-speed=1.5",
+                     "--no-release",     "--assets",          "/tmp/a b",
+                     "--noninteractive", "--run-seconds",     "0.5"},
                     &line, &error),
               ParseResult::Run)
         << error;
@@ -63,8 +65,8 @@ TEST(CommandLine, EverySwitchCanBeSet) {
     EXPECT_TRUE(line.nonInteractive);
     EXPECT_DOUBLE_EQ(line.runSeconds.value_or(0.0), 0.5);
 
-    ASSERT_EQ(parse({"--windowed", "--music", "--dialog", "--start-part=-4", "--size=1x1"},
-                    &line, &error),
+    ASSERT_EQ(parse({"--windowed", "--music", "--dialog", "--start-part=-4", "--size=1x1"}, &line,
+                    &error),
               ParseResult::Run);
     ShellState t;
     t.fullscreen = 1;
@@ -78,17 +80,28 @@ TEST(CommandLine, EverySwitchCanBeSet) {
 
 TEST(CommandLine, BadInputIsOneLineError) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"},           {"-x"},
-        {"640x360"},           {"--size"},
-        {"--size", "640"},     {"--size", "0x360"},
-        {"--size", "640x"},    {"--size", "x360"},
-        {"--size", "ax b"},    {"--size", "99999x10"},
-        {"--size", "-640x-360"}, {"--size", "640x360x2"},
-        {"--start-part", "x"}, {"--start-part", "3.5"},
-        {"--start-part", "99999999999"}, {"--fade-speed", "-1"},
-        {"--fade-speed", "nan"}, {"--fade-speed", "0"},
-        {"--run-seconds", "-2"}, {"--no-dialog=1"},
-        {"--assets="},         {"--help=yes"},
+        {"--bogus"},
+        {"-x"},
+        {"640x360"},
+        {"--size"},
+        {"--size", "640"},
+        {"--size", "0x360"},
+        {"--size", "640x"},
+        {"--size", "x360"},
+        {"--size", "ax b"},
+        {"--size", "99999x10"},
+        {"--size", "-640x-360"},
+        {"--size", "640x360x2"},
+        {"--start-part", "x"},
+        {"--start-part", "3.5"},
+        {"--start-part", "99999999999"},
+        {"--fade-speed", "-1"},
+        {"--fade-speed", "nan"},
+        {"--fade-speed", "0"},
+        {"--run-seconds", "-2"},
+        {"--no-dialog=1"},
+        {"--assets="},
+        {"--help=yes"},
     };
     for (const auto& args : cases) {
         CommandLine line;
@@ -104,9 +117,9 @@ TEST(CommandLine, HelpListsEveryOptionWithDefaults) {
     std::string error;
     EXPECT_EQ(parse({"--no-dialog", "--help"}, &line, &error), ParseResult::Help);
     const std::string text = usageText();
-    for (const char* name : {"--no-dialog", "--windowed", "--size WxH", "--no-music",
-                             "--start-part N", "--assets DIR", "--noninteractive",
-                             "--fade-speed X", "--run-seconds S", "--release"}) {
+    for (const char* name :
+         {"--no-dialog", "--windowed", "--size WxH", "--no-music", "--start-part N", "--assets DIR",
+          "--noninteractive", "--fade-speed X", "--run-seconds S", "--release"}) {
         EXPECT_NE(text.find(name), std::string::npos) << name;
     }
     EXPECT_NE(text.find("default: 896x503"), std::string::npos);

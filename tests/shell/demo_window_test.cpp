@@ -6,15 +6,17 @@
 
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/engine_context.h"
 #include "shell/demo_window.h"
 #include "shell/program.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
+#include "toolkit/draw/display_size.h"
 
 namespace {
 
 class DemoWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         shellState = ShellState{};
         frameState = FrameState{};
@@ -34,6 +36,8 @@ protected:
 
 TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     setRenderSize(320, 180);
+    engineContext.speedFactor = 7.0;
+    engineContext.slowCardModel = 1;
     ASSERT_FALSE(displayModeAvailable(320, 180));
     ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 320, 180, 32, true));
     EXPECT_EQ(shellState.fullscreen, 0);
@@ -54,6 +58,10 @@ TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
     EXPECT_EQ(currentPbuffer().height, 180);
     EXPECT_EQ(frameState.started[0], 1);
     EXPECT_EQ(frameState.started[1], 0);
+    EXPECT_EQ(displaySize.renderHeight, 180);
+    // The card check ran on the software renderer: no known card, the base factor.
+    EXPECT_EQ(engineContext.speedFactor, 1.0);
+    EXPECT_EQ(engineContext.slowCardModel, 0);
 
     // The window context's state after set-up.
     GLfloat clear[4] = {};
@@ -104,9 +112,18 @@ TEST_F(DemoWindowTest, ViewportTreatsZeroHeightAsOne) {
 TEST_F(DemoWindowTest, MessageLoopRunsFramesUntilScriptedEscape) {
     setRenderSize(64, 36);
     ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 64, 36, 32, false));
-    ShellServices services;
+    // The real fade-out ends the process; here it ends the loop instead.
+    class LoopServices final : public ShellServices {
+      public:
+        void runFadeOut() override {
+            if (!posted) postQuitMessage();
+            posted = true;
+        }
+        bool posted = false;
+    } services;
     ShellWindowHooks hooks;
     EXPECT_EQ(runMessageLoop(services, hooks, 0.2), 0);
+    EXPECT_TRUE(services.posted);
     EXPECT_GT(shellState.frameNumber, 0);
     EXPECT_EQ(shellState.fadeStarted, 1);
     EXPECT_GT(shellState.demoTime, 0.0);

@@ -13,8 +13,7 @@ struct ProgramResult {
 };
 
 ProgramResult runMorvalent(const std::string& environment, const std::string& arguments) {
-    const std::string command =
-        environment + " '" MORVALENT_BINARY "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" MORVALENT_BINARY "' " + arguments + " 2>&1";
     ProgramResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -27,10 +26,18 @@ ProgramResult runMorvalent(const std::string& environment, const std::string& ar
 }
 
 TEST(ProgramRun, WindowedRunEndsOnScriptedEscape) {
-    const ProgramResult run = runMorvalent(
-        "", "--no-dialog --windowed --size 320x180 --noninteractive --run-seconds 1");
+    const ProgramResult run =
+        runMorvalent("", "--no-dialog --windowed --size 320x180 --noninteractive --run-seconds 1");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("pbuffer 320x180, 4 samples"), std::string::npos) << run.output;
+}
+
+TEST(ProgramRun, FadeOutOnTheRealClockEndsTheRun) {
+    const ProgramResult run =
+        runMorvalent("",
+                     "--no-dialog --no-music --no-music-sync --size 160x90 --noninteractive "
+                     "--fade-speed 4 --run-seconds 0.2");
+    EXPECT_EQ(run.code, 0) << run.output;
 }
 
 TEST(ProgramRun, UnsupportedFullScreenGoesOnWindowed) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/engine_context.h"
 #include "shell/frame_driver.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
@@ -11,7 +12,7 @@
 namespace {
 
 class RecordingHooks final : public WindowProcHooks {
-public:
+  public:
     int quits = 0;
     std::vector<std::pair<int, int>> resizes;
     double eye[3] = {0.0, 0.0, 0.0};
@@ -35,7 +36,7 @@ WindowEvent key(WindowMessage m, int code) {
 }
 
 class WindowProcTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         shellState = ShellState{};
         frameState = FrameState{};
@@ -72,7 +73,7 @@ TEST_F(WindowProcTest, KeysSetAndClearTheirEntry) {
 
 TEST_F(WindowProcTest, EscapeThroughTheHandlingStartsTheFade) {
     class NoWindow final : public FrameServices {
-    public:
+      public:
         bool escapeHeld() override { return shellState.keyDown[keys::kEscape] != 0; }
     } services;
     shellState.windowActive = 0;  // no frame, the fade still starts
@@ -90,8 +91,7 @@ TEST_F(WindowProcTest, ArrowNudgesOncePerDefaultMessage) {
     // Key messages are handled without default processing: no nudge.
     demoWindowProc(key(WindowMessage::KeyDown, keys::kUp), hooks);
     EXPECT_EQ(frameState.nudgeY, 0.0);
-    EXPECT_EQ(demoWindowProc(message(WindowMessage::Other), hooks),
-              MessageResult::DefaultHandled);
+    EXPECT_EQ(demoWindowProc(message(WindowMessage::Other), hooks), MessageResult::DefaultHandled);
     EXPECT_DOUBLE_EQ(frameState.nudgeY, 0.15);
     EXPECT_DOUBLE_EQ(frameState.nudgeX, 0.1);
     demoWindowProc(message(WindowMessage::LeftDown), hooks);
@@ -145,8 +145,7 @@ TEST_F(WindowProcTest, MiddleClicksCaptureInClickOrder) {
     frameState.debugPoint[2] = 100.0;
     EXPECT_EQ(demoWindowProc(message(WindowMessage::MiddleDown), hooks),
               MessageResult::DefaultHandled);
-    const std::string first =
-        "Cam :1.5,-2.,0.2  \nPnt :0.25,0.,100.  \n \nMCr :1.,2.,3.5  \n \n";
+    const std::string first = "Cam :1.5,-2.,0.2  \nPnt :0.25,0.,100.  \n \nMCr :1.,2.,3.5  \n \n";
     EXPECT_EQ(shellState.captureText, first);
 
     frameState.debugPoint[0] = -7.0;
@@ -168,17 +167,19 @@ TEST_F(WindowProcTest, MiddleClicksCaptureInClickOrder) {
     EXPECT_LT(shellState.captureText.find("Pnt :-7.,"), shellState.captureText.find("Pnt :3.,"));
 }
 
-TEST(CaptureNumbers, SixSignificantDigits) {
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {
-        {0.0, "0."},          {2.0, "2."},        {-2.5, "-2.5"},
-        {0.2, "0.2"},         {1.0 / 3.0, "0.333333"}, {123456.0, "123456."},
-        {1234567.0, "1.23457e+006"}, {1e-5, "1.e-005"}, {0.0001, "0.0001"},
-        {-1.5e-7, "-1.5e-007"},  {1e100, "1.e+100"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(formatCaptureNumber(c.value), c.text) << c.value;
+}  // namespace
+
+
+namespace {
+
+TEST(ShellWindowHooksTest, CaptureTakesTheEngineCameraEye) {
+    shellState = ShellState{};
+    frameState = FrameState{};
+    engineContext.camera.eye = makeVec(4.0f, -0.5f, 12.0f);
+    ShellWindowHooks hooks;
+    captureCameraValues(hooks);
+    EXPECT_NE(shellState.captureText.find("MCr :4.,-0.5,12.  \n \n"), std::string::npos)
+        << shellState.captureText;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/asset_files.h"
+#include "resources/jpeg/jpeg_stream.h"
 #include "resources/model3ds/model3ds.h"
+#include "resources/texture_loaders.h"
 #include "tests/tools/reference_readers.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/generator.h"
@@ -62,6 +64,15 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 EXPECT_FALSE(p.arithmetic);
                 EXPECT_LE(p.hSampling[0], 2);
                 EXPECT_LE(p.vSampling[0], 2);
+                {
+                    // The program's own decoder reads it whole, at the size the header gives.
+                    JpegFileStream stream;
+                    ASSERT_TRUE(stream.open(resolved.string().c_str()));
+                    const JpegImage decoded = decodeJpegImage(&stream);
+                    ASSERT_EQ(decoded.status, JpegImageStatus::Ok) << decoded.decoderCode;
+                    EXPECT_EQ(decoded.image.width, p.width);
+                    EXPECT_EQ(decoded.image.height, p.height);
+                }
                 if (entry.kind == AssetKind::JpegAlpha) {
                     const JpegProbe colour =
                         probeJpegFile(resolveAssetPath(entry.pairedWith, &error));
