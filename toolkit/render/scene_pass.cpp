@@ -25,8 +25,8 @@ double renderAspect() {
 
 }  // namespace
 
-void renderScenePass(EngineContext* ctx, RenderContexts* rc, int, SceneDrawCallback draw, int,
-                     int, int program, CameraPose* camera, CameraPose* light, bool toPbuffer,
+void renderScenePass(EngineContext* ctx, RenderContexts* rc, int, SceneDrawCallback draw, int, int,
+                     int program, CameraPose* camera, CameraPose* light, bool toPbuffer,
                      int resolution, int targetTexture) {
     const CameraPose& view = camera != nullptr ? *camera : ctx->camera;
     const CameraPose& lightView = light != nullptr ? *light : ctx->lightPose;

@@ -25,6 +25,6 @@ using SceneDrawCallback = void (*)(EngineContext* ctx);
 // offset fill, face culling and lighting off; the pbuffer stays current (with toPbuffer).
 // `resolution` picks the second copy's size; the three unnamed arguments are not used. A null
 // camera or light stands for the context's own camera or light pose.
-void renderScenePass(EngineContext* ctx, RenderContexts* rc, int, SceneDrawCallback draw, int,
-                     int, int program, CameraPose* camera, CameraPose* light, bool toPbuffer,
+void renderScenePass(EngineContext* ctx, RenderContexts* rc, int, SceneDrawCallback draw, int, int,
+                     int program, CameraPose* camera, CameraPose* light, bool toPbuffer,
                      int resolution, int targetTexture);

@@ -33,8 +33,8 @@ void uploadClearedDepth(int size) {
     GLfloat clearDepth = 1.0f;
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
     const std::vector<GLfloat> depth(static_cast<std::size_t>(size) * size, clearDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, depth.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 depth.data());
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ void setupShadowMappedMesh(EngineContext* ctx, const char* vertexFile, const cha
     disableCgProfiles(ctx);
 }
 
-void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB,
-                          int program, CameraPose* camera, CameraPose* light, double animTime) {
+void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB, int program,
+                          CameraPose* camera, CameraPose* light, double animTime) {
     const CameraPose& view = camera != nullptr ? *camera : ctx->camera;
     const CameraPose& lightView = light != nullptr ? *light : ctx->lightPose;
 
@@ -91,16 +91,14 @@ void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int te
 
     const TaggedVec4& eye = ctx->camera.eye;
     ctx->setParameter3f(program, kCameraPosSlot, eye.x, eye.y, eye.z);
-    ctx->setParameter3f(program, kLightPosSlot, lightView.eye.x, lightView.eye.y,
-                        lightView.eye.z);
+    ctx->setParameter3f(program, kLightPosSlot, lightView.eye.x, lightView.eye.y, lightView.eye.z);
 
     glPushMatrix();
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glTranslated(0.5, 0.5, 0.5);
     glScaled(0.5, 0.5, 0.5);
-    gluPerspective(75.0 + ctx->fieldOfViewOffset, ctx->aspectFactor, ctx->nearPlane,
-                   ctx->farPlane);
+    gluPerspective(75.0 + ctx->fieldOfViewOffset, ctx->aspectFactor, ctx->nearPlane, ctx->farPlane);
     lookFrom(lightView);
     ctx->setTextureMatrixParameter(program, kModelViewLightProjSlot);
     glMatrixMode(GL_MODELVIEW);

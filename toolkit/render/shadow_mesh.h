@@ -18,5 +18,5 @@ void setupShadowMappedMesh(EngineContext* ctx, const char* vertexFile, const cha
 // "ModelViewLightProj" (the projection from `light`, aspect aspectFactor) and the two texture
 // ids for the mesh's "decal" and "light" samplers, at animation time animTime. The modelview
 // and the texture matrix come back as they were and as the identity; both profiles are off.
-void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB,
-                          int program, CameraPose* camera, CameraPose* light, double animTime);
+void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB, int program,
+                          CameraPose* camera, CameraPose* light, double animTime);
