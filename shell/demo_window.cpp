@@ -1,5 +1,7 @@
 #include "shell/demo_window.h"
 
+#include "resources/engine_context.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -119,6 +121,8 @@ bool openDemoWindow(const char* title, int width, int height, int bits, bool ful
 }
 
 void closeDemoWindow() {
+    // The frame-timing log is written once, at shutdown.
+    if (shellState.timingLogEnabled) engineContext.writeTimingLog();
     if (pbuffer.surface != nullptr || pbuffer.context != nullptr) {
         makeContextCurrent(nullptr, nullptr);
         destroyPbuffer(&pbuffer);

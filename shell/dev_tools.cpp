@@ -1,10 +1,12 @@
 #include "shell/dev_tools.h"
 
+#include "platform/asset_files.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 
@@ -158,5 +160,18 @@ void handleTimeJumps(const std::function<bool(int digit)>& digitHeld,
                 table[k]->localTime = s.localTimes[k];
         }
         seekMusic(static_cast<int32_t>(kTimeJumpTimes[digit] * 44100.0));
+    }
+}
+
+bool saveSnapshotList() {
+    const std::filesystem::path path = dataFilePath(kSnapshotFileName);
+    return !path.empty() && saveSnapshots(snapshotList, path.string());
+}
+
+void loadSnapshotList() {
+    const std::filesystem::path path = dataFilePath(kSnapshotFileName);
+    std::string error;
+    if (path.empty() || !loadSnapshots(&snapshotList, path.string(), &error)) {
+        std::fprintf(stderr, "morvalent: snapshots not loaded: %s\n", error.c_str());
     }
 }

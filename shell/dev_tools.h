@@ -55,6 +55,17 @@ bool loadSnapshots(std::vector<ScheduleSnapshot>* list, const std::string& path,
 bool restoreNearestSnapshot(const std::vector<ScheduleSnapshot>& list, double t,
                             ScheduleSnapshot* out);
 
+// The snapshot file and the timing log, as names in the developer data folder.
+inline constexpr const char* kSnapshotFileName = "state.txt";
+inline constexpr const char* kTimingLogName = "logs/Morvalent 2.log";
+inline constexpr double kTimingLogSeconds = 300.0;
+
+// Saves snapshotList to the snapshot file in the data folder; false when it cannot.
+bool saveSnapshotList();
+// Loads snapshotList from that file; a missing or malformed file leaves the list empty and says
+// why on standard error.
+void loadSnapshotList();
+
 // For each digit key 0..7 held: restores the snapshot nearest its jump time, sets the flags of
 // slots 0..8 and the local times of slots 0..7, and seeks the music to the jump time.
 void handleTimeJumps(const std::function<bool(int digit)>& digitHeld,
