@@ -1,0 +1,380 @@
+// The desert scene's frame logic without GL: the guard, the clock and scrubbing, the hand-over
+// boundaries, the camera keys, the field of view, the timing curves, the random tables and the
+// photographs' poses.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+#include "resources/engine_context.h"
+#include "scenes/desert_scene.h"
+
+namespace {
+
+// The generator the scenes rely on, written out independently: state · 214013 + 2531011 mod
+// 2^32, each draw the bits 16..30, as a unit value r · (1/32767).
+struct ReferenceLcg {
+    uint32_t state;
+    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
+    double unit() {
+        state = state * 214013u + 2531011u;
+        return double((state >> 16) & 0x7FFFu) * (1.0 / 32767.0);
+    }
+};
+
+std::unique_ptr<DesertScene> makeScene() {
+    return std::make_unique<DesertScene>();
+}
+
+FrameState playingFrame() {
+    FrameState fs;
+    fs.started[0] = 1;
+    return fs;
+}
+
+TEST(DesertSceneFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
+    struct Case {
+        uint8_t started;
+        uint8_t finished;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 1}}) {
+        auto scene = makeScene();
+        scene->localTime = 30.0;  // far past both hand-over times
+        FrameState fs;
+        fs.started[0] = c.started;
+        fs.finished[0] = c.finished;
+        fs.debugX = 1.5;
+        EXPECT_FALSE(scene->advanceFrame(0.02, &fs));
+        EXPECT_EQ(scene->localTime, 30.0);
+        EXPECT_EQ(scene->frameCounter, 0);
+        EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
+        EXPECT_EQ(fs.started[1], 0);
+        EXPECT_EQ(fs.finished[0], c.finished);
+
+        // The whole render returns before touching the contexts (null here) or the step.
+        double dt = 0.02;
+        scene->render(&dt, nullptr, nullptr, &fs);
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(scene->localTime, 30.0);
+        EXPECT_EQ(DesertScene::current, nullptr);
+    }
+}
+
+TEST(DesertSceneFrame, StepAdvancesTheClockUnscaled) {
+    auto scene = makeScene();
+    FrameState fs = playingFrame();
+    fs.wheel = 3.0;  // the shell scales its step by the wheel; the scene adds what it gets
+    fs.debugX = 0.7;
+    fs.debugY = -0.4;
+    scene->localTime = 1.0;
+    EXPECT_TRUE(scene->advanceFrame(0.25, &fs));
+    EXPECT_EQ(scene->localTime, 1.25);
+    EXPECT_EQ(scene->timeCopy, 1.25);
+    EXPECT_EQ(scene->frameCounter, 1);
+    EXPECT_EQ(scene->frameStateCopy.debugX, 0.7);
+    EXPECT_EQ(scene->frameStateCopy.debugY, -0.4);
+    EXPECT_EQ(scene->frameStateCopy.wheel, 3.0);
+    EXPECT_TRUE(scene->advanceFrame(0.25, &fs));
+    EXPECT_EQ(scene->localTime, 1.5);
+    EXPECT_EQ(scene->frameCounter, 2);
+}
+
+TEST(DesertSceneFrame, ScrubbingSetsTheTimeFromDebugXBeforeTheStep) {
+    auto scene = makeScene();
+    FrameState fs = playingFrame();
+    scene->localTime = 20.0;
+    fs.scrubMode = 1;
+    fs.debugX = 2.5;
+    EXPECT_TRUE(scene->advanceFrame(0.125, &fs));
+    EXPECT_EQ(scene->localTime, 10.125);
+    // Scrubbed back before the hand-over: nothing is handed over.
+    EXPECT_EQ(fs.started[1], 0);
+    // Released: the clock runs on from where scrubbing left it.
+    fs.scrubMode = 0;
+    fs.debugX = 0.0;
+    EXPECT_TRUE(scene->advanceFrame(0.125, &fs));
+    EXPECT_EQ(scene->localTime, 10.25);
+}
+
+TEST(DesertSceneFrame, HandOverBoundariesAreStrict) {
+    const double above15 = std::nextafter(15.19, 100.0);
+    const double above23 = std::nextafter(23.15, 100.0);
+    struct Case {
+        double time;  // local time after the step
+        uint8_t startsNext;
+        uint8_t finishes;
+    };
+    const Case cases[] = {
+        {0.0, 0, 0}, {15.19, 0, 0}, {above15, 1, 0}, {20.0, 1, 0}, {23.15, 1, 0}, {above23, 1, 1},
+    };
+    for (const Case& c : cases) {
+        auto scene = makeScene();
+        FrameState fs = playingFrame();
+        scene->localTime = c.time;
+        EXPECT_TRUE(scene->advanceFrame(0.0, &fs)) << c.time;
+        EXPECT_EQ(fs.started[1], c.startsNext) << c.time;
+        EXPECT_EQ(fs.finished[0], c.finishes) << c.time;
+        EXPECT_EQ(fs.started[0], 1);
+    }
+}
+
+TEST(DesertSceneFrame, TheFinishingFrameStillDrawsAndTheNextDoesNot) {
+    auto scene = makeScene();
+    FrameState fs = playingFrame();
+    scene->localTime = 23.1;
+    EXPECT_TRUE(scene->advanceFrame(0.1, &fs));  // crosses 23.15: drawn, and marked finished
+    EXPECT_EQ(fs.finished[0], 1);
+    EXPECT_EQ(fs.started[1], 1);
+    const double finishedAt = scene->localTime;
+    EXPECT_FALSE(scene->advanceFrame(0.1, &fs));
+    EXPECT_EQ(scene->localTime, finishedAt);
+    EXPECT_EQ(scene->frameCounter, 1);
+}
+
+// ---- Camera and projection ----
+
+void expectVec(const TaggedVec4& v, double x, double y, double z, double tolerance,
+               const char* what) {
+    EXPECT_NEAR(v.x, x, tolerance) << what;
+    EXPECT_NEAR(v.y, y, tolerance) << what;
+    EXPECT_NEAR(v.z, z, tolerance) << what;
+}
+
+struct Pose {
+    double eye[3];
+    double centre[3];
+};
+
+Pose driftKey(double t) {
+    const double lift = t > 12.3 ? 0.9 * (t - 12.3) : 0.0;
+    return {{-1.0 - 0.56 * t, 25.4, 0.8}, {-1.0 - 0.56 * t, -100.0, 4.0 + lift * lift}};
+}
+
+Pose targetKey(double t) {
+    const double ax = -11.0, ay = 21.5, bx = 6.0, by = 9.9;
+    const double len = std::hypot(ax - bx, ay - by);
+    const double s = 2.0 - (t > 9.0 ? (t - 9.0) * 0.2 : 0.0);
+    return {{ax + s * (ax - bx) / len, ay + s * (ay - by) / len, 2.0}, {bx, by, 2.0}};
+}
+
+TEST(DesertSceneCamera, DriftsUntilNineSecondsThenEasesIntoTheTarget) {
+    EngineContext* ctx = &engineContext;
+    struct Case {
+        double t;
+        double weight;  // of the target pose
+    };
+    // easeCurve with p = 1 is (1 − cos πx) / 2: 0 at 9 s, 1/2 at 14 s, 1 from 19 s.
+    for (const Case c : {Case{0.0, 0.0}, Case{9.0, 0.0},
+                         Case{11.5, (1.0 - std::cos(0.25 * std::numbers::pi)) / 2.0},
+                         Case{14.0, 0.5}, Case{19.0, 1.0}, Case{22.0, 1.0}}) {
+        DesertScene::setCameraKeys(ctx, c.t, 0.0, 0.0, 0.0);
+        const Pose a = driftKey(c.t), b = targetKey(c.t);
+        const auto mix = [&](const double* p, const double* q, int k) {
+            return p[k] + (q[k] - p[k]) * c.weight;
+        };
+        const double tol = 2e-4 * (1.0 + std::abs(a.centre[1]));
+        expectVec(ctx->camera.eye, mix(a.eye, b.eye, 0), mix(a.eye, b.eye, 1), mix(a.eye, b.eye, 2),
+                  tol, "eye");
+        expectVec(ctx->camera.centre, mix(a.centre, b.centre, 0), mix(a.centre, b.centre, 1),
+                  mix(a.centre, b.centre, 2), tol, "centre");
+        expectVec(ctx->camera.up, 0.0, 0.0, 1.0, 1e-6, "up");
+        EXPECT_NEAR(DesertScene::targetWeight(c.t), c.weight, 1e-12) << c.t;
+    }
+    // At 19 s the eye has backed all the way into the point A.
+    DesertScene::setCameraKeys(ctx, 19.0, 0.0, 0.0, 0.0);
+    expectVec(ctx->camera.eye, -11.0, 21.5, 2.0, 1e-4, "eye at 19 s");
+}
+
+TEST(DesertSceneCamera, DebugValuesDoNotReachTheFinalPose) {
+    EngineContext* ctx = &engineContext;
+    DesertScene::setCameraKeys(ctx, 5.0, 0.0, 0.0, 0.0);
+    const CameraPose plain = ctx->camera;
+    DesertScene::setCameraKeys(ctx, 5.0, 3.0, -2.0, 7.0);
+    EXPECT_EQ(ctx->camera.eye.x, plain.eye.x);
+    EXPECT_EQ(ctx->camera.eye.z, plain.eye.z);
+    EXPECT_EQ(ctx->camera.centre.z, plain.centre.z);
+}
+
+TEST(DesertSceneCamera, SunIsLowBesideTheDunes) {
+    const CameraPose sun = DesertScene::sunPose();
+    expectVec(sun.eye, 50.0 * std::sin(1.2), 50.0 * std::cos(1.2), 3.0, 1e-5, "sun eye");
+    expectVec(sun.centre, 1.0, 0.0, 0.0, 0.0, "sun centre");
+    expectVec(sun.up, 0.0, 0.0, 1.0, 0.0, "sun up");
+}
+
+TEST(DesertSceneCamera, FieldOfViewZoomsOutThenIn) {
+    struct Case {
+        double t;
+        double offset;
+    };
+    for (const Case c : {Case{0.0, -70.0}, Case{10.0, -28.0},
+                         Case{16.6, -70.0 / (1.0 + 0.15 * 16.6)}, Case{20.0, -17.5 - 3.0 * 3.4}}) {
+        EXPECT_NEAR(DesertScene::fieldOfViewOffsetAt(c.t), c.offset, 1e-9) << c.t;
+    }
+}
+
+TEST(DesertSceneCamera, FieldOfViewStaysUsableForEveryScrubbedTime) {
+    // Scrubbing reaches local times from about −28 s to +28 s; −6.67 s is where 1 + 0.15 t is 0.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double t : {-28.0, -20.0 / 3.0, -6.6, -1.0, 28.0, 1e6, nan, inf, -inf}) {
+        const double fov = 75.0 + DesertScene::fieldOfViewOffsetAt(t);
+        EXPECT_TRUE(std::isfinite(fov)) << t;
+        EXPECT_GT(fov, 0.0) << t;
+        EXPECT_LT(fov, 180.0) << t;
+    }
+}
+
+// ---- Timing curves ----
+
+TEST(DesertSceneTiming, PictureGlowAndDevelopRamps) {
+    EXPECT_EQ(DesertScene::pictureLevel(2.0), 0.0);
+    EXPECT_NEAR(DesertScene::pictureLevel(4.5), 0.5, 1e-12);
+    EXPECT_EQ(DesertScene::pictureLevel(7.0), 1.0);
+    EXPECT_EQ(DesertScene::glowLevel(0.0), 0.0);
+    EXPECT_NEAR(DesertScene::glowLevel(1.25), 0.5, 1e-12);
+    EXPECT_EQ(DesertScene::glowLevel(2.5), 1.0);
+    EXPECT_EQ(DesertScene::photographDevelop(15.8), 0.0);
+    EXPECT_NEAR(DesertScene::photographDevelop(16.5), 0.49, 1e-9);
+    EXPECT_EQ(DesertScene::photographDevelop(18.0), 1.0);
+}
+
+TEST(DesertSceneTiming, SunGlowSwitchesOffAndOnAtItsTimes) {
+    struct Case {
+        double t;
+        double level;
+    };
+    for (const Case c : {Case{5.0, 1.0}, Case{11.4, 1.0}, Case{11.4 + 1.0 / 12.0, 0.5},
+                         Case{11.6, 0.0}, Case{12.3, 0.0}, Case{12.5, 1.0}, Case{13.2, 0.0},
+                         Case{15.4, 0.0}, Case{15.6, 1.0}, Case{22.0, 1.0}}) {
+        EXPECT_NEAR(DesertScene::sunFlicker(c.t), c.level, 1e-9) << c.t;
+    }
+}
+
+TEST(DesertSceneTiming, PhotographsSetOffOneAfterAnother) {
+    for (int i = 0; i < DesertScene::kPhotographCount; ++i) {
+        const double start = 17.0 + 0.22 * i;
+        EXPECT_EQ(DesertScene::photographFlight(i, start - 0.01), 0.0) << i;
+        EXPECT_NEAR(DesertScene::photographFlight(i, start), 0.0, 1e-20) << i;
+        EXPECT_NEAR(DesertScene::photographFlight(i, start + 1.0), std::pow(0.33, 2.3), 1e-12);
+        // Accelerating: the second second covers more than the first.
+        const double first = DesertScene::photographFlight(i, start + 1.0);
+        const double second = DesertScene::photographFlight(i, start + 2.0) - first;
+        EXPECT_GT(second, first);
+    }
+}
+
+TEST(DesertSceneTiming, SparksAppearOverTheFirstSecondAndAHalf) {
+    struct Case {
+        double t;
+        int count;
+    };
+    for (const Case c : {Case{-1.0, 0}, Case{0.0, 0}, Case{0.001, 1}, Case{0.5, 490},
+                         Case{1.0, 980}, Case{1.0 / 0.7, 1400}, Case{20.0, 1400}}) {
+        EXPECT_EQ(DesertScene::sparkCount(c.t), c.count) << c.t;
+    }
+}
+
+// ---- Random tables ----
+
+TEST(DesertSceneRandom, TableFollowsItsSeedAfterSkippingAThousand) {
+    auto scene = makeScene();
+    scene->fillRandomValues();
+    ReferenceLcg ref(234234);
+    for (int i = 0; i < 1000; ++i) ref.unit();
+    double minimum = 1.0, maximum = 0.0;
+    for (int i = 0; i < DesertScene::kRandomCount; ++i) {
+        const double expected = ref.unit();
+        ASSERT_EQ(scene->randomValues[i], expected) << i;
+        minimum = std::min(minimum, expected);
+        maximum = std::max(maximum, expected);
+    }
+    EXPECT_GE(minimum, 0.0);
+    EXPECT_LE(maximum, 1.0);
+    EXPECT_LT(minimum, 0.001);  // the table spans its range
+    EXPECT_GT(maximum, 0.999);
+    // The same every time it is made.
+    auto again = makeScene();
+    again->fillRandomValues();
+    EXPECT_EQ(again->randomValues[DesertScene::kRandomCount - 1],
+              scene->randomValues[DesertScene::kRandomCount - 1]);
+}
+
+TEST(DesertSceneRandom, PhotographJitterFollowsItsSeed) {
+    const DesertScene::PhotographJitter jitter = DesertScene::photographJitter();
+    ReferenceLcg ref(243243);
+    EXPECT_EQ(jitter.turn[0], 0.0);
+    for (int i = 1; i < DesertScene::kPhotographCount; ++i) {
+        EXPECT_DOUBLE_EQ(jitter.turn[i], (2.0 * ref.unit() - 1.0) * 0.3) << i;
+        EXPECT_LE(std::abs(jitter.turn[i]), 0.3);
+    }
+}
+
+TEST(DesertSceneRandom, ReadIndexWrapsPastTheLastUsedValue) {
+    EXPECT_EQ(DesertScene::nextRandomIndex(0), 1);
+    EXPECT_EQ(DesertScene::nextRandomIndex(69899), 69900);
+    EXPECT_EQ(DesertScene::nextRandomIndex(69900), 0);
+    // Dust and sparks at their most read far more values than the table holds; every index
+    // read stays inside it.
+    int index = 0, largest = 0;
+    const int reads = 4 * DesertScene::kDustPoints +
+                      DesertScene::kValuesPerSpark * DesertScene::kMaxSparks + 70000;
+    for (int n = 0; n < reads; ++n) {
+        largest = std::max(largest, index);
+        index = DesertScene::nextRandomIndex(index);
+    }
+    EXPECT_EQ(largest, DesertScene::kRandomWrapAfter);
+    EXPECT_LT(largest, DesertScene::kRandomCount);
+}
+
+TEST(DesertSceneRandom, DustStaysInItsSlab) {
+    auto scene = makeScene();
+    scene->fillRandomValues();
+    for (double t : {0.0, 7.0, 23.0}) {
+        for (int n = 0; n + 4 <= 4000; n += 4) {
+            const TaggedVec4 p = DesertScene::dustPosition(&scene->randomValues[n], t);
+            // Base ranges ±20 across and up, −0.4..1.6 deep, plus a sway of at most 0.6.
+            EXPECT_LE(std::abs(p.x), 20.6f);
+            EXPECT_LE(std::abs(p.z), 20.6f);
+            EXPECT_GE(p.y, -0.4f);
+            EXPECT_LE(p.y, 1.6f);
+        }
+    }
+}
+
+// ---- Photographs ----
+
+TEST(DesertScenePhotographs, AxesStayOrthonormalAndTheGroupWaitsUntilSeventeen) {
+    const DesertScene::PhotographJitter jitter = DesertScene::photographJitter();
+    // The group's point: 0.9 in front of A toward the aim point (6, 13.56).
+    const double dx = -11.0 - 6.0, dy = 21.5 - 13.56, len = std::hypot(dx, dy);
+    const double gx = -11.0 - 0.9 * dx / len, gy = 21.5 - 0.9 * dy / len, gz = 2.0;
+    for (int i = 0; i < DesertScene::kPhotographCount; ++i) {
+        double lastDistance = 0.0;
+        for (double t : {12.0, 16.9, 18.0, 20.0, 23.0}) {
+            const DesertScene::PhotographPose p = DesertScene::photographPose(i, t, jitter.turn[i]);
+            EXPECT_NEAR(p.u.dot(p.u), 1.0, 1e-5);
+            EXPECT_NEAR(p.v.dot(p.v), 1.0, 1e-5);
+            EXPECT_NEAR(p.u.dot(p.v), 0.0, 1e-5);
+            const double distance = std::sqrt((p.centre.x - gx) * (p.centre.x - gx) +
+                                              (p.centre.y - gy) * (p.centre.y - gy) +
+                                              (p.centre.z - gz) * (p.centre.z - gz));
+            if (t < 17.0) {
+                EXPECT_LT(distance, 0.6) << i << " at " << t;
+            } else if (DesertScene::photographFlight(i, t) > 0.5) {
+                EXPECT_GT(distance, lastDistance) << i << " at " << t;
+            }
+            lastDistance = distance;
+        }
+    }
+    // Photograph 0 is tilted by 0.06 rad (plus its sway) about the direction it faces.
+    const DesertScene::PhotographPose p0 = DesertScene::photographPose(0, 12.0, 0.0);
+    const double sway = 0.05 * std::sin(12.0);
+    EXPECT_NEAR(std::asin(std::clamp(double(p0.u.z), -1.0, 1.0)), 0.06 + sway, 1e-5);
+}
+
+}  // namespace
