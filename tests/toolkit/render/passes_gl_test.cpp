@@ -335,13 +335,14 @@ TEST_F(PassesGl, EyeAndLightPositionsReachTheProgram) {
     loadProgramPair(ctx.get(), "cgeffects/vertex_eyetest.cpp", "cgeffects/fragment_eyetest.cpp",
                     kPair);
     ASSERT_TRUE(programLoaded(ctx.get(), kPair));
+    ctx->camera.eye.x = 1.5f;
     ctx->lightPose = ctx->camera;
     ctx->lightPose.eye.z = -2.5f;
     makeTexture(kTarget, 256, 256, kRed);
     scenePass(drawGreenSquare, kPair);
     glFinish();
     const Rgba centre = readTexture(kTarget).at(64, 48);
-    EXPECT_NEAR(centre[0], (ctx->camera.eye.x * 0.1 + 0.5) * 255, 3);
+    EXPECT_NEAR(centre[0], (1.5 * 0.1 + 0.5) * 255, 3);
     EXPECT_NEAR(centre[1], (-2.5 * 0.1 + 0.5) * 255, 3);
 }
 
