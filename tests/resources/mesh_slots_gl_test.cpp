@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using fixtures3ds::material;
+
 constexpr int kSize = 64;  // pixels of the test surface
 
 // A uniform-colour baseline JPEG (2x2 luma sampling) written with libjpeg-turbo.
@@ -59,14 +61,6 @@ std::vector<uint16_t> allFaces(const MeshSource3ds& m) {
     std::vector<uint16_t> faces;
     for (std::size_t f = 0; f < m.faces.size(); ++f) faces.push_back(uint16_t(f));
     return faces;
-}
-
-Material3ds material(const char* name, const char* colourMap, const char* bumpMap = "") {
-    Material3ds m;
-    m.setName(name);
-    fixtures3ds::setMapName(m.textureMap(), colourMap);
-    fixtures3ds::setMapName(m.bumpMap(), bumpMap);
-    return m;
 }
 
 std::vector<double> progressSteps;
