@@ -89,8 +89,8 @@ bool saveSnapshots(const std::vector<ScheduleSnapshot>& list, const std::string&
     return bool(out);
 }
 
-bool readSnapshots(std::istream& in, const std::string& name,
-                   std::vector<ScheduleSnapshot>* list, std::string* error) {
+bool readSnapshots(std::istream& in, const std::string& name, std::vector<ScheduleSnapshot>* list,
+                   std::string* error) {
     list->clear();
     auto fail = [&](const std::string& why) {
         list->clear();
