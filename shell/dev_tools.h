@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,12 @@ void recordSnapshot(const FrameState& fs, Scene* const* table, double demoTime,
 // Text format: count; then per snapshot an empty line, the time, the number of values, and
 // "localTime started finished " per value. Returns false when the file cannot be written.
 bool saveSnapshots(const std::vector<ScheduleSnapshot>& list, const std::string& path);
-// Reads the same format; a missing, short or malformed file leaves *list empty, sets *error
-// (naming the file) and returns false.
+// Reads the same format from `in` (a seekable stream, from its current position to its end); a
+// short or malformed text leaves *list empty, sets *error (naming `name`) and returns false.
+bool readSnapshots(std::istream& in, const std::string& name, std::vector<ScheduleSnapshot>* list,
+                   std::string* error);
+// Reads the file at `path` with readSnapshots; a missing, short or malformed file leaves *list
+// empty, sets *error (naming the file) and returns false.
 bool loadSnapshots(std::vector<ScheduleSnapshot>* list, const std::string& path,
                    std::string* error);
 // Copies into *out the snapshot nearest to t (the first of equally near ones). An empty list
