@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "resources/jpeg/jpeg_decoder.h"
+#include "tests/support/jpeg_reference.h"
 
 namespace {
 
@@ -35,29 +35,17 @@ Bytes encodeCard(int size, bool progressive) {
             p[2] = static_cast<uint8_t>(((x / 64 + y / 64) % 2) != 0 ? 200 + n : 40 + n);
         }
     }
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = cinfo.image_height = static_cast<JDIMENSION>(size);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &rgb[static_cast<size_t>(cinfo.next_scanline) * size * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
+    ReferenceEncodeSettings settings;
+    settings.h = settings.v = 2;
+    settings.progressive = progressive;
+    Bytes out;
+    std::string error;
+    if (!encodeReferenceJpeg(rgb.data(), size, size, 3, static_cast<size_t>(size) * 3, settings,
+                             &out, &error)) {
+        std::fprintf(stderr, "bench_jpeg: libjpeg-turbo cannot encode the card: %s\n",
+                     error.c_str());
+        std::abort();
     }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + length);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
     return out;
 }
 
@@ -79,27 +67,17 @@ unsigned decodeOurs(const Bytes& file, bool useMmx) {
     return sum;
 }
 
-// libjpeg-turbo to RGB; fast selects its fast integer DCT and plain upsampling.
+// libjpeg-turbo to RGBX with plain upsampling; fast selects its fast integer DCT.
 unsigned decodeTurbo(const Bytes& file, bool fast) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_RGBX;
-    cinfo.dct_method = fast ? JDCT_IFAST : JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = FALSE;
-    jpeg_start_decompress(&cinfo);
-    std::vector<uint8_t> row(static_cast<size_t>(cinfo.output_width) * 4);
+    ReferenceDecodeSettings settings;
+    settings.colours = ReferenceColours::Rgbx;
+    settings.dct = fast ? ReferenceDct::Fast : ReferenceDct::Accurate;
+    settings.fancyUpsampling = false;
+    ReferenceJpegReader reader(file, settings);
+    std::vector<uint8_t> row(static_cast<size_t>(reader.header().width) * 4);
     unsigned sum = 0;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW r = row.data();
-        jpeg_read_scanlines(&cinfo, &r, 1);
-        sum += row[0];
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    while (reader.readRow(row.data())) sum += row[0];
+    if (!reader.finish()) std::abort();
     return sum;
 }
 

@@ -284,6 +284,11 @@ void swapWindow() {
     if (platform.window != nullptr) SDL_GL_SwapWindow(platform.window);
 }
 
+void setWindowTitle(const char* title) {
+    if (platform.window != nullptr)
+        SDL_SetWindowTitle(platform.window, title != nullptr ? title : "");
+}
+
 void cursorScreenPosition(double* x, double* y) {
     int cx = 0, cy = 0;
     if (platform.videoStarted) SDL_GetGlobalMouseState(&cx, &cy);

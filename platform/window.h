@@ -88,6 +88,8 @@ bool pollWindowEvent(WindowEvent* event);
 void postQuitMessage();
 
 void swapWindow();
+// Sets the window title (the developer status line).
+void setWindowTitle(const char* title);
 // Cursor position in screen coordinates, pixels.
 void cursorScreenPosition(double* x, double* y);
 void setSwapInterval(int interval);

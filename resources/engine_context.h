@@ -11,6 +11,7 @@
 #include "platform/shader_programs.h"
 #include "resources/model3ds/model3ds.h"
 #include "resources/camera_pose.h"
+#include "resources/timing_log.h"
 #include "resources/object_transform.h"
 #include "resources/pixel_transforms.h"
 #include "toolkit/math/matrix4d.h"
@@ -87,6 +88,11 @@ class EngineContext {
                    const double& centreX, const double& centreY, const double& centreZ,
                    const double& upX, const double& upY, const double& upZ);
     void applyCamera() const;
+
+    // The developer frame-timing log. `path` is a name in the developer data folder.
+    void openTimingLog(const char* path, const double* duration);
+    void recordFrameTiming(const double* fps, const double* time, int32_t tag);
+    void writeTimingLog();
 
     // Fixed-function light 0 (directional, from lightVector) with the light-model ambient, and
     // the front material colours through colour material.
@@ -226,7 +232,7 @@ class EngineContext {
     int32_t onlyObject = -1;    // object number, -1 for all
     float faceFraction = 1.0f;  // 0..1 share of each object's faces drawn
     std::vector<int32_t> excludedObjects;
-    std::ofstream timingLog;
+    TimingLog timingLog;  // developer frame-timing log
     ShaderContext cgContext;
     ShaderProgram programs[kProgramCount];
     ShaderParameter parameters[kProgramCount][kParameterSlots];

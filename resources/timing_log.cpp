@@ -1,5 +1,10 @@
 #include "resources/timing_log.h"
 
+#include <filesystem>
+
+#include "platform/asset_files.h"
+#include "resources/engine_context.h"
+
 #include <algorithm>
 #include <cmath>
 #include <locale>
@@ -44,5 +49,19 @@ void TimingLog::write() {
     for (const TimingBucket& bucket : buckets_) {
         stream_ << bucket.time << "\n" << bucket.value << "\n" << bucket.tag << "\n";
     }
-    stream_.flush();
+    stream_.close();
+}
+
+void EngineContext::openTimingLog(const char* path, const double* duration) {
+    const std::filesystem::path file = dataFilePath(path != nullptr ? path : "");
+    if (file.empty()) return;
+    timingLog.open(file.string(), *duration);
+}
+
+void EngineContext::recordFrameTiming(const double* fps, const double* time, int32_t tag) {
+    timingLog.record(*fps, *time, tag);
+}
+
+void EngineContext::writeTimingLog() {
+    timingLog.write();
 }

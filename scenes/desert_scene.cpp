@@ -275,10 +275,6 @@ void DesertScene::init(EngineContext* ctx) {
     setupShadowMappedMesh(ctx, "cgeffects/vertex_dessert.cpp", "cgeffects/fragment_dessert.cpp",
                           "meshes/desert5.3ds", ids.meshSlots[0], ids.depthTexture, 16,
                           ids.programs[0]);
-    // The mesh draw sets the eye and the sun through parameter slots 1 and 2 of the vertex
-    // program, which the set-up above leaves unlooked-up; the dune lighting needs both.
-    ctx->fetchParameter(ids.programs[0], 1, "CameraPos");
-    ctx->fetchParameter(ids.programs[0], 2, "LightPos");
     loadFragmentProgram(ctx, "cgeffects/fragment_Blur256.cpp", ids.blurProgram);
     loadFragmentProgram(ctx, "cgeffects/fragment_Blur_circular.cpp", ids.secondBlurProgram);
 }

@@ -30,9 +30,23 @@ run_ctest() {  # run_ctest <dir> <ctest args...>
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"
 }
 
+# Tests that need the X display run after the others, with one retry: a busy X server now and
+# then refuses a new GL context. A test that fails twice fails the run.
+run_all() {  # run_all <dir> <ctest args...>
+  local dir=$1; shift
+  if [ $# -gt 0 ]; then
+    run_ctest "$dir" "$@"
+    return
+  fi
+  local rc=0
+  run_ctest "$dir" -LE 'gl|e2e' || rc=1
+  run_ctest "$dir" -L 'gl|e2e' --repeat until-pass:2 || rc=1
+  return $rc
+}
+
 status=0
 echo "== tests (RelWithDebInfo)"
-run_ctest build "$@" || status=1
+run_all build "$@" || status=1
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-run_ctest build-asan "$@" || status=1
+run_all build-asan "$@" || status=1
 exit $status

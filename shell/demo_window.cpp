@@ -1,5 +1,7 @@
 #include "shell/demo_window.h"
 
+#include "resources/engine_context.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -12,6 +14,7 @@
 #include "shell/load_demo.h"
 #include "shell/shell_state.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/render/pass_sizes.h"
 
 namespace {
 
@@ -119,6 +122,8 @@ bool openDemoWindow(const char* title, int width, int height, int bits, bool ful
 }
 
 void closeDemoWindow() {
+    // The frame-timing log is written once, at shutdown.
+    if (shellState.timingLogEnabled) engineContext.writeTimingLog();
     if (pbuffer.surface != nullptr || pbuffer.context != nullptr) {
         makeContextCurrent(nullptr, nullptr);
         destroyPbuffer(&pbuffer);
@@ -157,6 +162,11 @@ void createPbuffer(RenderContexts* contexts, int width, int height) {
         failPbuffer("the picture size " + std::to_string(width) + "x" + std::to_string(height) +
                     " is empty");
     }
+    // Larger than the picture where the passes copy more than it (an 800-wide copy is always
+    // 600 rows high); the passes draw into its lower-left corner.
+    const PixelSize size = pbufferSizeFor(width, height);
+    width = size.width;
+    height = size.height;
     std::string detail;
     PbufferError error =
         createPbuffer(PbufferFormat::Multisample4, width, height, &pbuffer, &detail);

@@ -1,11 +1,14 @@
 #include "shell/dev_tools.h"
 
+#include "platform/asset_files.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <istream>
 #include <locale>
 
 std::vector<ScheduleSnapshot> snapshotList;
@@ -86,22 +89,22 @@ bool saveSnapshots(const std::vector<ScheduleSnapshot>& list, const std::string&
     return bool(out);
 }
 
-bool loadSnapshots(std::vector<ScheduleSnapshot>* list, const std::string& path,
+bool readSnapshots(std::istream& in, const std::string& name, std::vector<ScheduleSnapshot>* list,
                    std::string* error) {
     list->clear();
     auto fail = [&](const std::string& why) {
         list->clear();
-        if (error) *error = "\"" + path + "\": " + why;
+        if (error) *error = "\"" + name + "\": " + why;
         return false;
     };
-    std::ifstream in(path);
-    if (!in) return fail("cannot open the snapshot file");
     in.imbue(std::locale::classic());
     // Bounds keep a hostile count from reserving unbounded memory: a snapshot needs at least a
     // few bytes in the file, so the count can never exceed the file size.
+    const std::streampos start = in.tellg();
     in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
+    const std::streamoff size = in.tellg() - start;
+    in.seekg(start);
+    if (!in || size < 0) return fail("cannot read the snapshot file");
     long long count = -1;
     if (!(in >> count) || count < 0 || count > size) return fail("bad snapshot count");
     std::vector<ScheduleSnapshot> loaded;
@@ -124,6 +127,17 @@ bool loadSnapshots(std::vector<ScheduleSnapshot>* list, const std::string& path,
     }
     *list = std::move(loaded);
     return true;
+}
+
+bool loadSnapshots(std::vector<ScheduleSnapshot>* list, const std::string& path,
+                   std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        list->clear();
+        if (error) *error = "\"" + path + "\": cannot open the snapshot file";
+        return false;
+    }
+    return readSnapshots(in, path, list, error);
 }
 
 bool restoreNearestSnapshot(const std::vector<ScheduleSnapshot>& list, double t,
@@ -158,5 +172,18 @@ void handleTimeJumps(const std::function<bool(int digit)>& digitHeld,
                 table[k]->localTime = s.localTimes[k];
         }
         seekMusic(static_cast<int32_t>(kTimeJumpTimes[digit] * 44100.0));
+    }
+}
+
+bool saveSnapshotList() {
+    const std::filesystem::path path = dataFilePath(kSnapshotFileName);
+    return !path.empty() && saveSnapshots(snapshotList, path.string());
+}
+
+void loadSnapshotList() {
+    const std::filesystem::path path = dataFilePath(kSnapshotFileName);
+    std::string error;
+    if (path.empty() || !loadSnapshots(&snapshotList, path.string(), &error)) {
+        std::fprintf(stderr, "morvalent: snapshots not loaded: %s\n", error.c_str());
     }
 }

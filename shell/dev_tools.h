@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -46,14 +47,29 @@ void recordSnapshot(const FrameState& fs, Scene* const* table, double demoTime,
 // Text format: count; then per snapshot an empty line, the time, the number of values, and
 // "localTime started finished " per value. Returns false when the file cannot be written.
 bool saveSnapshots(const std::vector<ScheduleSnapshot>& list, const std::string& path);
-// Reads the same format; a missing, short or malformed file leaves *list empty, sets *error
-// (naming the file) and returns false.
+// Reads the same format from `in` (a seekable stream, from its current position to its end); a
+// short or malformed text leaves *list empty, sets *error (naming `name`) and returns false.
+bool readSnapshots(std::istream& in, const std::string& name, std::vector<ScheduleSnapshot>* list,
+                   std::string* error);
+// Reads the file at `path` with readSnapshots; a missing, short or malformed file leaves *list
+// empty, sets *error (naming the file) and returns false.
 bool loadSnapshots(std::vector<ScheduleSnapshot>* list, const std::string& path,
                    std::string* error);
 // Copies into *out the snapshot nearest to t (the first of equally near ones). An empty list
 // leaves *out empty and returns false.
 bool restoreNearestSnapshot(const std::vector<ScheduleSnapshot>& list, double t,
                             ScheduleSnapshot* out);
+
+// The snapshot file and the timing log, as names in the developer data folder.
+inline constexpr const char* kSnapshotFileName = "state.txt";
+inline constexpr const char* kTimingLogName = "logs/Morvalent 2.log";
+inline constexpr double kTimingLogSeconds = 300.0;
+
+// Saves snapshotList to the snapshot file in the data folder; false when it cannot.
+bool saveSnapshotList();
+// Loads snapshotList from that file; a missing or malformed file leaves the list empty and says
+// why on standard error.
+void loadSnapshotList();
 
 // For each digit key 0..7 held: restores the snapshot nearest its jump time, sets the flags of
 // slots 0..8 and the local times of slots 0..7, and seeks the music to the jump time.

@@ -2,10 +2,8 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
-#include <string>
+#include <string_view>
 
-#include "platform/asset_files.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/engine_context.h"
@@ -23,9 +21,6 @@ GraphicsCardCheck graphicsCard;
 namespace {
 
 const SceneFactories* factoryOverride = nullptr;
-
-// The developer snapshot file of the time-jump keys.
-constexpr const char* kSnapshotFile = "state.txt";
 
 // The shared pass targets: two glow targets, then the scene-pass target.
 constexpr int kSharedGlowSide = 128;  // pixels
@@ -55,11 +50,7 @@ bool contextHasFragmentPrograms() {
 }
 
 void ShellLoadingServices::loadSnapshots() {
-    std::string error;
-    if (!::loadSnapshots(&snapshotList, dataFilePath(kSnapshotFile).string(), &error)) {
-        std::fprintf(stderr, "morvalent: time-jump keys have no stored moments: %s\n",
-                     error.c_str());
-    }
+    loadSnapshotList();
 }
 
 void ShellLoadingServices::openAssetReport() {
@@ -67,8 +58,7 @@ void ShellLoadingServices::openAssetReport() {
 }
 
 void ShellLoadingServices::createPbuffer() {
-    const PixelSize size = pbufferSizeFor(shellState.renderWidth, shellState.renderHeight);
-    ::createPbuffer(&renderContexts, size.width, size.height);
+    ::createPbuffer(&renderContexts, shellState.renderWidth, shellState.renderHeight);
 }
 
 void ShellLoadingServices::checkGraphicsCard() {
@@ -100,6 +90,10 @@ void ShellLoadingServices::startMusic() {
 
 void ShellLoadingServices::writeAssetList(double duration) {
     ::writeAssetList(duration);
+}
+
+void ShellLoadingServices::openTimingLog() {
+    engineContext.openTimingLog(kTimingLogName, &kTimingLogSeconds);
 }
 
 void ShellLoadingServices::swapWindowBuffers() {

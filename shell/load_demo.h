@@ -12,7 +12,6 @@ class ShellLoadingServices : public LoadingServices {
   public:
     void loadSnapshots() override;
     void openAssetReport() override;
-    // The pbuffer holds every copy the passes make for the render size.
     void createPbuffer() override;
     void checkGraphicsCard() override;
     bool hasFragmentPrograms() override;
@@ -21,6 +20,7 @@ class ShellLoadingServices : public LoadingServices {
     void createSharedPassTargets(EngineContext* ctx) override;
     void startMusic() override;
     void writeAssetList(double loadDuration) override;
+    void openTimingLog() override;
     void swapWindowBuffers() override;
 };
 

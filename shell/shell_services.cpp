@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "resources/engine_context.h"
 #include "shell/demo_window.h"
+#include "shell/dev_tools.h"
 #include "shell/fade_quad.h"
 #include "shell/music.h"
 #include "shell/shell_state.h"
@@ -22,6 +23,11 @@ const char* captureText() {
     return shellState.captureText.c_str();
 }
 
+// During a fade-out the running order is saved every frame while recording is on.
+void saveSnapshotsWhileRecording() {
+    if (shellState.snapshotRecording) saveSnapshotList();
+}
+
 MusicShellHooks musicHooks() {
     MusicShellHooks hooks;
     hooks.setSwapInterval = setSwapInterval;
@@ -29,6 +35,7 @@ MusicShellHooks musicHooks() {
     hooks.copyTextToClipboard = copyTextToClipboard;
     hooks.captureText = captureText;
     hooks.darkenFrame = darkenFrame;
+    hooks.saveSnapshots = saveSnapshotsWhileRecording;
     hooks.exit = exitProgram;
     return hooks;
 }
@@ -54,6 +61,27 @@ void ShellServices::swapWindowBuffers() {
 
 void ShellServices::enableMultisample() {
     glEnable(GL_MULTISAMPLE);
+}
+
+void ShellServices::recordFrameRate(double framesPerSecond, double demoTime) {
+    engineContext.recordFrameTiming(&framesPerSecond, &demoTime, 0);
+}
+
+void ShellServices::recordSnapshot() {
+    if (!shellState.snapshotRecording) return;
+    ::recordSnapshot(frameState, sceneTable, shellState.demoTime, &snapshotList);
+    if (shellState.demoTime > 450.0) saveSnapshotList();
+}
+
+void ShellServices::handleTimeJumpKeys() {
+    if (!shellState.timeJumpKeys) return;
+    handleTimeJumps([](int digit) { return shellState.keyDown['0' + digit] != 0; }, snapshotList,
+                    &frameState, sceneTable,
+                    [this](int32_t sampleFrame) { seekMusic(sampleFrame); });
+}
+
+void ShellServices::showDebugOverlay(double aux) {
+    setWindowTitle(currentOverlayLine(frameState, aux).c_str());
 }
 
 void ShellServices::setPreviewBlend() {

@@ -24,6 +24,12 @@ class ShellServices : public FrameServices {
     int32_t currentEvent(double demoTime, int32_t* lastIndex) override;
     void resetTextureBase() override;
 
+    // Developer tools, each behind its switch.
+    void recordFrameRate(double framesPerSecond, double demoTime) override;
+    void recordSnapshot() override;
+    void handleTimeJumpKeys() override;
+    void showDebugOverlay(double aux) override;
+
     // Both may tear the window down and end the process.
     void checkEndOfDemo() override;
     void runFadeOut() override;

@@ -12,43 +12,11 @@
 
 #include "platform/asset_files.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/test_quad.h"
 
 namespace {
 
 constexpr int kSize = 64;
-using Rgba = std::array<int, 4>;
-
-Rgba readPixel(int x, int y) {
-    unsigned char p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-void expectNear(const Rgba& actual, const Rgba& expected, const char* what) {
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(actual[i], expected[i], 2) << what << ", component " << i;
-}
-
-// The quad (0, 0)-(4, 4) at z = 0 with texture coordinate (0.25, 0.5) at every corner.
-void drawQuad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.25f, 0.5f);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(4.0f, 0.0f);
-    glVertex2f(4.0f, 4.0f);
-    glVertex2f(0.0f, 4.0f);
-    glEnd();
-}
-
-// Projection that maps the quad onto the whole viewport.
-void loadQuadProjection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, 4.0, 0.0, 4.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 void loadIdentityMatrices() {
     for (GLenum mode : {GL_PROJECTION, GL_TEXTURE, GL_MODELVIEW}) {
         glMatrixMode(mode);
@@ -82,18 +50,8 @@ class ShaderProgramsTest : public ::testing::Test {
     void makeTextures() {
         const unsigned char decal[8] = {255, 0, 0, 255, 0, 0, 0, 255};
         const unsigned char oned[4] = {128, 0, 0, 255};
-        glGenTextures(1, &decalTexture);
-        glBindTexture(GL_TEXTURE_2D, decalTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, decal);
-        glGenTextures(1, &onedTexture);
-        glBindTexture(GL_TEXTURE_1D, onedTexture);
-        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, oned);
-        glBindTexture(GL_TEXTURE_1D, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        decalTexture = makeRowTexture(GL_TEXTURE_2D, 2, decal);
+        onedTexture = makeRowTexture(GL_TEXTURE_1D, 1, oned);
     }
 
     ShaderProgram load(ShaderStage stage, const char* path) {
@@ -103,13 +61,22 @@ class ShaderProgramsTest : public ::testing::Test {
         return p;
     }
 
+    // The test pair loaded, bound and enabled in both stages.
+    void startTestPair() {
+        loadTestPair();
+        bindShaderProgram(vertex);
+        bindShaderProgram(fragment);
+        enableShaderStage(ShaderStage::Vertex);
+        enableShaderStage(ShaderStage::Fragment);
+    }
+
     // Loads the test pair and sets every parameter (before anything is bound): LightPos
     // (0.8, 0.4, 0.6), alpha 0.5, both samplers, the quad's model-view-projection and an
     // identity texture matrix.
     void loadTestPair() {
         vertex = load(ShaderStage::Vertex, "shaders/vertex_test.cpp");
         fragment = load(ShaderStage::Fragment, "shaders/fragment_test.cpp");
-        loadQuadProjection();
+        loadTestQuadProjection();
         setShaderStateMatrix(findShaderParameter(vertex, "ModelViewProj"),
                              StateMatrix::ModelViewProjection);
         setShaderStateMatrix(findShaderParameter(vertex, "ModelViewLightProj"),
@@ -127,9 +94,9 @@ class ShaderProgramsTest : public ::testing::Test {
 
     Rgba drawAndRead(int x = 8, int y = 8) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawQuad();
+        drawTestQuad();
         glFinish();
-        return readPixel(x, y);
+        return readRgba(x, y);
     }
 
     std::unique_ptr<EglTestContext> context;
@@ -141,23 +108,19 @@ class ShaderProgramsTest : public ::testing::Test {
 };
 
 TEST_F(ShaderProgramsTest, ParametersSetBeforeBindingReachTheProgramPair) {
-    loadTestPair();
-    bindShaderProgram(vertex);
-    bindShaderProgram(fragment);
-    enableShaderStage(ShaderStage::Vertex);
-    enableShaderStage(ShaderStage::Fragment);
+    startTestPair();
     EXPECT_NE(currentShaderProgramObject(), 0u);
 
     // GL's own matrices are the identity now: only the snapshot spreads the quad over the
     // whole viewport, so the bottom-left corner is covered only through "ModelViewProj".
     // red = decal texel 0 (255) × LightPos.x, green = LightPos.y, blue = LightPos.z × alpha,
     // alpha = the "oned" texel.
-    expectNear(drawAndRead(8, 8), {204, 102, 77, 128}, "bottom-left");
-    expectNear(drawAndRead(56, 56), {204, 102, 77, 128}, "top-right");
+    expectRgbaNear(drawAndRead(8, 8), {204, 102, 77, 128}, "bottom-left");
+    expectRgbaNear(drawAndRead(56, 56), {204, 102, 77, 128}, "top-right");
 
     // A value set while the pair is current reaches it at once.
     setShaderParameter1f(findShaderParameter(fragment, "alpha"), 1.0f);
-    expectNear(drawAndRead(), {204, 102, 153, 128}, "alpha 1");
+    expectRgbaNear(drawAndRead(), {204, 102, 153, 128}, "alpha 1");
 
     // The texture matrix is a snapshot: shifted by half a texture when it is taken, then
     // reset, the program still samples texel 1 (red 0).
@@ -166,7 +129,7 @@ TEST_F(ShaderProgramsTest, ParametersSetBeforeBindingReachTheProgramPair) {
     setShaderStateMatrix(findShaderParameter(vertex, "ModelViewLightProj"), StateMatrix::Texture);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    expectNear(drawAndRead(), {0, 102, 153, 128}, "shifted texture matrix");
+    expectRgbaNear(drawAndRead(), {0, 102, 153, 128}, "shifted texture matrix");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -179,8 +142,8 @@ TEST_F(ShaderProgramsTest, DisabledStageFallsBackToFixedFunction) {
     // Fragment program alone: fixed-function vertex processing with GL's own matrices and
     // colour: red = 255 × 0.2, green 0.4, blue 1.0 × alpha 0.5.
     enableShaderStage(ShaderStage::Fragment);
-    loadQuadProjection();
-    expectNear(drawAndRead(8, 8), {51, 102, 128, 128}, "fragment program alone");
+    loadTestQuadProjection();
+    expectRgbaNear(drawAndRead(8, 8), {51, 102, 128, 128}, "fragment program alone");
     const GLuint fragmentOnly = currentShaderProgramObject();
     EXPECT_NE(fragmentOnly, 0u);
 
@@ -188,14 +151,14 @@ TEST_F(ShaderProgramsTest, DisabledStageFallsBackToFixedFunction) {
     loadIdentityMatrices();
     disableShaderStage(ShaderStage::Fragment);
     enableShaderStage(ShaderStage::Vertex);
-    expectNear(drawAndRead(8, 8), {204, 102, 153, 255}, "vertex program alone");
+    expectRgbaNear(drawAndRead(8, 8), {204, 102, 153, 255}, "vertex program alone");
     EXPECT_NE(currentShaderProgramObject(), fragmentOnly);
 
     // Both off: plain fixed function, which with identity matrices covers only the top-right.
     disableShaderStage(ShaderStage::Vertex);
     EXPECT_EQ(currentShaderProgramObject(), 0u);
-    expectNear(drawAndRead(8, 8), {0, 0, 0, 0}, "fixed function, outside the quad");
-    expectNear(drawAndRead(56, 56), {51, 102, 255, 255}, "fixed function, inside the quad");
+    expectRgbaNear(drawAndRead(8, 8), {0, 0, 0, 0}, "fixed function, outside the quad");
+    expectRgbaNear(drawAndRead(56, 56), {51, 102, 255, 255}, "fixed function, inside the quad");
 
     // Enabling the fragment stage again reuses the combination linked before.
     enableShaderStage(ShaderStage::Fragment);
@@ -206,19 +169,15 @@ TEST_F(ShaderProgramsTest, DisabledStageFallsBackToFixedFunction) {
 TEST_F(ShaderProgramsTest, StageEnablesAndBindingsAreKeptPerContext) {
     EglTestContext other(kSize, kSize, context.get());
     ASSERT_TRUE(other.ok()) << other.error();
-    loadTestPair();
-    bindShaderProgram(vertex);
-    bindShaderProgram(fragment);
-    enableShaderStage(ShaderStage::Vertex);
-    enableShaderStage(ShaderStage::Fragment);
+    startTestPair();
 
     ASSERT_TRUE(other.makeCurrent());
     glViewport(0, 0, kSize, kSize);
     EXPECT_FALSE(shaderStageEnabled(ShaderStage::Vertex));
     EXPECT_FALSE(shaderStageEnabled(ShaderStage::Fragment));
-    loadQuadProjection();
+    loadTestQuadProjection();
     glColor4f(0.2f, 0.4f, 1.0f, 1.0f);
-    expectNear(drawAndRead(), {51, 102, 255, 255}, "other context, fixed function");
+    expectRgbaNear(drawAndRead(), {51, 102, 255, 255}, "other context, fixed function");
 
     // Enabling a stage with nothing bound in this context keeps fixed function; binding the
     // fragment program here then uses it, with the values set in the first context.
@@ -228,7 +187,7 @@ TEST_F(ShaderProgramsTest, StageEnablesAndBindingsAreKeptPerContext) {
     // Texture bindings are this context's own: bind the samplers' textures here too.
     enableShaderTextureParameter(findShaderParameter(fragment, "decal"));
     enableShaderTextureParameter(findShaderParameter(fragment, "oned"));
-    expectNear(drawAndRead(), {51, 102, 128, 128}, "other context, fragment program");
+    expectRgbaNear(drawAndRead(), {51, 102, 128, 128}, "other context, fragment program");
     // A value set here is seen in the first context too.
     setShaderParameter1f(findShaderParameter(fragment, "alpha"), 1.0f);
     disableShaderStage(ShaderStage::Fragment);
@@ -237,7 +196,7 @@ TEST_F(ShaderProgramsTest, StageEnablesAndBindingsAreKeptPerContext) {
     EXPECT_TRUE(shaderStageEnabled(ShaderStage::Vertex));
     EXPECT_TRUE(shaderStageEnabled(ShaderStage::Fragment));
     loadIdentityMatrices();
-    expectNear(drawAndRead(), {204, 102, 153, 128}, "first context, program pair");
+    expectRgbaNear(drawAndRead(), {204, 102, 153, 128}, "first context, program pair");
 
     ASSERT_TRUE(other.makeCurrent());
     EXPECT_FALSE(shaderStageEnabled(ShaderStage::Fragment));
@@ -246,26 +205,18 @@ TEST_F(ShaderProgramsTest, StageEnablesAndBindingsAreKeptPerContext) {
 }
 
 TEST_F(ShaderProgramsTest, ValuesSetWithoutAContextReachTheProgramLater) {
-    loadTestPair();
-    bindShaderProgram(vertex);
-    bindShaderProgram(fragment);
-    enableShaderStage(ShaderStage::Vertex);
-    enableShaderStage(ShaderStage::Fragment);
-    expectNear(drawAndRead(), {204, 102, 77, 128}, "before");
+    startTestPair();
+    expectRgbaNear(drawAndRead(), {204, 102, 77, 128}, "before");
 
     EglTestContext::releaseCurrent();
     setShaderParameter3f(findShaderParameter(vertex, "LightPos"), 0.4f, 0.2f, 0.8f);
     ASSERT_TRUE(context->makeCurrent());
     bindShaderProgram(fragment);
-    expectNear(drawAndRead(), {102, 51, 102, 128}, "after");
+    expectRgbaNear(drawAndRead(), {102, 51, 102, 128}, "after");
 }
 
 TEST_F(ShaderProgramsTest, NullHandlesAndUnknownNamesDoNothing) {
-    loadTestPair();
-    bindShaderProgram(vertex);
-    bindShaderProgram(fragment);
-    enableShaderStage(ShaderStage::Vertex);
-    enableShaderStage(ShaderStage::Fragment);
+    startTestPair();
     const GLuint pair = currentShaderProgramObject();
 
     EXPECT_TRUE(isNull(findShaderParameter(vertex, "NoSuchParameter")));
@@ -297,16 +248,12 @@ TEST_F(ShaderProgramsTest, NullHandlesAndUnknownNamesDoNothing) {
     bindShaderProgram(ShaderProgram{});
     bindShaderProgram(ShaderProgram{987654});
     EXPECT_EQ(currentShaderProgramObject(), pair);
-    expectNear(drawAndRead(), {204, 102, 77, 128}, "after null calls");
+    expectRgbaNear(drawAndRead(), {204, 102, 77, 128}, "after null calls");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderProgramsTest, ProgramThatDoesNotCompileIsReportedAndIgnored) {
-    loadTestPair();
-    bindShaderProgram(vertex);
-    bindShaderProgram(fragment);
-    enableShaderStage(ShaderStage::Vertex);
-    enableShaderStage(ShaderStage::Fragment);
+    startTestPair();
     const GLuint pair = currentShaderProgramObject();
 
     ::testing::internal::CaptureStderr();
@@ -327,7 +274,7 @@ TEST_F(ShaderProgramsTest, ProgramThatDoesNotCompileIsReportedAndIgnored) {
     EXPECT_EQ(shaderCompileCount(), compiles) << "a failed program is not compiled again";
     bindShaderProgram(broken);
     EXPECT_EQ(currentShaderProgramObject(), pair);
-    expectNear(drawAndRead(), {204, 102, 77, 128}, "after binding the broken program");
+    expectRgbaNear(drawAndRead(), {204, 102, 77, 128}, "after binding the broken program");
 }
 
 TEST_F(ShaderProgramsTest, MissingFileGivesNullHandleAndNamesTheFile) {

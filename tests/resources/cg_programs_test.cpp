@@ -13,42 +13,17 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/test_quad.h"
 
 namespace {
 
 constexpr int kSize = 32;
 constexpr int kPair = 9998;  // vertex program; its fragment program is the last id, 9999
 
-std::array<int, 4> drawQuadAndRead() {
+Rgba drawQuadAndRead() {
     glClear(GL_COLOR_BUFFER_BIT);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.25f, 0.5f);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(4.0f, 0.0f);
-    glVertex2f(4.0f, 4.0f);
-    glVertex2f(0.0f, 4.0f);
-    glEnd();
-    unsigned char p[4] = {};
-    glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-void expectNear(const std::array<int, 4>& actual, const std::array<int, 4>& expected) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 2) << "component " << i;
-}
-
-GLuint makeTexture(GLenum target, int width, const unsigned char* rgba) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(target, name);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    if (target == GL_TEXTURE_1D)
-        glTexImage1D(target, 0, GL_RGBA, width, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    else
-        glTexImage2D(target, 0, GL_RGBA, width, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glBindTexture(target, 0);
-    return name;
+    drawTestQuad();
+    return readRgba(4, 4);
 }
 
 class CgProgramsTest : public ::testing::Test {
@@ -99,17 +74,13 @@ TEST_F(CgProgramsTest, ProgramPairDrivenByIdsAndSlotsReachesThePicture) {
     // Per frame: enable, bind, set, draw.
     const unsigned char decal[8] = {255, 0, 0, 255, 0, 0, 0, 255};
     const unsigned char oned[4] = {64, 0, 0, 255};
-    const GLuint decalTexture = makeTexture(GL_TEXTURE_2D, 2, decal);
-    const GLuint onedTexture = makeTexture(GL_TEXTURE_1D, 1, oned);
+    const GLuint decalTexture = makeRowTexture(GL_TEXTURE_2D, 2, decal);
+    const GLuint onedTexture = makeRowTexture(GL_TEXTURE_1D, 1, oned);
     ctx->enableFragmentProfile();
     ctx->enableVertexProfile();
     ctx->bindProgram(kPair);
     ctx->bindProgram(kPair + 1);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, 4.0, 0.0, 4.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadTestQuadProjection();
     ctx->setModelViewProjParameter(kPair, 5);
     ctx->setTextureMatrixParameter(kPair, 6);
     glMatrixMode(GL_PROJECTION);
@@ -122,11 +93,11 @@ TEST_F(CgProgramsTest, ProgramPairDrivenByIdsAndSlotsReachesThePicture) {
     ctx->setTextureParameter(kPair + 1, 10, onedTexture);
     ctx->enableTextureParameter(kPair + 1, 10);
     // red = 255 × 0.6, green 0.2, blue 0.4 × 0.5, alpha = the "oned" texel.
-    expectNear(drawQuadAndRead(), {153, 51, 51, 64});
+    expectRgbaNear(drawQuadAndRead(), {153, 51, 51, 64}, "program pair");
 
     // With the fragment profile off, the vertex colour shows through fixed function.
     ctx->disableFragmentProfile();
-    expectNear(drawQuadAndRead(), {153, 51, 102, 255});
+    expectRgbaNear(drawQuadAndRead(), {153, 51, 102, 255}, "vertex program alone");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

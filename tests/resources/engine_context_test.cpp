@@ -59,7 +59,7 @@ TEST(EngineContext, ConstructorSetsTheDefaults) {
     EXPECT_EQ(ctx->onlyObject, -1);
     EXPECT_EQ(ctx->faceFraction, 1.0f);
     EXPECT_TRUE(ctx->excludedObjects.empty());
-    EXPECT_FALSE(ctx->timingLog.is_open());
+    EXPECT_TRUE(ctx->timingLog.buckets().empty());
     EXPECT_NE(ctx->cgContext.id, 0u);
     EXPECT_TRUE(isNull(ctx->programs[0]) && isNull(ctx->programs[kProgramCount - 1]));
     EXPECT_TRUE(isNull(ctx->parameters[kProgramCount - 1][kParameterSlots - 1]));

@@ -15,13 +15,7 @@
 
 namespace {
 
-Material3ds material(const char* name, const char* colourMap, const char* bumpMap = "") {
-    Material3ds m;
-    m.setName(name);
-    fixtures3ds::setMapName(m.textureMap(), colourMap);
-    fixtures3ds::setMapName(m.bumpMap(), bumpMap);
-    return m;
-}
+using fixtures3ds::material;
 
 TEST(MeshRemap, FirstEntryOfEachColourMap) {
     struct Case {

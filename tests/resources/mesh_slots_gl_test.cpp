@@ -2,7 +2,6 @@
 // composition, geometry queries, scattering, flat shading and drawings read back.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <unistd.h>
 
@@ -21,44 +20,31 @@
 #include "resources/mesh_geometry.h"
 #include "tests/resources/model3ds/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/jpeg_reference.h"
 #include "toolkit/math/random.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using fixtures3ds::material;
+
 constexpr int kSize = 64;  // pixels of the test surface
 
-// A uniform-colour baseline JPEG written with libjpeg.
+// A uniform-colour baseline JPEG (2x2 luma sampling) written with libjpeg-turbo.
 void writeJpeg(const fs::path& path, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(width * 3);
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = r;
-        row[3 * x + 1] = g;
-        row[3 * x + 2] = b;
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    free(buffer);
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b});
+    ReferenceEncodeSettings settings;
+    settings.h = settings.v = 2;
+    settings.quality = 95;
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    ASSERT_TRUE(encodeReferenceJpeg(pixels.data(), width, height, 3, std::size_t(width) * 3,
+                                    settings, &jpeg, &error))
+        << error;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
 }
 
 MeshSource3ds quad(const std::string& name, float x0, float x1, float y0, float y1, float z) {
@@ -75,14 +61,6 @@ std::vector<uint16_t> allFaces(const MeshSource3ds& m) {
     std::vector<uint16_t> faces;
     for (std::size_t f = 0; f < m.faces.size(); ++f) faces.push_back(uint16_t(f));
     return faces;
-}
-
-Material3ds material(const char* name, const char* colourMap, const char* bumpMap = "") {
-    Material3ds m;
-    m.setName(name);
-    fixtures3ds::setMapName(m.textureMap(), colourMap);
-    fixtures3ds::setMapName(m.bumpMap(), bumpMap);
-    return m;
 }
 
 std::vector<double> progressSteps;

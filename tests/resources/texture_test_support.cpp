@@ -1,15 +1,14 @@
 // Helpers of the texture-loader tests.
 #include "tests/resources/texture_test_support.h"
 
-#include <jpeglib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 #include "platform/asset_files.h"
+#include "tests/support/jpeg_reference.h"
 
 DecodedImage makePattern(int width, int height, int channels, int seed) {
     DecodedImage image = makeImage(width, height, channels);
@@ -24,55 +23,25 @@ DecodedImage makePattern(int width, int height, int channels, int seed) {
 }
 
 std::vector<uint8_t> encodeJpeg(const DecodedImage& image, int quality) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    cinfo.input_components = image.channels;
-    cinfo.in_color_space =
-        image.channels == 1 ? JCS_GRAYSCALE : (image.channels == 4 ? JCS_CMYK : JCS_RGB);
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.row(static_cast<int>(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<uint8_t> bytes(out, out + outSize);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    ReferenceEncodeSettings settings;
+    settings.quality = quality;
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    if (!encodeReferenceJpeg(image.pixels.data(), image.width, image.height, image.channels,
+                             image.rowBytes(), settings, &jpeg, &error))
+        throw std::runtime_error("libjpeg-turbo cannot encode the test image: " + error);
+    return jpeg;
 }
 
 DecodedImage referenceDecode(const std::vector<uint8_t>& jpeg) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_fancy_upsampling = FALSE;
-    jpeg_start_decompress(&cinfo);
-    DecodedImage image =
-        makeImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = image.row(static_cast<int>(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &row, 1);
+    ReferenceDecodeSettings settings;
+    settings.fancyUpsampling = false;
+    ReferenceJpegReader reader(jpeg, settings);
+    DecodedImage image = makeImage(reader.header().width, reader.header().height, 3);
+    for (int y = 0; y < image.height && reader.readRow(image.row(y)); ++y) {
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    if (!reader.finish())
+        throw std::runtime_error("libjpeg-turbo cannot decode: " + reader.error());
     return image;
 }
 

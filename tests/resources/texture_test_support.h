@@ -13,9 +13,11 @@
 DecodedImage makePattern(int width, int height, int channels, int seed);
 
 // Encodes with libjpeg-turbo, 4:4:4 sampling, at `quality`; 1 channel is grey, 3 RGB, 4 CMYK.
+// Throws when the library refuses.
 std::vector<uint8_t> encodeJpeg(const DecodedImage& image, int quality = 95);
 
-// libjpeg-turbo's decode (accurate integer IDCT, no fancy upsampling) as RGB in scanline order.
+// libjpeg-turbo's decode (accurate integer IDCT, no fancy upsampling) as RGB in scanline order;
+// throws when the library refuses.
 DecodedImage referenceDecode(const std::vector<uint8_t>& jpeg);
 
 // Largest difference of any byte; -1 when the shapes differ.

@@ -14,6 +14,7 @@
 #include "platform/asset_files.h"
 #include "platform/gl_context.h"
 #include "platform/message_box.h"
+#include "platform/shader_programs.h"
 #include "platform/window.h"
 #include "resources/engine_context.h"
 #include "scenes/desert_scene.h"
@@ -146,6 +147,11 @@ class DesertSceneGlTest : public ::testing::Test {
         scene_->init(ctx);
         const std::vector<GLenum> errors = drainErrors();
         if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
+        // The dune pair and both blur programs compiled (a failed one would leave its stage in
+        // fixed function and still draw something).
+        for (int program : {2, 3, 21, 23})
+            if (!shaderProgramCompiled(ctx->programHandle(program)))
+                setupError_ += "program " + std::to_string(program) + " did not compile; ";
     }
     static void TearDownTestSuite() {
         delete scene_;

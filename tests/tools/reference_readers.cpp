@@ -3,78 +3,32 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
+#include <utility>
 
-namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onError(j_common_ptr cinfo) {
-    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-// C-style decode: fills the probe's plain fields; no C++ objects live across the jump.
-bool decode(const uint8_t* data, size_t size, JpegProbe* p, uint8_t** rgb, char* message) {
-    jpeg_decompress_struct cinfo;
-    ErrorManager errors;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onError;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
-    p->width = int(cinfo.image_width);
-    p->height = int(cinfo.image_height);
-    p->components = cinfo.num_components;
-    p->ycbcr = cinfo.jpeg_color_space == JCS_YCbCr;
-    p->progressive = cinfo.progressive_mode != 0;
-    p->arithmetic = cinfo.arith_code != 0;
-    p->restartInterval = cinfo.restart_interval;
-    for (int c = 0; c < 3 && c < cinfo.num_components; ++c) {
-        p->hSampling[c] = cinfo.comp_info[c].h_samp_factor;
-        p->vSampling[c] = cinfo.comp_info[c].v_samp_factor;
-    }
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    const size_t stride = size_t(cinfo.output_width) * 3;
-    *rgb = static_cast<uint8_t*>(std::malloc(stride * cinfo.output_height));
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = *rgb + stride * cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-}  // namespace
+#include "tests/support/jpeg_reference.h"
 
 JpegProbe probeJpeg(const std::vector<uint8_t>& bytes) {
     JpegProbe p;
-    uint8_t* rgb = nullptr;
-    char message[JMSG_LENGTH_MAX] = {};
-    p.ok = !bytes.empty() && decode(bytes.data(), bytes.size(), &p, &rgb, message);
-    if (p.ok && rgb) p.rgb.assign(rgb, rgb + size_t(p.width) * p.height * 3);
-    std::free(rgb);
-    if (!p.ok) p.error = bytes.empty() ? "empty file" : message;
+    ReferenceImage image = decodeReferenceJpeg(bytes, ReferenceDecodeSettings{});
+    p.ok = image.error.empty();
+    p.error = image.error;
+    const ReferenceJpegHeader& h = image.header;
+    p.width = h.width;
+    p.height = h.height;
+    p.components = h.components;
+    p.ycbcr = h.ycbcr;
+    p.progressive = h.progressive;
+    p.arithmetic = h.arithmetic;
+    p.restartInterval = h.restartInterval;
+    for (int c = 0; c < 3; ++c) {
+        p.hSampling[c] = h.hSampling[c];
+        p.vSampling[c] = h.vSampling[c];
+    }
+    if (p.ok) p.rgb = std::move(image.pixels);
     return p;
 }
 

@@ -32,15 +32,23 @@ void loadFragmentProgram(EngineContext* ctx, const char* file, int program) {
     ctx->disableVertexProfile();
 }
 
+void fetchPairParameters(EngineContext* ctx, int program) {
+    ctx->fetchParameter(program, kModelViewProjSlot, "ModelViewProj");
+    ctx->fetchParameter(program, kModelViewLightProjSlot, "ModelViewLightProj");
+    ctx->fetchParameter(program, kScratchSlot, "ModelViewObject");
+    // The passes set the eye and the light through these two slots on every draw; without the
+    // look-up those values would never reach the programs.
+    ctx->fetchParameter(program, kCameraPosSlot, "CameraPos");
+    ctx->fetchParameter(program, kLightPosSlot, "LightPos");
+}
+
 void loadProgramPair(EngineContext* ctx, const char* vertexFile, const char* fragmentFile,
                      int program) {
     ctx->createVertexProgram(vertexFile, program);
     ctx->createFragmentProgram(fragmentFile, program + 1);
     ctx->loadVertexProgramCode(program);
     ctx->loadFragmentProgramCode(program + 1);
-    ctx->fetchParameter(program, kModelViewProjSlot, "ModelViewProj");
-    ctx->fetchParameter(program, kModelViewLightProjSlot, "ModelViewLightProj");
-    ctx->fetchParameter(program, kScratchSlot, "ModelViewObject");
+    fetchPairParameters(ctx, program);
     ctx->disableFragmentProfile();
     ctx->disableVertexProfile();
 }

@@ -35,6 +35,9 @@ void loadFragmentProgram(EngineContext* ctx, const char* file, int program);
 // A vertex program at program and a fragment program at program + 1, in the current shader
 // context, compiled, with "ModelViewProj", "ModelViewLightProj" and "ModelViewObject" looked up
 // into slots 5, 6 and 14 of program; both profiles are left off.
+// Looks up the fixed parameter slots of a vertex program: "ModelViewProj" (5),
+// "ModelViewLightProj" (6), "ModelViewObject" (14), "CameraPos" (1) and "LightPos" (2).
+void fetchPairParameters(EngineContext* ctx, int program);
 void loadProgramPair(EngineContext* ctx, const char* vertexFile, const char* fragmentFile,
                      int program);
 

@@ -62,9 +62,7 @@ void setupShadowMappedMesh(EngineContext* ctx, const char* vertexFile, const cha
     ctx->createCgContext();
     ctx->createVertexProgram(vertexFile, program);
     ctx->createFragmentProgram(fragmentFile, program + 1);
-    ctx->fetchParameter(program, kModelViewProjSlot, "ModelViewProj");
-    ctx->fetchParameter(program, kModelViewLightProjSlot, "ModelViewLightProj");
-    ctx->fetchParameter(program, kScratchSlot, "ModelViewObject");
+    fetchPairParameters(ctx, program);
     ctx->loadVertexProgramCode(program);
     ctx->loadFragmentProgramCode(program + 1);
     disableCgProfiles(ctx);

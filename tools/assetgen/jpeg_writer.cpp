@@ -1,30 +1,12 @@
 #include "tools/assetgen/jpeg_writer.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-// clang-format off
-#include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
 
 #include "tools/assetgen/file_output.h"
+#include "tools/assetgen/jpeg_error_trap.h"
 
 namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return; this encoder turns
-// them into a jump back to encodeJpeg, which owns no C++ objects across the jump.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onError(j_common_ptr cinfo) {
-    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->jump, 1);
-}
 
 void samplingFactors(JpegSampling s, int* h, int* v) {
     switch (s) {
@@ -52,10 +34,8 @@ void samplingFactors(JpegSampling s, int* h, int* v) {
 bool encodeRgb(const uint8_t* rgb, int width, int height, const JpegOptions& options,
                unsigned char** outBuffer, unsigned long* outSize, char* message) {
     jpeg_compress_struct cinfo;
-    ErrorManager errors;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onError;
-    errors.message[0] = '\0';
+    JpegErrorTrap errors;
+    cinfo.err = installJpegErrorTrap(&errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&cinfo);
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);

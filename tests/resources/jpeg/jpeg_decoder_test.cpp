@@ -52,6 +52,16 @@ struct Size {
 };
 const Size kSizes[] = {{77, 51}, {1, 1}, {17, 35}, {203, 9}, {16, 16}};
 
+EncodeOptions optionsFor(const OracleCase& c) {
+    EncodeOptions options;
+    options.h = c.h;
+    options.v = c.v;
+    options.progressive = c.progressive;
+    options.restartInterval = c.restartInterval;
+    options.componentScans = c.componentScans;
+    return options;
+}
+
 }  // namespace
 
 // With the accurate IDCT: at most 1 off in grey and 3 in colour, nearly all samples equal.
@@ -61,13 +71,7 @@ TEST(JpegDecoderOracle, AccurateIdctMatchesLibjpegInEveryForm) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width) + "x" +
                          std::to_string(size.height));
             TestImage source = makeTestImage(size.width, size.height, c.channels);
-            EncodeOptions options;
-            options.h = c.h;
-            options.v = c.v;
-            options.progressive = c.progressive;
-            options.restartInterval = c.restartInterval;
-            options.componentScans = c.componentScans;
-            std::vector<uint8_t> jpeg = encodeJpeg(source, options);
+            std::vector<uint8_t> jpeg = encodeJpeg(source, optionsFor(c));
 
             DecodeResult ours = decodeWithOurs(jpeg, false);
             ASSERT_EQ(ours.constructError, 0);
@@ -90,13 +94,7 @@ TEST(JpegDecoderOracle, FastIdctMatchesLibjpegFastDct) {
     for (const OracleCase& c : kOracleCases) {
         SCOPED_TRACE(c.name);
         TestImage source = makeTestImage(93, 61, c.channels);
-        EncodeOptions options;
-        options.h = c.h;
-        options.v = c.v;
-        options.progressive = c.progressive;
-        options.restartInterval = c.restartInterval;
-        options.componentScans = c.componentScans;
-        std::vector<uint8_t> jpeg = encodeJpeg(source, options);
+        std::vector<uint8_t> jpeg = encodeJpeg(source, optionsFor(c));
 
         DecodeResult ours = decodeWithOurs(jpeg, true);
         ASSERT_EQ(ours.startResult, 0);

@@ -1,12 +1,10 @@
 #include "tests/resources/jpeg/jpeg_test_support.h"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <jpeglib.h>
+#include <utility>
 
 namespace {
 
@@ -45,81 +43,26 @@ TestImage makeTestImage(int width, int height, int channels) {
 }
 
 std::vector<uint8_t> encodeJpeg(const TestImage& image, const EncodeOptions& options) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    cinfo.input_components = image.channels;
-    cinfo.in_color_space =
-        image.channels == 1 ? JCS_GRAYSCALE : (image.channels == 4 ? JCS_CMYK : JCS_RGB);
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, options.quality, TRUE);
-    if (image.channels == 3) {
-        cinfo.comp_info[0].h_samp_factor = options.h;
-        cinfo.comp_info[0].v_samp_factor = options.v;
-        for (int c = 1; c < 3; ++c) {
-            cinfo.comp_info[c].h_samp_factor = 1;
-            cinfo.comp_info[c].v_samp_factor = 1;
-        }
-    }
-    static jpeg_scan_info componentScans[3] = {{1, {0, 0, 0, 0}, 0, 63, 0, 0},
-                                               {1, {1, 0, 0, 0}, 0, 63, 0, 0},
-                                               {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
-    if (options.progressive) jpeg_simple_progression(&cinfo);
-    if (options.componentScans) {
-        cinfo.scan_info = componentScans;
-        cinfo.num_scans = image.channels;
-    }
-    cinfo.restart_interval = static_cast<unsigned>(options.restartInterval);
-    cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPROW> rows(static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(
-            &image.pixels[static_cast<size_t>(y) * image.width * image.channels]);
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        jpeg_write_scanlines(&cinfo, &rows[cinfo.next_scanline],
-                             cinfo.image_height - cinfo.next_scanline);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    if (!encodeReferenceJpeg(image.pixels.data(), image.width, image.height, image.channels,
+                             static_cast<size_t>(image.width) * image.channels, options, &jpeg,
+                             &error))
+        throw std::runtime_error("libjpeg-turbo cannot encode the test image: " + error);
+    return jpeg;
 }
 
 TestImage referenceDecode(const std::vector<uint8_t>& jpeg, ReferenceDct dct) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    cinfo.dct_method = dct == ReferenceDct::Accurate ? JDCT_ISLOW : JDCT_IFAST;
-    cinfo.do_fancy_upsampling = FALSE;
-    cinfo.do_block_smoothing = FALSE;
-    jpeg_start_decompress(&cinfo);
-    TestImage image{static_cast<int>(cinfo.output_width),
-                    static_cast<int>(cinfo.output_height),
-                    cinfo.output_components,
-                    {}};
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height * image.channels);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row =
-            &image
-                 .pixels[static_cast<size_t>(cinfo.output_scanline) * image.width * image.channels];
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return image;
+    ReferenceDecodeSettings settings;
+    settings.colours = ReferenceColours::GreyOrRgb;
+    settings.dct = dct;
+    settings.fancyUpsampling = false;
+    settings.blockSmoothing = false;
+    ReferenceImage decoded = decodeReferenceJpeg(jpeg, settings);
+    if (!decoded.error.empty())
+        throw std::runtime_error("libjpeg-turbo cannot decode: " + decoded.error);
+    return TestImage{decoded.header.width, decoded.header.height, decoded.header.outputChannels,
+                     std::move(decoded.pixels)};
 }
 
 DecodeResult decodeWithOurs(JpegInputStream* stream, bool useMmx) {

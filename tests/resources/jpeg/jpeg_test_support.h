@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/jpeg/jpeg_decoder.h"
+#include "tests/support/jpeg_reference.h"
 
 struct TestImage {
     int width = 0;
@@ -18,19 +19,13 @@ struct TestImage {
 // Deterministic content with smooth areas, edges and fine detail.
 TestImage makeTestImage(int width, int height, int channels);
 
-struct EncodeOptions {
-    int h = 1, v = 1;          // luma sampling factors
-    bool progressive = false;  // libjpeg's standard progression
-    int restartInterval = 0;   // MCUs
-    int quality = 90;
-    bool arithmetic = false;
-    bool componentScans = false;  // sequential, one scan per component
-};
+using EncodeOptions = ReferenceEncodeSettings;
 
+// libjpeg-turbo's encode; throws when the library refuses.
 std::vector<uint8_t> encodeJpeg(const TestImage& image, const EncodeOptions& options);
 
-enum class ReferenceDct { Accurate, Fast };
-// libjpeg-turbo's decode without fancy upsampling: grey or RGB samples, packed.
+// libjpeg-turbo's decode without fancy upsampling or block smoothing: grey or RGB samples,
+// packed; throws when the library refuses.
 TestImage referenceDecode(const std::vector<uint8_t>& jpeg, ReferenceDct dct);
 
 struct DecodeResult {

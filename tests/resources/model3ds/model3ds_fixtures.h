@@ -12,6 +12,15 @@ inline void setMapName(TextureMap3ds* map, const char* name) {
     std::strncpy(map->fileName, name, sizeof map->fileName - 1);
 }
 
+// A material of that name with a colour map and, when given, a bump map ("" for none).
+inline Material3ds material(const char* name, const char* colourMap, const char* bumpMap = "") {
+    Material3ds m;
+    m.setName(name);
+    setMapName(m.textureMap(), colourMap);
+    setMapName(m.bumpMap(), bumpMap);
+    return m;
+}
+
 // A unit cube around the origin: 8 corners, 12 triangles (two per side, wound outward), each
 // side given the smoothing group groups[side], sides in the order -Z, +Z, -Y, +Y, -X, +X.
 inline MeshSource3ds cube(const std::string& name, const uint32_t groups[6]) {

@@ -72,6 +72,25 @@ void main() {
 }
 )";
 
+// Shows the eye and the light position the passes set: red and green from the camera's eye x
+// and the light's eye z.
+const char* const kVertexEyeTest = R"(#version 120
+uniform mat4 ModelViewProj;
+uniform vec3 CameraPos;
+uniform vec3 LightPos;
+varying vec4 colour;
+void main() {
+    gl_Position = ModelViewProj * gl_Vertex;
+    colour = vec4(CameraPos.x * 0.1 + 0.5, LightPos.z * 0.1 + 0.5, 1.0, 1.0);
+}
+)";
+const char* const kFragmentEyeTest = R"(#version 120
+varying vec4 colour;
+void main() {
+    gl_FragColor = colour;
+}
+)";
+
 class PassesGl : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -87,6 +106,8 @@ class PassesGl : public ::testing::Test {
                       root / "cgeffects" / "fragment_test.cpp");
         std::ofstream(root / "cgeffects" / "vertex_passtest.cpp") << kVertexPassTest;
         std::ofstream(root / "cgeffects" / "fragment_passtest.cpp") << kFragmentPassTest;
+        std::ofstream(root / "cgeffects" / "vertex_eyetest.cpp") << kVertexEyeTest;
+        std::ofstream(root / "cgeffects" / "fragment_eyetest.cpp") << kFragmentEyeTest;
         setAssetRoot(root);
         drawCalls = 0;
     }
@@ -307,6 +328,22 @@ TEST_F(PassesGl, LoadedPairGetsTheCameraAndLightProjections) {
     // Both stages are off again in the pbuffer.
     EXPECT_FALSE(shaderStageEnabled(ShaderStage::Vertex));
     EXPECT_FALSE(shaderStageEnabled(ShaderStage::Fragment));
+}
+
+TEST_F(PassesGl, EyeAndLightPositionsReachTheProgram) {
+    open(128, 96);
+    loadProgramPair(ctx.get(), "cgeffects/vertex_eyetest.cpp", "cgeffects/fragment_eyetest.cpp",
+                    kPair);
+    ASSERT_TRUE(programLoaded(ctx.get(), kPair));
+    ctx->camera.eye.x = 1.5f;
+    ctx->lightPose = ctx->camera;
+    ctx->lightPose.eye.z = -2.5f;
+    makeTexture(kTarget, 256, 256, kRed);
+    scenePass(drawGreenSquare, kPair);
+    glFinish();
+    const Rgba centre = readTexture(kTarget).at(64, 48);
+    EXPECT_NEAR(centre[0], (1.5 * 0.1 + 0.5) * 255, 3);
+    EXPECT_NEAR(centre[1], (-2.5 * 0.1 + 0.5) * 255, 3);
 }
 
 TEST_F(PassesGl, BindingAnUnloadedProgramChangesNothing) {

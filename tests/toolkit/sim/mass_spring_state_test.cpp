@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -139,6 +140,24 @@ TEST(MassSpringStateTest, MalformedFilesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(error.empty()) << c.what;
         expectSameState(system.particles, before);
     }
+}
+
+// The state file kept in the fixtures (also the fuzzer's seed) reads back the values it was
+// written from.
+TEST(MassSpringStateTest, FixtureFileReadsAsWritten) {
+    std::ifstream file(std::string(MORVALENT_TEST_FIXTURES) + "/sim/two_particles.txt");
+    ASSERT_TRUE(file);
+    MassSpringSystem expected, system;
+    fillVaried(&expected, 2);
+    system.init(2, 1);
+    std::string error;
+    ASSERT_TRUE(readMassSpringState(file, &system.particles, &error)) << error;
+    expectSameState(system.particles, expected.particles);
+    std::ostringstream rewritten;
+    writeMassSpringState(rewritten, expected.particles);
+    file.clear();
+    file.seekg(0);
+    EXPECT_EQ(rewritten.str(), std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 TEST(MassSpringStateTest, ExtraNumbersAfterTheLastParticleAreIgnored) {
