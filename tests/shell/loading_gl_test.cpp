@@ -149,8 +149,9 @@ class LoadingGlTest : public ::testing::Test {
         services_ = nullptr;
         // The music started by the load plays on its own thread until closed.
         systemMusicDevice().close();
+        // The video system stays up until exit: shutting it down unloads the GL driver, whose
+        // own allocations then show as leaks that no suppression can name.
         closeDemoWindow();
-        stopVideo();
         std::error_code ignored;
         fs::remove_all(dataFolder_, ignored);
     }
