@@ -86,6 +86,12 @@ struct SoundState {
 
 SoundState state;
 
+// Defined after `state`, so destroyed before it at exit: the audio thread is stopped before the
+// track it mixes is freed, however the process ends.
+struct CloseAtExit {
+    ~CloseAtExit() { soundClose(); }
+} closeAtExit;
+
 class DeviceLock {
   public:
     DeviceLock() {

@@ -1,4 +1,6 @@
 // The developer tools as the frame driver reaches them through the shell's services.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -25,7 +27,10 @@ class DevToolsServicesTest : public ::testing::Test {
         shellState = ShellState{};
         frameState = FrameState{};
         snapshotList.clear();
-        dataDir = fs::temp_directory_path() / "morvalent-devtools-data";
+        // One folder per test: CTest runs the tests of this file as parallel processes.
+        dataDir = fs::temp_directory_path() /
+                  ("morvalent-devtools-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dataDir);
         setDataFolder(dataDir);
         for (int i = 0; i < kSceneSlots; ++i) sceneTable[i] = &scenes[i];
