@@ -46,8 +46,10 @@ Canvas drawSand() {
 Canvas drawGlowBlob() {
     const int size = 256;
     Canvas c(size, size);
-    drawGlow(c, size * 0.5f, size * 0.5f, size * 0.47f, {1.0f, 0.96f, 0.9f}, 2.2f, Blend::Add);
-    drawGlow(c, size * 0.5f, size * 0.5f, size * 0.12f, {0.6f, 0.6f, 0.6f}, 1.5f, Blend::Add);
+    // A bright core in a quickly falling halo: the scene stacks this sprite additively, so a
+    // broad halo would wash the whole sky out.
+    drawGlow(c, size * 0.5f, size * 0.5f, size * 0.47f, {0.78f, 0.7f, 0.6f}, 4.0f, Blend::Add);
+    drawGlow(c, size * 0.5f, size * 0.5f, size * 0.09f, {0.5f, 0.5f, 0.48f}, 1.5f, Blend::Add);
     return c;
 }
 
