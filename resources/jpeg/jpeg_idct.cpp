@@ -70,28 +70,66 @@ inline void accuratePass(int64_t i0, int64_t i1, int64_t i2, int64_t i3, int64_t
     out[4] = e13 - o0;
 }
 
-inline int32_t aanMultiply(int32_t v, int32_t c) {
+// Four 32-bit lanes (GCC/Clang vector extension; plain SSE2 code on x86-64).
+typedef int32_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes selectLanes(Lanes mask, Lanes a, Lanes b) {
+    return (a & mask) | (b & ~mask);
+}
+
+inline Lanes saturateLanes(Lanes v) {
+    const Lanes lo = {-32768, -32768, -32768, -32768};
+    const Lanes hi = {32767, 32767, 32767, 32767};
+    v = selectLanes(v < lo, lo, v);
+    return selectLanes(v > hi, hi, v);
+}
+
+inline Lanes clampLanes(Lanes v) {
+    const Lanes lo = {0, 0, 0, 0};
+    const Lanes hi = {255, 255, 255, 255};
+    v = selectLanes(v < lo, lo, v);
+    return selectLanes(v > hi, hi, v);
+}
+
+// Rows and columns (1..8) that zig-zag positions 0..k reach.
+constexpr std::array<uint8_t, 64> makeUsed(bool rows) {
+    std::array<uint8_t, 64> used{};
+    std::array<uint8_t, 64> z = makeZigzag();
+    int most = 0;
+    for (int k = 0; k < 64; ++k) {
+        int n = rows ? z[k] / 8 : z[k] % 8;
+        if (n > most) most = n;
+        used[k] = static_cast<uint8_t>(most + 1);
+    }
+    return used;
+}
+
+constexpr std::array<uint8_t, 64> kUsedRows = makeUsed(true);
+constexpr std::array<uint8_t, 64> kUsedColumns = makeUsed(false);
+
+template <typename T>
+inline T aanMultiply(T v, int32_t c) {
     return (v * c + 128) >> 8;
 }
 
-// One 1-D pass of the AAN IDCT, 8-bit constants.
-inline void fastPass(int32_t i0, int32_t i1, int32_t i2, int32_t i3, int32_t i4, int32_t i5,
-                     int32_t i6, int32_t i7, int32_t out[8]) {
-    int32_t a10 = i0 + i4;
-    int32_t a11 = i0 - i4;
-    int32_t a13 = i2 + i6;
-    int32_t a12 = aanMultiply(i2 - i6, 362) - a13;  // sqrt(2)
-    int32_t e0 = a10 + a13, e3 = a10 - a13, e1 = a11 + a12, e2 = a11 - a12;
+// One 1-D pass of the AAN IDCT, 8-bit constants, on single values or on lanes of them.
+template <typename T>
+inline void fastPass(T i0, T i1, T i2, T i3, T i4, T i5, T i6, T i7, T out[8]) {
+    T a10 = i0 + i4;
+    T a11 = i0 - i4;
+    T a13 = i2 + i6;
+    T a12 = aanMultiply(i2 - i6, 362) - a13;  // sqrt(2)
+    T e0 = a10 + a13, e3 = a10 - a13, e1 = a11 + a12, e2 = a11 - a12;
 
-    int32_t z13 = i5 + i3, z10 = i5 - i3, z11 = i1 + i7, z12 = i1 - i7;
-    int32_t o7 = z11 + z13;
-    int32_t b11 = aanMultiply(z11 - z13, 362);  // sqrt(2)
-    int32_t z5 = aanMultiply(z10 + z12, 473);   // 2 cos(pi/8)
-    int32_t b10 = aanMultiply(z12, 277) - z5;   // 2 (cos(pi/8) - cos(3pi/8))
-    int32_t b12 = aanMultiply(z10, -669) + z5;  // -2 (cos(pi/8) + cos(3pi/8))
-    int32_t o6 = b12 - o7;
-    int32_t o5 = b11 - o6;
-    int32_t o4 = b10 + o5;
+    T z13 = i5 + i3, z10 = i5 - i3, z11 = i1 + i7, z12 = i1 - i7;
+    T o7 = z11 + z13;
+    T b11 = aanMultiply(z11 - z13, 362);  // sqrt(2)
+    T z5 = aanMultiply(z10 + z12, 473);   // 2 cos(pi/8)
+    T b10 = aanMultiply(z12, 277) - z5;   // 2 (cos(pi/8) - cos(3pi/8))
+    T b12 = aanMultiply(z10, -669) + z5;  // -2 (cos(pi/8) + cos(3pi/8))
+    T o6 = b12 - o7;
+    T o5 = b11 - o6;
+    T o4 = b10 + o5;
     out[0] = e0 + o7;
     out[7] = e0 - o7;
     out[1] = e1 + o6;
@@ -176,34 +214,59 @@ void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* ou
         for (int y = 0; y < 8; ++y) std::fill(out + y * stride, out + y * stride + 8, v);
         return;
     }
-    // Dequantised values live in 16-bit lanes: products and pass results saturate.
-    int32_t ws[64];
-    for (int c = 0; c < 8; ++c) {
-        if ((in[8 + c] | in[16 + c] | in[24 + c] | in[32 + c] | in[40 + c] | in[48 + c] |
-             in[56 + c]) == 0) {
-            int32_t dc = saturate16(int32_t{in[c]} * int32_t{q[c]});
-            for (int r = 0; r < 8; ++r) ws[r * 8 + c] = dc;
+    // Dequantised values live in 16-bit lanes: products and pass results saturate. Both passes
+    // run four lanes at a time; a column whose coefficients are all zero passes through as its
+    // (zero) value, which is what the full pass gives it.
+    const int rows = kUsedRows[highest < 63 ? highest : 63];
+    const int cols = kUsedColumns[highest < 63 ? highest : 63];
+    // Column pass, its results stored transposed: wt[8 * column + row].
+    alignas(16) int32_t wt[64];
+    for (int g = 0; g < 8; g += 4) {
+        if (g >= cols) {
+            for (int c = g; c < g + 4; ++c) {
+                for (int r = 0; r < 8; ++r) wt[c * 8 + r] = 0;
+            }
             continue;
         }
-        int32_t d[8];
+        Lanes d[8];
         for (int r = 0; r < 8; ++r) {
-            int n = r * 8 + c;
-            d[r] = saturate16(int32_t{in[n]} * int32_t{q[n]});
+            if (r >= rows) {
+                d[r] = Lanes{0, 0, 0, 0};
+                continue;
+            }
+            const int n = r * 8 + g;
+            Lanes a = {in[n], in[n + 1], in[n + 2], in[n + 3]};
+            Lanes b = {q[n], q[n + 1], q[n + 2], q[n + 3]};
+            d[r] = saturateLanes(a * b);
         }
-        int32_t o[8];
-        fastPass(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], o);
-        for (int r = 0; r < 8; ++r) ws[r * 8 + c] = saturate16(o[r]);
+        Lanes o[8];
+        if (rows == 1) {
+            for (int r = 0; r < 8; ++r) o[r] = d[0];
+        } else {
+            fastPass(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], o);
+            for (int r = 0; r < 8; ++r) o[r] = saturateLanes(o[r]);
+        }
+        for (int r = 0; r < 8; ++r) {
+            for (int i = 0; i < 4; ++i) wt[(g + i) * 8 + r] = o[r][i];
+        }
     }
-    for (int r = 0; r < 8; ++r) {
-        const int32_t* w = ws + r * 8;
-        uint8_t* o8 = out + r * stride;
-        if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
-            uint8_t v = clampSample(((w[0] + 16) >> 5) + 128);
-            std::fill(o8, o8 + 8, v);
-            continue;
+    // Row pass over four rows at a time, descaled and clamped.
+    for (int g = 0; g < 8; g += 4) {
+        Lanes w[8];
+        for (int c = 0; c < 8; ++c) {
+            const int32_t* p = wt + c * 8 + g;
+            w[c] = Lanes{p[0], p[1], p[2], p[3]};
         }
-        int32_t o[8];
-        fastPass(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], o);
-        for (int i = 0; i < 8; ++i) o8[i] = clampSample(((int64_t{o[i]} + 16) >> 5) + 128);
+        Lanes o[8];
+        if (cols == 1) {
+            for (int c = 0; c < 8; ++c) o[c] = w[0];
+        } else {
+            fastPass(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], o);
+        }
+        for (int c = 0; c < 8; ++c) {
+            Lanes v = ((o[c] + 16) >> 5) + 128;
+            v = clampLanes(v);
+            for (int i = 0; i < 4; ++i) out[(g + i) * stride + c] = static_cast<uint8_t>(v[i]);
+        }
     }
 }

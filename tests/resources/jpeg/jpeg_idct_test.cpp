@@ -49,6 +49,52 @@ void makeBlock(uint32_t seed, int16_t block[64], int* highest) {
     }
 }
 
+// The fast IDCT written out plainly, one value at a time, as the decoder first had it: the
+// lane-parallel version must give the same samples bit for bit.
+int32_t saturate16(int32_t v) {
+    return v < -32768 ? -32768 : (v > 32767 ? 32767 : v);
+}
+
+void plainFastPass(const int32_t in[8], int32_t out[8]) {
+    auto mul = [](int32_t v, int32_t c) { return (v * c + 128) >> 8; };
+    int32_t a10 = in[0] + in[4], a11 = in[0] - in[4], a13 = in[2] + in[6];
+    int32_t a12 = mul(in[2] - in[6], 362) - a13;
+    int32_t e0 = a10 + a13, e3 = a10 - a13, e1 = a11 + a12, e2 = a11 - a12;
+    int32_t z13 = in[5] + in[3], z10 = in[5] - in[3], z11 = in[1] + in[7], z12 = in[1] - in[7];
+    int32_t o7 = z11 + z13;
+    int32_t b11 = mul(z11 - z13, 362);
+    int32_t z5 = mul(z10 + z12, 473);
+    int32_t b10 = mul(z12, 277) - z5;
+    int32_t b12 = mul(z10, -669) + z5;
+    int32_t o6 = b12 - o7, o5 = b11 - o6, o4 = b10 + o5;
+    out[0] = e0 + o7;
+    out[7] = e0 - o7;
+    out[1] = e1 + o6;
+    out[6] = e1 - o6;
+    out[2] = e2 + o5;
+    out[5] = e2 - o5;
+    out[4] = e3 + o4;
+    out[3] = e3 - o4;
+}
+
+void plainFastIdct(const int16_t* in, const uint16_t* q, uint8_t* out) {
+    int32_t ws[64];
+    for (int c = 0; c < 8; ++c) {
+        int32_t d[8], o[8];
+        for (int r = 0; r < 8; ++r) d[r] = saturate16(int32_t{in[r * 8 + c]} * q[r * 8 + c]);
+        plainFastPass(d, o);
+        for (int r = 0; r < 8; ++r) ws[r * 8 + c] = saturate16(o[r]);
+    }
+    for (int r = 0; r < 8; ++r) {
+        int32_t o[8];
+        plainFastPass(ws + r * 8, o);
+        for (int i = 0; i < 8; ++i) {
+            int64_t v = ((int64_t{o[i]} + 16) >> 5) + 128;
+            out[r * 8 + i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+}
+
 }  // namespace
 
 TEST(JpegIdct, ZigzagIsAPermutationInTheStandardOrder) {
@@ -150,4 +196,30 @@ TEST(JpegIdct, ExtremeCoefficientsSaturate) {
     block[0] = -32768;
     jpegIdctFast(block, bigQuant, 0, out, 8);
     EXPECT_EQ(out[63], 0);
+}
+
+// Real-looking blocks cut off at every highest position, and hostile ones with extreme values
+// and quantisers, against the plain form.
+TEST(JpegIdct, FastIdctEqualsThePlainForm) {
+    uint16_t scaled[64];
+    for (int n = 0; n < 64; ++n) scaled[n] = jpegPrescaleQuant(n, 2 + (n * 7) % 29);
+    uint16_t huge[64];
+    for (int n = 0; n < 64; ++n) huge[n] = static_cast<uint16_t>(40000 + n * 397);
+    for (uint32_t seed = 0; seed < 3000; ++seed) {
+        int16_t block[64];
+        int highest = 0;
+        makeBlock(seed, block, &highest);
+        int cut = static_cast<int>(seed % 64);
+        for (int k = cut + 1; k < 64; ++k) block[kJpegZigzag[k]] = 0;
+        if (seed % 5 == 0) {
+            for (int k = 0; k <= cut; ++k) {
+                block[kJpegZigzag[k]] = static_cast<int16_t>(((seed + k) % 3 == 0) ? -32768 : 32767);
+            }
+        }
+        const uint16_t* q = seed % 3 == 0 ? huge : scaled;
+        uint8_t expected[64], got[64];
+        plainFastIdct(block, q, expected);
+        jpegIdctFast(block, q, cut, got, 8);
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(got[i], expected[i]) << seed << " at " << i;
+    }
 }
