@@ -100,6 +100,11 @@ class JpegDecoder {
         bool built = false;
         int32_t lookup[256] = {};  // next 8 bits -> (length << 8) | symbol, or -(pair + 1)
         int32_t nodes[512] = {};   // child pairs for longer codes: symbol or -(pair + 1)
+        // The next 10 bits -> (length << 8) | symbol, 0 when the code is longer.
+        uint16_t fast[1024] = {};
+        // The next 10 bits -> (value << 16) | (symbol << 4) | length when a code with a nonzero
+        // size and its extra bits fit in them together (length counts both), else 0.
+        int32_t combined[1024] = {};
     };
     struct Component {
         int id = 0;

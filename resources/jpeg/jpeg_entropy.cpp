@@ -70,6 +70,11 @@ inline int JpegDecoder::receiveExtend(int s) {
 
 inline int JpegDecoder::decodeSymbol(const HuffmanTable& table) {
     if (bitCount_ < 16) fillBits();
+    unsigned quick = table.fast[(bitBuffer_ >> (bitCount_ - 10)) & 1023];
+    if (quick != 0) {
+        bitCount_ -= static_cast<int>(quick >> 8);
+        return static_cast<int>(quick & 0xFF);
+    }
     int32_t entry = table.lookup[(bitBuffer_ >> (bitCount_ - 8)) & 0xFF];
     if (entry >= 0) {
         bitCount_ -= entry >> 8;
@@ -131,6 +136,34 @@ void JpegDecoder::buildHuffmanTable(HuffmanTable& table) {
     }
     for (int32_t& entry : table.lookup) {
         if (entry == 0) entry = 8 << 8;
+    }
+    // The 10-bit tables give what the 8-bit look-up and the tree walk give for every code of
+    // up to 10 bits (an unused 8-bit prefix included).
+    for (uint32_t p = 0; p < 1024; ++p) {
+        int32_t entry = table.lookup[p >> 2];
+        uint16_t quick = 0;
+        if (entry >= 0) {
+            quick = static_cast<uint16_t>(entry);
+        } else {
+            int32_t next = table.nodes[(-entry - 1) * 2 + ((p >> 1) & 1)];
+            if (next >= 0) {
+                quick = static_cast<uint16_t>((9 << 8) | next);
+            } else {
+                int32_t last = table.nodes[(-next - 1) * 2 + (p & 1)];
+                if (last >= 0) quick = static_cast<uint16_t>((10 << 8) | last);
+            }
+        }
+        table.fast[p] = quick;
+        table.combined[p] = 0;
+        int length = quick >> 8;
+        int symbol = quick & 0xFF;
+        int s = symbol & 15;
+        if (quick == 0 || s == 0 || length + s > 10) continue;
+        int bits = static_cast<int>((p >> (10 - length - s)) & ((1u << s) - 1));
+        int value = bits < (1 << (s - 1)) ? bits - (1 << s) + 1 : bits;
+        table.combined[p] = static_cast<int32_t>((static_cast<uint32_t>(value) << 16) |
+                                                 static_cast<uint32_t>(symbol << 4) |
+                                                 static_cast<uint32_t>(length + s));
     }
     table.built = true;
 }
@@ -268,15 +301,41 @@ void JpegDecoder::decodeSequentialBlock(int16_t* block, uint8_t* highest, const 
     const int previous = *highest < 63 ? *highest : 63;
     for (int k = 1; k <= previous; ++k) block[kJpegZigzag[k]] = 0;
 
-    int s = decodeSymbol(dc);
-    if (s > 15) fail(kJpegBadData);
-    int32_t pred = static_cast<int32_t>(static_cast<uint32_t>(*predictor) +
-                                        static_cast<uint32_t>(receiveExtend(s)));
+    // Codes whose extra bits fit in the next 10 bits with them decode in one look-up; the
+    // buffer is topped up exactly where the step-by-step reading would top it up.
+    if (bitCount_ < 16) fillBits();
+    int diff = 0;
+    int32_t both = dc.combined[(bitBuffer_ >> (bitCount_ - 10)) & 1023];
+    if (both != 0) {
+        bitCount_ -= both & 15;
+        if (((both >> 4) & 0xFF) > 15) fail(kJpegBadData);
+        diff = both >> 16;
+    } else {
+        int s = decodeSymbol(dc);
+        if (s > 15) fail(kJpegBadData);
+        diff = receiveExtend(s);
+    }
+    int32_t pred =
+        static_cast<int32_t>(static_cast<uint32_t>(*predictor) + static_cast<uint32_t>(diff));
     *predictor = pred;
     block[0] = quant != nullptr ? static_cast<int16_t>(static_cast<uint32_t>(pred) * quant[0])
                                 : static_cast<int16_t>(pred);
     int last = 0;
+    int s = 0;
     for (int k = 1; k < 64;) {
+        if (bitCount_ < 16) fillBits();
+        both = ac.combined[(bitBuffer_ >> (bitCount_ - 10)) & 1023];
+        if (both != 0) {
+            bitCount_ -= both & 15;
+            k += (both >> 8) & 15;
+            if (k > 63) fail(kJpegBadData);
+            int v = both >> 16;
+            block[kJpegZigzag[k]] =
+                static_cast<int16_t>(quant != nullptr ? v * static_cast<int>(quant[k]) : v);
+            last = k;
+            ++k;
+            continue;
+        }
         int rs = decodeSymbol(ac);
         int r = rs >> 4;
         s = rs & 15;
