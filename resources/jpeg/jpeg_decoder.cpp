@@ -16,6 +16,28 @@ inline int ceilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
 
+// Sample clamping by look-up: kClamp[v + kClampOffset] for v in -kClampOffset..511.
+constexpr int kClampOffset = 512;
+struct ClampTable {
+    uint8_t values[1024 + 512] = {};
+    constexpr ClampTable() {
+        for (int i = 0; i < 1024 + 512; ++i) {
+            int v = i - kClampOffset;
+            values[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+};
+constexpr ClampTable kClamp;
+
+// One RGB0 pixel from a luma sample and the three chroma offsets (each within -256..256).
+inline void putPixel(uint8_t* p, int l, int dr, int dg, int db) {
+    const uint8_t* c = kClamp.values + kClampOffset + l;
+    p[0] = c[dr];
+    p[1] = c[dg];
+    p[2] = c[db];
+    p[3] = 0;
+}
+
 }  // namespace
 
 JpegDecoder::JpegDecoder(JpegInputStream* stream, bool useMmx)
@@ -456,6 +478,25 @@ void JpegDecoder::convertLinePair(int y, uint8_t* out0, uint8_t* out1) const {
     const uint8_t* cb = planes_[1] + (y >> 1) * planeStride_[1];
     const uint8_t* cr = planes_[2] + (y >> 1) * planeStride_[2];
     const int hs = mcuWidth_ == 16 ? 1 : 0;
+    if (hs == 1) {
+        // Each chroma sample serves two pixels on each of the two lines.
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+            int b = cb[x >> 1], r = cr[x >> 1];
+            int dr = crR_[r], dg = (cbG_[b] + crG_[r]) >> 16, db = cbB_[b];
+            putPixel(out0 + 4 * x, l0[x], dr, dg, db);
+            putPixel(out0 + 4 * x + 4, l0[x + 1], dr, dg, db);
+            putPixel(out1 + 4 * x, l1[x], dr, dg, db);
+            putPixel(out1 + 4 * x + 4, l1[x + 1], dr, dg, db);
+        }
+        if (x < width) {
+            int b = cb[x >> 1], r = cr[x >> 1];
+            int dr = crR_[r], dg = (cbG_[b] + crG_[r]) >> 16, db = cbB_[b];
+            putPixel(out0 + 4 * x, l0[x], dr, dg, db);
+            putPixel(out1 + 4 * x, l1[x], dr, dg, db);
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x) {
         int b = cb[x >> hs], r = cr[x >> hs];
         int dr = crR_[r], dg = (cbG_[b] + crG_[r]) >> 16, db = cbB_[b];
