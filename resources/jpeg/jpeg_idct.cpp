@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +73,22 @@ inline void accuratePass(int64_t i0, int64_t i1, int64_t i2, int64_t i3, int64_t
 
 // Four 32-bit lanes (GCC/Clang vector extension; plain SSE2 code on x86-64).
 typedef int32_t Lanes __attribute__((vector_size(16)));
+
+typedef int16_t Short4 __attribute__((vector_size(8)));
+typedef uint16_t Ushort4 __attribute__((vector_size(8)));
+typedef uint8_t Byte4 __attribute__((vector_size(4)));
+
+// The 4 x 4 transpose of rows a, b, c, d into out[0..3].
+inline void transpose(Lanes a, Lanes b, Lanes c, Lanes d, Lanes out[4]) {
+    Lanes t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    Lanes t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    Lanes t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    Lanes t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 
 inline Lanes selectLanes(Lanes mask, Lanes a, Lanes b) {
     return (a & mask) | (b & ~mask);
@@ -215,17 +232,15 @@ void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* ou
         return;
     }
     // Dequantised values live in 16-bit lanes: products and pass results saturate. Both passes
-    // run four lanes at a time; a column whose coefficients are all zero passes through as its
-    // (zero) value, which is what the full pass gives it.
+    // run four lanes at a time; rows and columns past the highest coefficient hold zeros, which
+    // the full pass would carry through unchanged.
     const int rows = kUsedRows[highest < 63 ? highest : 63];
     const int cols = kUsedColumns[highest < 63 ? highest : 63];
-    // Column pass, its results stored transposed: wt[8 * column + row].
-    alignas(16) int32_t wt[64];
-    for (int g = 0; g < 8; g += 4) {
-        if (g >= cols) {
-            for (int c = g; c < g + 4; ++c) {
-                for (int r = 0; r < 8; ++r) wt[c * 8 + r] = 0;
-            }
+    // Column pass: ws[g][r] holds columns 4g..4g+3 of row r.
+    Lanes ws[2][8];
+    for (int g = 0; g < 2; ++g) {
+        if (4 * g >= cols) {
+            for (int r = 0; r < 8; ++r) ws[g][r] = Lanes{0, 0, 0, 0};
             continue;
         }
         Lanes d[8];
@@ -234,28 +249,27 @@ void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* ou
                 d[r] = Lanes{0, 0, 0, 0};
                 continue;
             }
-            const int n = r * 8 + g;
-            Lanes a = {in[n], in[n + 1], in[n + 2], in[n + 3]};
-            Lanes b = {q[n], q[n + 1], q[n + 2], q[n + 3]};
-            d[r] = saturateLanes(a * b);
+            const int n = r * 8 + 4 * g;
+            Short4 a;
+            Ushort4 b;
+            std::memcpy(&a, in + n, sizeof a);
+            std::memcpy(&b, q + n, sizeof b);
+            d[r] = saturateLanes(__builtin_convertvector(a, Lanes) *
+                                 __builtin_convertvector(b, Lanes));
         }
-        Lanes o[8];
         if (rows == 1) {
-            for (int r = 0; r < 8; ++r) o[r] = d[0];
+            for (int r = 0; r < 8; ++r) ws[g][r] = d[0];
         } else {
-            fastPass(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], o);
-            for (int r = 0; r < 8; ++r) o[r] = saturateLanes(o[r]);
-        }
-        for (int r = 0; r < 8; ++r) {
-            for (int i = 0; i < 4; ++i) wt[(g + i) * 8 + r] = o[r][i];
+            fastPass(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], ws[g]);
+            for (int r = 0; r < 8; ++r) ws[g][r] = saturateLanes(ws[g][r]);
         }
     }
-    // Row pass over four rows at a time, descaled and clamped.
-    for (int g = 0; g < 8; g += 4) {
+    // Row pass on four rows at a time (columns turned into lanes), descaled and clamped.
+    for (int h = 0; h < 2; ++h) {
         Lanes w[8];
-        for (int c = 0; c < 8; ++c) {
-            const int32_t* p = wt + c * 8 + g;
-            w[c] = Lanes{p[0], p[1], p[2], p[3]};
+        for (int g = 0; g < 2; ++g) {
+            transpose(ws[g][4 * h], ws[g][4 * h + 1], ws[g][4 * h + 2], ws[g][4 * h + 3],
+                      w + 4 * g);
         }
         Lanes o[8];
         if (cols == 1) {
@@ -263,10 +277,14 @@ void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* ou
         } else {
             fastPass(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], o);
         }
-        for (int c = 0; c < 8; ++c) {
-            Lanes v = ((o[c] + 16) >> 5) + 128;
-            v = clampLanes(v);
-            for (int i = 0; i < 4; ++i) out[(g + i) * stride + c] = static_cast<uint8_t>(v[i]);
+        for (int c = 0; c < 8; ++c) o[c] = clampLanes(((o[c] + 16) >> 5) + 128);
+        for (int g = 0; g < 2; ++g) {
+            Lanes t[4];
+            transpose(o[4 * g], o[4 * g + 1], o[4 * g + 2], o[4 * g + 3], t);
+            for (int i = 0; i < 4; ++i) {
+                Byte4 bytes = __builtin_convertvector(t[i], Byte4);
+                std::memcpy(out + (4 * h + i) * stride + 4 * g, &bytes, sizeof bytes);
+            }
         }
     }
 }
