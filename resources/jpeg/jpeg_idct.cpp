@@ -224,7 +224,15 @@ void jpegIdctAccurate(const int16_t* in, int highest, uint8_t* out, int stride) 
     }
 }
 
-void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* out, int stride) {
+// Built twice where the compiler can: for SSE4.1 (native 32-bit lane multiplies, minima and
+// maxima) and for the plain x86-64 baseline; the loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(MORVALENT_JPEG_BASELINE_ONLY)
+#define MORVALENT_JPEG_CLONES __attribute__((target_clones("sse4.1", "default")))
+#else
+#define MORVALENT_JPEG_CLONES
+#endif
+
+MORVALENT_JPEG_CLONES void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* out, int stride) {
     if (highest == 0) {
         int32_t dc = saturate16(int32_t{in[0]} * int32_t{q[0]});
         uint8_t v = clampSample(((dc + 16) >> 5) + 128);
