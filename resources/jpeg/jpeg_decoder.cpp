@@ -6,6 +6,10 @@
 
 #include "resources/jpeg/jpeg_idct.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline uint8_t clamp255(int v) {
@@ -37,6 +41,70 @@ inline void putPixel(uint8_t* p, int l, int dr, int dg, int db) {
     p[2] = c[db];
     p[3] = 0;
 }
+
+#if defined(__SSE2__)
+// Sixteen pixels on each of two lines from eight chroma samples, the same integer arithmetic
+// as the look-up tables: crR = (91882 d + 32768) >> 16, cbB = (116130 d + 32768) >> 16 and
+// G = (-22554 db - 46802 dr + 32768) >> 16, each factor split so the 16-bit multiply-adds
+// reach the same 32-bit sums.
+inline void convertSixteenPairs(const uint8_t* l0, const uint8_t* l1, const uint8_t* cb,
+                                const uint8_t* cr, uint8_t* out0, uint8_t* out1) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(128);
+    __m128i b = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero), bias);
+    __m128i r = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero), bias);
+    const __m128i one = _mm_set1_epi16(1);
+    // (d, 1) pairs against (factor, 32768 split as 16384 + 16384 twice).
+    auto scaled = [&](__m128i d, short factor) {
+        const __m128i f = _mm_set_epi16(16384, factor, 16384, factor, 16384, factor, 16384, factor);
+        __m128i lo = _mm_unpacklo_epi16(d, one);
+        __m128i hi = _mm_unpackhi_epi16(d, one);
+        __m128i sumLo = _mm_add_epi32(_mm_madd_epi16(lo, f), _mm_set1_epi32(16384));
+        __m128i sumHi = _mm_add_epi32(_mm_madd_epi16(hi, f), _mm_set1_epi32(16384));
+        return _mm_packs_epi32(_mm_srai_epi32(sumLo, 16), _mm_srai_epi32(sumHi, 16));
+    };
+    // 91882 = 65536 + 26346; 116130 = 2 * 65536 - 14942.
+    __m128i dr = _mm_add_epi16(r, scaled(r, 26346));
+    __m128i db = _mm_add_epi16(_mm_add_epi16(b, b), scaled(b, -14942));
+    // -46802 = -65536 + 18734.
+    const __m128i gf = _mm_set_epi16(18734, -22554, 18734, -22554, 18734, -22554, 18734, -22554);
+    __m128i gLo =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(b, r), gf), _mm_set1_epi32(32768));
+    __m128i gHi =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(b, r), gf), _mm_set1_epi32(32768));
+    __m128i dg =
+        _mm_sub_epi16(_mm_packs_epi32(_mm_srai_epi32(gLo, 16), _mm_srai_epi32(gHi, 16)), r);
+
+    const __m128i offsets[3][2] = {
+        {_mm_unpacklo_epi16(dr, dr), _mm_unpackhi_epi16(dr, dr)},
+        {_mm_unpacklo_epi16(dg, dg), _mm_unpackhi_epi16(dg, dg)},
+        {_mm_unpacklo_epi16(db, db), _mm_unpackhi_epi16(db, db)},
+    };
+    const uint8_t* lines[2] = {l0, l1};
+    uint8_t* outs[2] = {out0, out1};
+    for (int line = 0; line < 2; ++line) {
+        __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[line]));
+        __m128i lLo = _mm_unpacklo_epi8(l, zero);
+        __m128i lHi = _mm_unpackhi_epi8(l, zero);
+        __m128i c[3];
+        for (int k = 0; k < 3; ++k) {
+            c[k] = _mm_packus_epi16(_mm_add_epi16(lLo, offsets[k][0]),
+                                    _mm_add_epi16(lHi, offsets[k][1]));
+        }
+        __m128i rgLo = _mm_unpacklo_epi8(c[0], c[1]);
+        __m128i rgHi = _mm_unpackhi_epi8(c[0], c[1]);
+        __m128i b0Lo = _mm_unpacklo_epi8(c[2], zero);
+        __m128i b0Hi = _mm_unpackhi_epi8(c[2], zero);
+        __m128i* o = reinterpret_cast<__m128i*>(outs[line]);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(rgLo, b0Lo));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(rgLo, b0Lo));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(rgHi, b0Hi));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(rgHi, b0Hi));
+    }
+}
+#endif
 
 }  // namespace
 
@@ -481,6 +549,11 @@ void JpegDecoder::convertLinePair(int y, uint8_t* out0, uint8_t* out1) const {
     if (hs == 1) {
         // Each chroma sample serves two pixels on each of the two lines.
         int x = 0;
+#if defined(__SSE2__)
+        for (; x + 16 <= width; x += 16) {
+            convertSixteenPairs(l0 + x, l1 + x, cb + x / 2, cr + x / 2, out0 + 4 * x, out1 + 4 * x);
+        }
+#endif
         for (; x + 1 < width; x += 2) {
             int b = cb[x >> 1], r = cr[x >> 1];
             int dr = crR_[r], dg = (cbG_[b] + crG_[r]) >> 16, db = cbB_[b];

@@ -232,7 +232,8 @@ void jpegIdctAccurate(const int16_t* in, int highest, uint8_t* out, int stride) 
 #define MORVALENT_JPEG_CLONES
 #endif
 
-MORVALENT_JPEG_CLONES void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest, uint8_t* out, int stride) {
+MORVALENT_JPEG_CLONES void jpegIdctFast(const int16_t* in, const uint16_t* q, int highest,
+                                        uint8_t* out, int stride) {
     if (highest == 0) {
         int32_t dc = saturate16(int32_t{in[0]} * int32_t{q[0]});
         uint8_t v = clampSample(((dc + 16) >> 5) + 128);

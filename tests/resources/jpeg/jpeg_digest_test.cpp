@@ -119,7 +119,8 @@ TEST(JpegDecoderDigests, OutputMatchesTheKnownGoodDecoder) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string name, variant, mode, hex;
-        if (fields >> name >> variant >> mode >> hex) known[name + " " + variant + " " + mode] = hex;
+        if (fields >> name >> variant >> mode >> hex)
+            known[name + " " + variant + " " + mode] = hex;
     }
     ASSERT_EQ(known.size(), computed.size());
     for (const auto& [key, hex] : computed) {

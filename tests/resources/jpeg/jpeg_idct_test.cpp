@@ -213,7 +213,8 @@ TEST(JpegIdct, FastIdctEqualsThePlainForm) {
         for (int k = cut + 1; k < 64; ++k) block[kJpegZigzag[k]] = 0;
         if (seed % 5 == 0) {
             for (int k = 0; k <= cut; ++k) {
-                block[kJpegZigzag[k]] = static_cast<int16_t>(((seed + k) % 3 == 0) ? -32768 : 32767);
+                block[kJpegZigzag[k]] =
+                    static_cast<int16_t>(((seed + k) % 3 == 0) ? -32768 : 32767);
             }
         }
         const uint16_t* q = seed % 3 == 0 ? huge : scaled;
