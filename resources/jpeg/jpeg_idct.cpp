@@ -226,7 +226,9 @@ void jpegIdctAccurate(const int16_t* in, int highest, uint8_t* out, int stride) 
 
 // Built twice where the compiler can: for SSE4.1 (native 32-bit lane multiplies, minima and
 // maxima) and for the plain x86-64 baseline; the loader picks the one the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(MORVALENT_JPEG_BASELINE_ONLY)
+// Clang builds (the fuzz targets) take the baseline: its clones do not link there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(MORVALENT_JPEG_BASELINE_ONLY)
 #define MORVALENT_JPEG_CLONES __attribute__((target_clones("sse4.1", "default")))
 #else
 #define MORVALENT_JPEG_CLONES
