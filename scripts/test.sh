@@ -18,6 +18,13 @@ build() {  # build <dir> <cmake args...>
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DMORVALENT_SANITIZE=ON -DMORVALENT_BENCH=OFF
 
+# The fuzz targets are built (not run) with clang, so a change that breaks them shows here.
+if command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DMORVALENT_FUZZ=ON -DMORVALENT_TESTS=OFF \
+    -DMORVALENT_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+fi
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/tests/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
