@@ -20,6 +20,7 @@
 #include "resources/mesh_geometry.h"
 #include "tests/resources/model3ds/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/temp_asset_root.h"
 #include "tests/support/jpeg_reference.h"
 #include "toolkit/math/random.h"
 
@@ -74,11 +75,9 @@ class MeshSlotsGl : public ::testing::Test {
         gl = std::make_unique<EglTestContext>(kSize, kSize);
         ASSERT_TRUE(gl->ok()) << gl->error();
         ASSERT_TRUE(gl->makeCurrent());
-        root = fs::temp_directory_path() /
-               ("mesh_slots_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        assets = std::make_unique<TempAssetRoot>();
+        root = assets->path();
         fs::create_directories(root / "meshes");
-        setAssetRoot(root);
         ctx = std::make_unique<EngineContext>();
         ctx->compressionSwitch = false;
         progressSteps.clear();
@@ -100,8 +99,7 @@ class MeshSlotsGl : public ::testing::Test {
         ctx.reset();
         EglTestContext::releaseCurrent();
         gl.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        assets.reset();
     }
 
     void writeMesh(const std::string& name, const ModelSource3ds& model) {
@@ -119,6 +117,7 @@ class MeshSlotsGl : public ::testing::Test {
 
     std::unique_ptr<EglTestContext> gl;
     std::unique_ptr<EngineContext> ctx;
+    std::unique_ptr<TempAssetRoot> assets;
     fs::path root;
 };
 

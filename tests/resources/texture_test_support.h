@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/pixel_transforms.h"
+#include "tests/support/temp_asset_root.h"
 
 // A deterministic pattern of smooth ramps and edges (channels 1, 3 or 4 for CMYK).
 DecodedImage makePattern(int width, int height, int channels, int seed);
@@ -25,19 +26,3 @@ int maxDifference(const DecodedImage& a, const DecodedImage& b);
 
 // Mean absolute difference of the bytes; -1 when the shapes differ.
 double meanDifference(const DecodedImage& a, const DecodedImage& b);
-
-// A fresh folder made the asset root for the test's lifetime, then removed.
-class TempAssetRoot {
-  public:
-    TempAssetRoot();
-    ~TempAssetRoot();
-    TempAssetRoot(const TempAssetRoot&) = delete;
-    TempAssetRoot& operator=(const TempAssetRoot&) = delete;
-
-    // Writes bytes to the relative path (folders created).
-    void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
-    const std::filesystem::path& path() const { return root_; }
-
-  private:
-    std::filesystem::path root_;
-};

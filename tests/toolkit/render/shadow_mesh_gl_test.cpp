@@ -18,6 +18,7 @@
 #include "resources/model3ds/model3ds_writer.h"
 #include "tests/resources/model3ds/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/temp_asset_root.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"
@@ -54,22 +55,16 @@ class ShadowMeshGl : public ::testing::Test {
         gl = std::make_unique<EglTestContext>(kSize, kSize);
         ASSERT_TRUE(gl->ok()) << gl->error();
         ASSERT_TRUE(gl->makeCurrent());
-        root = fs::temp_directory_path() /
-               ("shadow_mesh_gl_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "cgeffects");
-        fs::create_directories(root / "meshes");
-        std::ofstream(root / "cgeffects" / "vertex_shadowtest.cpp") << kVertexShadowTest;
-        std::ofstream(root / "cgeffects" / "fragment_shadowtest.cpp") << kFragmentShadowTest;
+        assets = std::make_unique<TempAssetRoot>();
+        root = assets->path();
+        assets->writeText("cgeffects/vertex_shadowtest.cpp", kVertexShadowTest);
+        assets->writeText("cgeffects/fragment_shadowtest.cpp", kFragmentShadowTest);
         fs::copy_file(fs::path(MORVALENT_TEST_FIXTURES) / "shaders" / "fragment_test.cpp",
                       root / "cgeffects" / "fragment_test.cpp");
         ModelSource3ds model;
         const uint32_t groups[6] = {1, 2, 4, 8, 16, 32};
         model.meshes = {fixtures3ds::cube("CUBE", groups)};
-        const std::vector<uint8_t> bytes = writeModel3ds(model);
-        std::ofstream(root / "meshes" / "cube.3ds", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        setAssetRoot(root);
+        assets->write("meshes/cube.3ds", writeModel3ds(model));
         ctx = std::make_unique<EngineContext>();
         glViewport(0, 0, kSize, kSize);
         glClearColor(0, 0, 0, 1);
@@ -80,8 +75,7 @@ class ShadowMeshGl : public ::testing::Test {
         EglTestContext::releaseCurrent();
         if (gl) forgetShaderContextState(gl->nativeContext());
         gl.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        assets.reset();
     }
 
     std::array<int, 3> pixel(int x, int y) {
@@ -92,6 +86,7 @@ class ShadowMeshGl : public ::testing::Test {
 
     std::unique_ptr<EglTestContext> gl;
     std::unique_ptr<EngineContext> ctx;
+    std::unique_ptr<TempAssetRoot> assets;
     fs::path root;
 };
 
