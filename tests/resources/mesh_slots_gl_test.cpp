@@ -20,6 +20,7 @@
 #include "resources/mesh_geometry.h"
 #include "tests/resources/model3ds/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/test_quad.h"
 #include "tests/support/temp_asset_root.h"
 #include "tests/support/jpeg_reference.h"
 #include "toolkit/math/random.h"
@@ -110,9 +111,8 @@ class MeshSlotsGl : public ::testing::Test {
 
     // RGB of the pixel at (x, y), counted from the bottom left.
     std::array<int, 3> pixel(int x, int y) {
-        uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
+        const Rgba p = readRgba(x, y);
+        return {p[0], p[1], p[2]};
     }
 
     std::unique_ptr<EglTestContext> gl;

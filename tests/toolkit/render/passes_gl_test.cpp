@@ -19,6 +19,7 @@
 #include "resources/engine_context.h"
 #include "scenes/render_contexts.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/test_quad.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/pass_sizes.h"
@@ -29,8 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using Rgba = std::array<int, 4>;
 
 constexpr int kWindowSize = 64;  // pixels of the stand-in window
 constexpr int kTarget = 1000;    // scene-pass target id
@@ -190,11 +189,7 @@ class PassesGl : public ::testing::Test {
         return t;
     }
 
-    Rgba windowPixel(int x, int y) {
-        uint8_t p[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Rgba windowPixel(int x, int y) { return readRgba(x, y); }
 
     void scenePass(SceneDrawCallback draw, int program = 0, bool toPbuffer = true) {
         renderScenePass(ctx.get(), &rc, 0, draw, 0, 16, program, &ctx->camera, &ctx->lightPose,

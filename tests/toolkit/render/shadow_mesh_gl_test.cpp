@@ -18,6 +18,7 @@
 #include "resources/model3ds/model3ds_writer.h"
 #include "tests/resources/model3ds/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/test_quad.h"
 #include "tests/support/temp_asset_root.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -79,9 +80,8 @@ class ShadowMeshGl : public ::testing::Test {
     }
 
     std::array<int, 3> pixel(int x, int y) {
-        uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
+        const Rgba p = readRgba(x, y);
+        return {p[0], p[1], p[2]};
     }
 
     std::unique_ptr<EglTestContext> gl;
