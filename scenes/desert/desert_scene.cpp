@@ -1,4 +1,4 @@
-#include "scenes/desert_scene.h"
+#include "scenes/desert/desert_scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -8,7 +8,9 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
+#include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/math/matrix4d.h"
@@ -22,15 +24,6 @@
 DesertScene* DesertScene::current = nullptr;
 
 namespace {
-
-double clamp01(double x) {
-    return std::clamp(x, 0.0, 1.0);
-}
-
-// clamp((t − start) × rate, 0, 1): the scene's ramps.
-double ramp(double t, double start, double rate) {
-    return clamp01((t - start) * rate);
-}
 
 // The two points the target pose and the photographs are built from (single precision).
 constexpr TaggedVec4 kPointA{1, -11.0f, 21.5f, 2.0f};
@@ -46,39 +39,6 @@ constexpr double kPictureScale = 0.27;   // the picture quad's extent factor
 constexpr double kPictureHalfU = 0.088;  // world half-extents of the picture
 constexpr double kPictureHalfV = 0.084;
 constexpr float kPictureRaise = 0.0173f;  // window centre above the card centre, along v
-
-// Render size ratios that stay finite before the window exists.
-double renderAspect() {
-    return displaySize.renderHeight > 0
-               ? double(displaySize.renderWidth) / double(displaySize.renderHeight)
-               : 4.0 / 3.0;
-}
-double windowAspectCorrection() {
-    return displaySize.windowHeight > 0
-               ? double(displaySize.renderHeight) / double(displaySize.windowHeight)
-               : 1.0;
-}
-
-// Right and up axes of a quad facing a viewer that looks along `forward` with `up` above it.
-void facingAxes(const TaggedVec4& forward, const TaggedVec4& up, TaggedVec4* right,
-                TaggedVec4* upAxis) {
-    TaggedVec4 f = forward;
-    f.tag = 1;
-    f.normalize();
-    f.tag = 1;
-    crossVectors(&f, &up, right);
-    right->normalize();
-    right->tag = 1;
-    crossVectors(right, &f, upAxis);
-}
-
-// Turns the pair (u, v) by angle radians within its plane.
-void turnInPlane(TaggedVec4* u, TaggedVec4* v, double angle) {
-    const float c = float(std::cos(angle)), s = float(std::sin(angle));
-    const TaggedVec4 u0 = *u, v0 = *v;
-    *u = u0 * c + v0 * s;
-    *v = v0 * c - u0 * s;
-}
 
 }  // namespace
 
@@ -316,9 +276,7 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     // Composite on screen: the picture fades in over 2..7 s, the glows over the first 2.5 s.
     const double a = pictureLevel(t);
     const double g = glowLevel(t);
-    restoreWindowContext(ctx, rc);
-    disableCgProfiles(ctx);
-    gluLookAt(1.675, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    beginWindowComposite(ctx, rc);
     const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
 
     bindTableTexture(ctx, ids.passTarget);
