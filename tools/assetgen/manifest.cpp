@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "shell", kShellFiles);
     add(&entries, "loading screen", kLoadingScreenFiles);
     add(&entries, "night sky", kNightSkyFiles);
+    add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
     return entries;
 }

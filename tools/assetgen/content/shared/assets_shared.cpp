@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tools/assetgen/asset_table.h"
+#include "tools/assetgen/content/shared/shared_content.h"
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/noise.h"
 
@@ -158,4 +159,5 @@ void addSharedAssets(ProducerList* list) {
             "night sky", path, kFaceOptions[size_t(face)], [face] { return drawNightFace(face); },
             3));
     }
+    addBetweenScenesAssets(list);
 }
