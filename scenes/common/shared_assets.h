@@ -29,4 +29,10 @@ inline constexpr AssetFile kFiles[] = {
     {kWaterMap, AssetKind::JpegTexture},
 };
 
+// Files that one scene produces with its own content and other scenes load too.
+// The desert's sun glow: a white core in a quickly falling halo, black at the edges.
+inline constexpr char kGlowBlob[] = "textures/blob41b.jpg";
+// The desert's spark: a bright core with four thin rays, black at the edges.
+inline constexpr char kSpark[] = "textures/clouds4.jpg";
+
 }  // namespace shared_assets

@@ -4,6 +4,7 @@
 
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
+#include "scenes/faces_video/faces_video_assets.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ constexpr AssetFile kLoadingScreenFiles[] = {
     {"textures/loader.jpg", AssetKind::JpegTexture},
     {"cgeffects/fragment_Blur256.cpp", AssetKind::Effect},
 };
-// The night sky cube's faces (loaded by the faces scene, drawn by several).
-constexpr AssetFile kNightSkyFiles[] = {
-    {"textures/1night_posx.jpg", AssetKind::JpegTexture},
-    {"textures/1night_negx.jpg", AssetKind::JpegTexture},
-    {"textures/1night_posy.jpg", AssetKind::JpegTexture},
-    {"textures/1night_negy.jpg", AssetKind::JpegTexture},
-    {"textures/1night_posz.jpg", AssetKind::JpegTexture},
-    {"textures/1night_negz.jpg", AssetKind::JpegTexture},
-};
 
 void add(std::vector<ManifestEntry>* out, const char* group, std::span<const AssetFile> files) {
     for (const AssetFile& f : files) out->push_back(ManifestEntry{group, f});
@@ -36,8 +28,8 @@ std::vector<ManifestEntry> assetManifest() {
     std::vector<ManifestEntry> entries;
     add(&entries, "shell", kShellFiles);
     add(&entries, "loading screen", kLoadingScreenFiles);
-    add(&entries, "night sky", kNightSkyFiles);
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
+    add(&entries, "faces video", faces_video_assets::kFiles);
     return entries;
 }
