@@ -3,6 +3,7 @@
 // replaces its slot's null here.
 
 #include "scenes/desert/desert_scene.h"
+#include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/loading_screen.h"
 #include "shell/loader.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr SceneFactories kFactories = {
     {
         makeScene<DesertScene>,  // 0
-        nullptr,                 // 1 FacesVideoScene
+        makeScene<FacesVideoScene>,  // 1
         nullptr,                 // 2 MaskHandScene
         nullptr,                 // 3 LiquidPlantsScene
         nullptr,                 // 4 StatueHeartScene
