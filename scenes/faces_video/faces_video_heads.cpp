@@ -204,7 +204,9 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
             const double alpha = clamp01(start - 0.6 - 0.1 * j) * (1.0 - ramp(t, 25.4, 0.3));
             const double angle = (5.0 * t + 360.0) * randomTable[4 * j + 3];
             const double size = 2.8 * (1.0 - clamp01(0.3 * (t - 25.0 - 0.0025 * j)));
-            if (!(z < kHighestPoint)) continue;
+            // A drop of no opacity changes nothing (it writes no depth either): all but the
+            // first four, whose share of the fade-in runs out.
+            if (!(z < kHighestPoint) || !(alpha > 0.0)) continue;
             glColor4d(0.24, 0.2, 0.2, alpha);
             glPushMatrix();
             glTranslated(0.6 * p.x, 0.6 * p.y, z);

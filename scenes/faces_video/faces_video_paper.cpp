@@ -77,6 +77,59 @@ SheetPlace nextSheet(double t2, bool placed) {
     return s;
 }
 
+// Tells which sprites lie wholly behind the opaque middle of the first sheet, as seen through
+// the current modelview, so that they need not be drawn: every sprite is a camera-facing square
+// at one eye-space depth, and a sprite farther away whose outline falls inside the first sheet's
+// opaque square on screen fails the depth test everywhere.
+class SheetCover {
+  public:
+    // The first sheet at the world origin, its opaque middle `coreHalf` across from its centre
+    // (0: it hides nothing).
+    SheetCover(double coreHalf) {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview_);
+        const Eye c = eye(0.0, 0.0, 0.0);
+        depth_ = c.z;
+        valid_ = coreHalf > 0.0 && c.z < -kNearest;
+        if (!valid_) return;
+        left_ = (c.x - coreHalf) / -c.z;
+        right_ = (c.x + coreHalf) / -c.z;
+        bottom_ = (c.y - coreHalf) / -c.z;
+        top_ = (c.y + coreHalf) / -c.z;
+    }
+    // A sprite centred at world (x, y, z) whose corners lie within `radius` of its centre.
+    bool hides(double x, double y, double z, double radius) const {
+        if (!valid_) return false;
+        const Eye e = eye(x, y, z);
+        if (!(e.z < depth_ - kNearest)) return false;
+        const double w = -e.z;
+        return (e.x - radius) / w > left_ && (e.x + radius) / w < right_ &&
+               (e.y - radius) / w > bottom_ && (e.y + radius) / w < top_;
+    }
+
+  private:
+    static constexpr double kNearest = 0.01;  // scene units
+    struct Eye {
+        double x, y, z;
+    };
+    Eye eye(double x, double y, double z) const {
+        const double* m = modelview_;  // column-major
+        return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                m[2] * x + m[6] * y + m[10] * z + m[14]};
+    }
+    double modelview_[16] = {};
+    double depth_ = 0.0;
+    bool valid_ = false;
+    double left_ = 0.0, right_ = 0.0, bottom_ = 0.0, top_ = 0.0;
+};
+
+// The share of the torn paper's half-size that is opaque in every direction (the torn edge lies
+// outside it).
+constexpr double kPaperCore = 0.65;
+
+double cornerRadius(double sx, double sy) {
+    return std::sqrt(sx * sx + sy * sy);
+}
+
 }  // namespace
 
 void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
@@ -163,6 +216,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
     bindTableTexture(ctx, kPaperTexture);
+    const double firstSize = 15.0 * ease(clamp01((t2 - 1.0) * 0.3), 1.0);
+    const SheetCover cover(kPaperCore * firstSize);
     seedRandom(42334);
     for (int m = 0; m < kSprites; ++m) {
         const SheetPlace s = nextSheet(t2, m > 0);
@@ -174,7 +229,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
             continue;
         }
         glColor4d(0.3 * s.depth, 0.4 * s.depth, 0.7 * s.depth, 1.0);
-        if (o > 0.0) spriteAt(s.x, s.y, s.z, s.turn + s.spin + 30.0 * (1.0 - o), size, size);
+        if (o > 0.0 && !cover.hides(s.x, s.y, s.z, cornerRadius(size, size)))
+            spriteAt(s.x, s.y, s.z, s.turn + s.spin + 30.0 * (1.0 - o), size, size);
     }
 
     // Blood on the paper: a splash below the middle and three runs around it, then stains on the
@@ -205,7 +261,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         bindTableTexture(ctx, m % 2 == 1 ? kBloodSplashTexture : kBloodRunTexture);
         glColor4d(0.55 + 0.35 * s.depth, 0.02, 0.03, 0.7 * o);
         const double size = (3.0 + 4.0 * s.depth) * ease(o, 1.0);
-        if (o > 0.001) spriteAt(s.x, s.y, s.z + 0.05, s.turn + 0.5 * s.spin, size, 1.3 * size);
+        if (o > 0.001 && !cover.hides(s.x, s.y, s.z + 0.05, cornerRadius(size, 1.3 * size)))
+            spriteAt(s.x, s.y, s.z + 0.05, s.turn + 0.5 * s.spin, size, 1.3 * size);
     }
 
     // Scraps torn from the sheets, lying over the blood, lighter and smaller.
@@ -223,7 +280,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const double shade = 0.35 + 0.4 * s.depth;
         glColor4d(shade, 0.95 * shade, 0.9 * shade, 1.0);
         const double size = 5.0 * o;
-        if (o > 0.0)
+        if (o > 0.0 &&
+            !cover.hides(s.x + 3.0, s.y - 2.0, s.z + 0.1, cornerRadius(size, 0.7 * size)))
             spriteAt(s.x + 3.0, s.y - 2.0, s.z + 0.1, s.turn - 2.0 * s.spin + 90.0, size,
                      0.7 * size);
     }
