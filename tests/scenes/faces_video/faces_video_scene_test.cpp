@@ -24,22 +24,13 @@
 #include "scenes/faces_video/faces_video_assets.h"
 #include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/faces_video/outline_generations.h"
+#include "tests/support/reference_lcg.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/generator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The generator the scenes rely on, written out independently.
-struct ReferenceLcg {
-    uint32_t state;
-    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
-    double unit() {
-        state = state * 214013u + 2531011u;
-        return double((state >> 16) & 0x7FFFu) * (1.0 / 32767.0);
-    }
-};
 
 FrameState playing(bool openingFinished = true) {
     FrameState fs;
