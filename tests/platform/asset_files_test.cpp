@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/asset_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -11,10 +12,6 @@ namespace {
 class AssetFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("morvalent-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "meshes");
         fs::create_directories(root / "textures");
         std::ofstream(root / "meshes" / "desert5.3ds") << "mesh";
@@ -22,11 +19,9 @@ protected:
         std::ofstream(root / "secret.txt") << "x";
         setAssetRoot(root / "");
     }
-    void TearDown() override {
-        setAssetRoot(".");
-        fs::remove_all(root);
-    }
-    fs::path root;
+    void TearDown() override { setAssetRoot("."); }
+    TempFolder folder{"asset-files"};
+    const fs::path root = folder.path();
 };
 
 TEST_F(AssetFilesTest, ResolvesProgramSpellings) {

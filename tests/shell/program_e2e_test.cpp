@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,14 +21,17 @@ class ProgramRunEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(SHELL_TEST_TREE "/textures")) << "no asset tree";
-        dataFolder = fs::temp_directory_path() / ("morvalent_e2e_" + std::to_string(getpid()));
-        fs::create_directories(dataFolder);
+        folder_ = new TempFolder("e2e-data");
+        dataFolder = folder_->path();
     }
     void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dataFolder, ignored);
+        delete folder_;
+        folder_ = nullptr;
     }
     static inline fs::path dataFolder;
+
+  private:
+    static inline TempFolder* folder_ = nullptr;
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ProgramRunEnvironment);
 
