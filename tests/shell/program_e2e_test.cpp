@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/own_x_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -95,9 +96,14 @@ TEST(ProgramRun, FadeOutOnTheRealClockEndsTheRun) {
     EXPECT_EQ(run.code, 0) << run.output;
 }
 
+// The runs that depend on which display modes the X server offers have a server of their own
+// with one mode, 1280x1024.
 TEST(ProgramRun, UnsupportedFullScreenGoesOnWindowed) {
-    const ProgramResult run = runMorvalent(
-        "", "--no-dialog --fullscreen --size 1024x768 --noninteractive --run-seconds 0.3");
+    const OwnXServer server(1280, 1024);
+    ASSERT_TRUE(server.ready()) << server.error();
+    const ProgramResult run =
+        runMorvalent("DISPLAY=" + server.display(),
+                     "--no-dialog --fullscreen --size 1024x768 --noninteractive --run-seconds 0.3");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("KVT GL ;-): The Requested Fullscreen Mode"), std::string::npos);
     EXPECT_NE(run.output.find("window 1024x768,"), std::string::npos) << run.output;
@@ -105,9 +111,12 @@ TEST(ProgramRun, UnsupportedFullScreenGoesOnWindowed) {
 
 TEST(ProgramRun, DialogDefaultsWhenNobodyCanAnswer) {
     // The screen's one mode, widescreen picture, full screen.
-    const ProgramResult run = runMorvalent("MORVALENT_NONINTERACTIVE=1", "--run-seconds 0.3");
+    const OwnXServer server(1280, 1024);
+    ASSERT_TRUE(server.ready()) << server.error();
+    const ProgramResult run = runMorvalent(
+        "DISPLAY=" + server.display() + " MORVALENT_NONINTERACTIVE=1", "--run-seconds 0.3");
     EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("full screen"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("window 1280x1024 full screen"), std::string::npos) << run.output;
 }
 
 TEST(ProgramRun, BadCommandLineIsOneLineAndCodeTwo) {
