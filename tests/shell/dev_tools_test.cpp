@@ -204,7 +204,7 @@ TEST(TimingLog, SmoothingUsesAlreadySmoothedNeighbours) {
     smoothTimingBuckets(&buckets);
     // Bucket 3: 20·42/42 = 20. Bucket 4 sees the smoothed bucket 3: 6·20/42.
     EXPECT_DOUBLE_EQ(buckets[3].value, 20.0);
-    EXPECT_DOUBLE_EQ(buckets[4].value, 6.0 * 20.0 / 42.0);
+    EXPECT_DOUBLE_EQ(buckets[4].value, 2.8571428571428571);  // 20 / 7
     EXPECT_EQ(buckets[5].value, 0.0);  // n − 4 = 4 is the last smoothed bucket
     EXPECT_EQ(buckets[2].value, 0.0);
 }

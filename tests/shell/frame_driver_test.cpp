@@ -239,31 +239,30 @@ TEST_F(FrameDriverTest, ReleaseModeZeroesMouseValues) {
 
     shellState.releaseMode = 0;
     frameAfter(10);
-    EXPECT_DOUBLE_EQ(frameState.debugX, 100 * 0.0175);
-    EXPECT_DOUBLE_EQ(frameState.debugY, -100 * 0.023333333333333334);
+    EXPECT_DOUBLE_EQ(frameState.debugX, 1.75);                // 100 pixels right of 400
+    EXPECT_DOUBLE_EQ(frameState.debugY, -2.3333333333333335);  // 100 pixels above 300
     EXPECT_EQ(frameState.wheel, 0.4);
     EXPECT_EQ(frameState.scrubMode, 1);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "overlay"), calls.end());
 }
 
+// The draws expected after the reseed were worked out with a separate script of the generator
+// (state × 214013 + 2531011 mod 2^32, bits 16..30): the 51st draw after seeding.
 TEST_F(FrameDriverTest, MusicReseedsFromDemoTimeAndDiscardsFifty) {
     shellState.musicEnabled = 1;
-    shellState.demoTime = 12.3456789;
+    shellState.demoTime = 12.3456789;  // seed 12345678, the microseconds truncated
     frameAfter(10);
-    seedRandom(static_cast<uint32_t>(static_cast<int64_t>(12.3456789 * 1000000.0)));
-    for (int i = 0; i < 50; ++i) nextRandom();
-    EXPECT_EQ(services.drawAfterSync, nextRandom());
+    EXPECT_EQ(services.drawAfterSync, 16623);
     EXPECT_EQ(frameState.musicLevel, 0.25);
 }
 
 TEST_F(FrameDriverTest, ReseedOutsideIntRangeIsDefined) {
-    // 5000 s is 5e9 microseconds: beyond int, taken through 64 bits and wrapped to the seed.
+    // 5000 s is 5e9 microseconds: beyond int, taken through 64 bits and wrapped to the seed
+    // 705032704.
     shellState.musicEnabled = 1;
     shellState.demoTime = 5000.0;
     frameAfter(10);
-    seedRandom(static_cast<uint32_t>(int64_t{5000000000}));
-    for (int i = 0; i < 50; ++i) nextRandom();
-    EXPECT_EQ(services.drawAfterSync, nextRandom());
+    EXPECT_EQ(services.drawAfterSync, 19490);
 }
 
 TEST_F(FrameDriverTest, NoReseedWithoutMusic) {
@@ -293,7 +292,8 @@ TEST_F(FrameDriverTest, FrameRateLogUsesSinglePrecisionBound) {
     frameAfter(0);
     frameAfter(4);
     ASSERT_EQ(services.rates.size(), 2u);
-    EXPECT_DOUBLE_EQ(services.rates[0], 1.0 / static_cast<double>(0.00001f));
+    // 1 / 9.999999747378752e-06, the single-precision 0.00001.
+    EXPECT_DOUBLE_EQ(services.rates[0], 100000.00252621255);
     EXPECT_DOUBLE_EQ(services.rates[1], 250.0);
 }
 

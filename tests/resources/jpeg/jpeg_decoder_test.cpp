@@ -111,7 +111,8 @@ TEST(JpegDecoderOracle, FastIdctMatchesLibjpegFastDct) {
     }
 }
 
-// The committed fixtures, made by cjpeg and jpegtran.
+// Every committed fixture our decoder accepts, made by cjpeg and jpegtran, intact (the one in
+// arithmetic coding is refused, see the error tests).
 TEST(JpegDecoderOracle, FixturesFromTheCommandLineTools) {
     const char* names[] = {"grey.jpg",
                            "grey_progressive.jpg",
@@ -122,15 +123,20 @@ TEST(JpegDecoderOracle, FixturesFromTheCommandLineTools) {
                            "h2v2_restart.jpg",
                            "h2v2_progressive.jpg",
                            "h1v1_progressive_restart.jpg",
-                           "h2v1_component_scans.jpg"};
+                           "h2v1_component_scans.jpg",
+                           "detail_h1v1.jpg",
+                           "detail_h2v2.jpg",
+                           "detail_h2v2_progressive_restart.jpg"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> jpeg = readFixture(name);
+        const int height = referenceDecode(jpeg, ReferenceDct::Accurate).height;
+        ASSERT_GT(height, 0);
         for (bool fast : {false, true}) {
             DecodeResult ours = decodeWithOurs(jpeg, fast);
             ASSERT_EQ(ours.startResult, 0);
             EXPECT_EQ(ours.lastResult, 1);
-            EXPECT_EQ(ours.lines, 29);
+            EXPECT_EQ(ours.lines, height);
             Difference d = compareImages(
                 ours.image,
                 referenceDecode(jpeg, fast ? ReferenceDct::Fast : ReferenceDct::Accurate));
