@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class AssetFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(root / "meshes");
         fs::create_directories(root / "textures");
@@ -31,16 +31,16 @@ TEST_F(AssetFilesTest, ResolvesProgramSpellings) {
     };
     const Case cases[] = {
         {"meshes/desert5.3ds", "meshes/desert5.3ds"},
-        {"Meshes/desert5.3ds", "meshes/desert5.3ds"},    // folder case differs
-        {"meshes//desert5.3ds", "meshes/desert5.3ds"},   // doubled slash
-        {"textures//sky.jpg", "textures/Sky.JPG"},       // file case differs
-        {"textures\\Sky.JPG", "textures/Sky.JPG"},       // backslash separator
+        {"Meshes/desert5.3ds", "meshes/desert5.3ds"},   // folder case differs
+        {"meshes//desert5.3ds", "meshes/desert5.3ds"},  // doubled slash
+        {"textures//sky.jpg", "textures/Sky.JPG"},      // file case differs
+        {"textures\\Sky.JPG", "textures/Sky.JPG"},      // backslash separator
         {"meshes/missing.3ds", nullptr},
         {"/etc/passwd", nullptr},
         {"c://logs//x.log", nullptr},
         {"meshes/../secret.txt", nullptr},
         {"./secret.txt", nullptr},
-        {"meshes", nullptr},                              // a folder, not a file
+        {"meshes", nullptr},  // a folder, not a file
         {"", nullptr},
     };
     for (const Case& c : cases) {

@@ -133,13 +133,13 @@ TEST(LoadingScreenFade, BrightnessRisesHoldsAndFalls) {
     const Case cases[] = {
         {0.0, 0.0},  // no load yet: black
         {-0.5, 0.0},
-        {0.1, 0.782},  // rising: 1.7 × 0.46
-        {1.0 / 4.6, 1.7},   // full at t = 0.217
+        {0.1, 0.782},      // rising: 1.7 × 0.46
+        {1.0 / 4.6, 1.7},  // full at t = 0.217
         {1.0, 1.7},
-        {2.7, 1.7},  // the fall begins
+        {2.7, 1.7},                  // the fall begins
         {2.7 + 0.25 / 1.98, 1.275},  // a quarter of the way down
-        {2.7 + 1.0 / 1.98, 0.0},  // black again at t = 3.205
-        {3.34, 0.0},              // the ring closes unseen
+        {2.7 + 1.0 / 1.98, 0.0},     // black again at t = 3.205
+        {3.34, 0.0},                 // the ring closes unseen
         {50.0, 0.0},
     };
     for (const Case& c : cases) {

@@ -119,8 +119,8 @@ TEST_F(FrameDriverTest, RendersAllSlotsInRunningOrder) {
     frameAfter(10);
     // The snapshot recorder follows the last scene, before the time-jump keys.
     const std::vector<std::string> expected = {
-        "textureBase", "multisample", "draw 1", "draw 0", "draw 2",   "draw 3",   "draw 4",
-        "draw 6",      "draw 5",      "draw 7", "draw 8", "draw 9",   "snapshot", "timeJumps"};
+        "textureBase", "multisample", "draw 1", "draw 0", "draw 2", "draw 3",   "draw 4",
+        "draw 6",      "draw 5",      "draw 7", "draw 8", "draw 9", "snapshot", "timeJumps"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(shellState.frameNumber, 1);
 }
@@ -164,10 +164,15 @@ TEST_F(FrameDriverTest, ASuccessorRenderedLaterDrawsInTheSameFrameOneRenderedEar
         bool sameFrame;  // the successor draws in the frame of the hand-over already
     };
     const Case cases[] = {
-        {0, false},  // slot 1 is rendered before slot 0: it draws from the next frame
-        {1, true},  {2, true}, {3, true}, {4, true},
-        {5, false},  // slot 6 is rendered before slot 5
-        {6, true},  {7, true}, {8, true},
+        {0, false},  // 0 renders 2nd, 1 renders 1st: slot 1 draws from the next frame
+        {1, true},   // 1st, 3rd
+        {2, true},   // 3rd, 4th
+        {3, true},   // 4th, 5th
+        {4, true},   // 5th, 7th
+        {5, false},  // 7th, 6th: slot 6 draws from the next frame
+        {6, true},   // 6th, 8th
+        {7, true},   // 8th, 9th
+        {8, true},   // 9th, 10th
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("hand-over from slot " + std::to_string(c.from));
@@ -239,7 +244,7 @@ TEST_F(FrameDriverTest, ReleaseModeZeroesMouseValues) {
 
     shellState.releaseMode = 0;
     frameAfter(10);
-    EXPECT_DOUBLE_EQ(frameState.debugX, 1.75);                // 100 pixels right of 400
+    EXPECT_DOUBLE_EQ(frameState.debugX, 1.75);                 // 100 pixels right of 400
     EXPECT_DOUBLE_EQ(frameState.debugY, -2.3333333333333335);  // 100 pixels above 300
     EXPECT_EQ(frameState.wheel, 0.4);
     EXPECT_EQ(frameState.scrubMode, 1);

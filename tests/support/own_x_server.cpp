@@ -28,8 +28,8 @@ OwnXServer::OwnXServer(int width, int height) {
     // Everything the child needs is made before fork: after it only exec-safe calls are made.
     const std::string fdText = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> words = {"Xvfb",    "-displayfd", fdText, "-screen",  "0",
-                                      screen,    "-nolisten",  "tcp",  "-noreset"};
+    std::vector<std::string> words = {"Xvfb", "-displayfd", fdText, "-screen", "0",
+                                      screen, "-nolisten",  "tcp",  "-noreset"};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -71,4 +71,3 @@ VorbisProbe probeVorbis(const std::filesystem::path& path, bool decodeAll) {
     p.ok = true;
     return p;
 }
-

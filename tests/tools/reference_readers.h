@@ -42,4 +42,3 @@ struct VorbisProbe {
 VorbisProbe probeVorbis(const std::filesystem::path& path, bool decode);
 
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path);
-

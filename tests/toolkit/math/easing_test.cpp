@@ -25,11 +25,13 @@ TEST(EaseCurve, ValuesAtChosenPoints) {
         double t, p, value;
     };
     const Case cases[] = {
-        {0.1, 1.0, 0.024471741852423214},  // shape 1: (1 - cos(pi t)) / 2
+        // Shape 1: (1 - cos(pi t)) / 2.
+        {0.1, 1.0, 0.024471741852423214},
         {0.25, 1.0, 0.14644660940672624},
         {0.5, 1.0, 0.5},
         {0.8, 1.0, 0.90450849718747371},
-        {0.5, 2.0, 0.41789321881345248},  // (1 - 0.5^1.5)^2
+        // Others: x = ((cos(pi t) + 1) / 2)^((p + 1) / 2), then (1 - x)^p.
+        {0.5, 2.0, 0.41789321881345248},
         {0.25, 3.0, 0.020001071574348090},
         {0.75, 0.5, 0.87365131737516966},
     };
@@ -79,7 +81,7 @@ TEST(FlickerCurve, ValuesAtChosenPoints) {
     struct Case {
         double a, value;
     };
-    const Case cases[] = {{0.1, 0.19},  {0.2, -2.24}, {0.3, -1.89}, {0.4, 0.64}, {0.5, 0.75},
+    const Case cases[] = {{0.1, 0.19},  {0.2, -2.24}, {0.3, -1.89}, {0.4, 0.64},  {0.5, 0.75},
                           {0.6, -0.96}, {0.7, 0.91},  {0.8, -0.44}, {0.9, -0.21}, {1.0, 1.0}};
     for (const Case& c : cases) EXPECT_NEAR(flickerCurve(c.a), c.value, 1e-12) << c.a;
     // Everywhere it is one of the two curves.
