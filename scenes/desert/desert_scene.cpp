@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
+#include "scenes/desert/desert_assets.h"
 #include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
@@ -206,6 +207,7 @@ TaggedVec4 DesertScene::dustPosition(const double* values, double t) {
 // ---- Loading ----
 
 void DesertScene::init(EngineContext* ctx) {
+    using namespace desert_assets;
     localTime = 0.0;
     timeCopy = 0.0;
     frameCounter = 0;
@@ -222,21 +224,21 @@ void DesertScene::init(EngineContext* ctx) {
     ids.blurProgram = b + 21;
     ids.secondBlurProgram = b + 23;
 
-    ctx->loadJpegTexture("textures/blob41b.jpg", b + 10);
+    ctx->loadJpegTexture(kSunGlow, b + 10);
     // The glow fades to black inside its edge: clamped, it ends there when projected.
     bindTableTexture(ctx, b + 10);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    ctx->loadJpegTexture("meshes/desert.jpg", b + 11);
-    ctx->loadJpegTexture("textures/cloud1t.jpg", b + 70);
-    ctx->loadJpegTexture("textures/clouds4.jpg", b + 71);
-    ctx->loadJpegTextureWithAlpha("textures/polaroid1.jpg", "textures/polaroid1a.jpg", b + 72);
-    setupShadowMappedMesh(ctx, "cgeffects/vertex_dessert.cpp", "cgeffects/fragment_dessert.cpp",
-                          "meshes/desert5.3ds", ids.meshSlots[0], ids.depthTexture, 16,
+    ctx->loadJpegTexture(kSand, b + 11);
+    ctx->loadJpegTexture(kCloudLayer, b + 70);
+    ctx->loadJpegTexture(kSpark, b + 71);
+    ctx->loadJpegTextureWithAlpha(kPolaroid, kPolaroidAlpha, b + 72);
+    setupShadowMappedMesh(ctx, kDuneVertex, kDuneFragment,
+                          kTerrain, ids.meshSlots[0], ids.depthTexture, 16,
                           ids.programs[0]);
-    loadFragmentProgram(ctx, "cgeffects/fragment_Blur256.cpp", ids.blurProgram);
-    loadFragmentProgram(ctx, "cgeffects/fragment_Blur_circular.cpp", ids.secondBlurProgram);
+    loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
+    loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
 }
 
 // ---- Frame ----

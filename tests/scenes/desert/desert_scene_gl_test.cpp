@@ -20,18 +20,11 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-ProducerList desertProducers() {
-    ProducerList producers;
-    addDesertAssets(&producers);
-    addDesertMeshAssets(&producers);
-    return producers;
-}
-
 // One window, pbuffer and initialised scene for the whole suite, as in the demo.
 class DesertSceneGlTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(desertProducers());
+        assets_ = new GeneratedAssets(contentProducers("desert"));
         if (!assets_->ok()) {
             setupError_ = "assets: " + assets_->errors();
             return;
