@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scenes/desert/desert_assets.h"
+#include "shell/music.h"
 #include "tests/support/temp_asset_root.h"
 
 namespace {
@@ -112,36 +114,38 @@ TEST(ProgramRun, DialogDefaultsWhenNobodyCanAnswer) {
 }
 
 // One asset file of the generated tree taken away or cut short: the loader that reads it shows
-// its box naming the file, the program says which file it was and ends with code 1.
+// its box naming the file, the program says which file it was and ends with code 1. Files are
+// named as the desert scene and the music spell them.
 struct LoadFailureCase {
-    const char* name;
-    const char* file;  // relative to the tree; nullptr: the tree intact
+    std::string name;
+    std::string file;  // as the program spells it; empty: the tree intact
     std::size_t keep;  // bytes kept of the file; 0: the file removed
     bool music;        // the run loads the music (the loads before it are the same without)
-    const char* box;   // the box's line, "caption: text" (the start of it)
-    const char* kind;  // "missing" or "unreadable"
+    std::string box;   // the box's line, "caption: text" (the start of it)
+    std::string kind;  // "missing" or "unreadable"
 };
 
-const LoadFailureCase kLoadFailureCases[] = {
-    {"Intact", nullptr, 0, true, nullptr, nullptr},
-    {"TextureMissing", "textures/blob41b.jpg", 0, false, "Jpg: textures/blob41b.jpg\n", "missing"},
-    {"TextureCutInItsHeaders", "meshes/desert.jpg", 100, false, "Jpg !: meshes/desert.jpg\n",
-     "unreadable"},
-    {"AlphaImageMissing", "textures/polaroid1a.jpg", 0, false, "Jpg !: textures/polaroid1a.jpg\n",
-     "missing"},
-    {"MeshMissing", "meshes/desert5.3ds", 0, false,
-     "  = Morvalent. KVT 2007 = - File is missing !: meshes/desert5.3ds\n", "missing"},
-    {"MeshCutShort", "meshes/desert5.3ds", 4096, false, "3ds !: meshes/desert5.3ds: chunk ",
-     "unreadable"},
-    {"EffectProgramMissing", "cgeffects/fragment_dessert.cpp", 0, false,
-     "  = Morvalent. KVT 2007 = - File is missing !: cgeffects/fragment_dessert.cpp\n", "missing"},
-    {"MusicTrackMissing", "music/[Skorlan and Mirrowen] Quillstane.ogg", 0, true,
-     "KVT Tessaline  : Problem initializing sound. \nNo sound file: "
-     "music//[Skorlan and Mirrowen] Quillstane.ogg\n",
-     "missing"},
-    {"MusicTrackCutShort", "music/[Skorlan and Mirrowen] Quillstane.ogg", 1000, true,
-     "No sound file: music//[Skorlan and Mirrowen] Quillstane.ogg\n", "unreadable"},
-};
+std::vector<LoadFailureCase> loadFailureCases() {
+    using namespace desert_assets;
+    const std::string missingFile = "  = Morvalent. KVT 2007 = - File is missing !: ";
+    const std::string noTrack = std::string("No sound file: ") + kMusicTrackPath + "\n";
+    return {
+        {"Intact", "", 0, true, "", ""},
+        {"TextureMissing", kSunGlow, 0, false, "Jpg: " + std::string(kSunGlow) + "\n", "missing"},
+        {"TextureCutInItsHeaders", kSand, 100, false, "Jpg !: " + std::string(kSand) + "\n",
+         "unreadable"},
+        {"AlphaImageMissing", kPolaroidAlpha, 0, false,
+         "Jpg !: " + std::string(kPolaroidAlpha) + "\n", "missing"},
+        {"MeshMissing", kTerrain, 0, false, missingFile + kTerrain + "\n", "missing"},
+        {"MeshCutShort", kTerrain, 4096, false, "3ds !: " + std::string(kTerrain) + ": chunk ",
+         "unreadable"},
+        {"EffectProgramMissing", kDuneFragment, 0, false, missingFile + kDuneFragment + "\n",
+         "missing"},
+        {"MusicTrackMissing", kMusicTrackPath, 0, true,
+         "KVT Tessaline  : Problem initializing sound. \n" + noTrack, "missing"},
+        {"MusicTrackCutShort", kMusicTrackPath, 1000, true, noTrack, "unreadable"},
+    };
+}
 
 void PrintTo(const LoadFailureCase& c, std::ostream* out) {
     *out << c.name;
@@ -166,16 +170,17 @@ TEST_P(ProgramLoadFailure, EndsWithCodeOneNamingTheFile) {
     const LoadFailureCase& c = GetParam();
     TempAssetRoot tree;
     linkGeneratedTree(tree.path());
-    if (c.file != nullptr) {
-        const fs::path original = fs::path(SHELL_TEST_TREE) / c.file;
+    const fs::path file = fs::path(c.file).lexically_normal();  // its place in the tree
+    if (!c.file.empty()) {
+        const fs::path original = fs::path(SHELL_TEST_TREE) / file;
         ASSERT_TRUE(fs::is_regular_file(original)) << original;
-        fs::remove(tree.path() / c.file);
+        fs::remove(tree.path() / file);
         if (c.keep > 0) {
             ASSERT_GT(fs::file_size(original), c.keep);
             std::vector<uint8_t> bytes(c.keep);
             std::ifstream(original, std::ios::binary)
                 .read(reinterpret_cast<char*>(bytes.data()), std::streamsize(c.keep));
-            tree.write(c.file, bytes);
+            tree.write(file.string(), bytes);
         }
     }
     const ProgramResult run = runMorvalent(
@@ -183,22 +188,23 @@ TEST_P(ProgramLoadFailure, EndsWithCodeOneNamingTheFile) {
         std::string("--no-dialog --windowed --size 160x90 --noninteractive --run-seconds 0.3") +
             (c.music ? "" : " --no-music"),
         tree.path());
-    if (c.file == nullptr) {
+    if (c.file.empty()) {
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_EQ(run.output.find("asset file"), std::string::npos) << run.output;
         return;
     }
     EXPECT_EQ(run.code, 1) << run.output;
     const std::size_t box = run.output.find(c.box);
-    EXPECT_NE(box, std::string::npos) << run.output;
-    const std::string named = "morvalent: asset file " + std::string(c.kind) + ": " +
-                              (tree.path() / c.file).lexically_normal().string() + "\n";
+    EXPECT_NE(box, std::string::npos) << c.box << run.output;
+    const std::string named = "morvalent: asset file " + c.kind + ": " +
+                              (tree.path() / file).lexically_normal().string() + "\n";
     EXPECT_NE(run.output.find(named, box), std::string::npos) << named << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(OneFileAtATime, ProgramLoadFailure, ::testing::ValuesIn(kLoadFailureCases),
+INSTANTIATE_TEST_SUITE_P(OneFileAtATime, ProgramLoadFailure,
+                         ::testing::ValuesIn(loadFailureCases()),
                          [](const ::testing::TestParamInfo<LoadFailureCase>& info) {
-                             return std::string(info.param.name);
+                             return info.param.name;
                          });
 
 TEST(ProgramRun, BadCommandLineIsOneLineAndCodeTwo) {
