@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/music.h"
+#include "tools/assetgen/content/music/music.h"
 #include "tools/assetgen/ogg_writer.h"
 
 namespace fs = std::filesystem;
