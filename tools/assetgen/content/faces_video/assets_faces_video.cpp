@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "scenes/faces_video/faces_video_assets.h"
 #include "tools/assetgen/asset_table.h"
@@ -96,18 +98,33 @@ Canvas drawBloodSplash() {
     return c;
 }
 
-// Blood running down: streaks of different lengths from a band at the top, each ending in a drop.
+// Blood running down: a ragged band at the top and drips of different lengths hanging from it,
+// each thinning as it runs and ending in a drop (white on black; the scene tints it red).
 Canvas drawBloodRun() {
     const int w = 128, h = 256;
     Canvas c(w, h);
-    fillRoundedRect(c, 4, 0, w - 4, 26, 10, {0.95f, 0.95f, 0.95f});
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float edge = 22.0f + 10.0f * fbmPerlin(x / 16.0f, 0.5f, 0x5B2Cu, 3);
+            const float body = std::clamp(edge - float(y), 0.0f, 1.0f);
+            c.at(x, y) = Rgb{0.95f, 0.95f, 0.95f} * body;
+        }
     Rng rng(0x5B2Du);
-    for (int i = 0; i < 9; ++i) {
-        const float x = 10.0f + float(i) * (w - 20) / 8.0f + float(rng.range(-4.0, 4.0));
-        const float length = float(rng.range(40.0, h - 30.0));
-        const float width = float(rng.range(3.0, 8.0));
-        drawLine(c, x, 10.0f, x + float(rng.range(-3.0, 3.0)), length, width, {0.9f, 0.9f, 0.9f});
-        fillDisc(c, x, length, width * 0.9f, {0.95f, 0.95f, 0.95f});
+    for (int i = 0; i < 7; ++i) {
+        float x = 12.0f + float(i) * (w - 24) / 6.0f + float(rng.range(-6.0, 6.0));
+        const float length = float(rng.range(60.0, h - 24.0));
+        float width = float(rng.range(5.0, 9.0));
+        float y = 20.0f;
+        // Down in short steps, wandering a little and thinning.
+        while (y < length) {
+            const float step = 4.0f;
+            const float nx = x + float(rng.range(-0.8, 0.8));
+            drawLine(c, x, y, nx, y + step, width, {0.9f, 0.9f, 0.9f}, Blend::Max);
+            x = nx;
+            y += step;
+            width = std::max(2.5f, width * 0.985f);
+        }
+        fillDisc(c, x, y, width * 0.85f + 1.5f, {0.95f, 0.95f, 0.95f});
     }
     return c;
 }
@@ -199,23 +216,48 @@ Canvas drawFigureMap() {
     return c;
 }
 
-// The figure whose outlines the scene traces thirty times over: a large head and shoulders in
-// profile, filled white, thick enough that thirty rounds of smoothing leave it whole.
+// The figure whose outlines the scene traces thirty times over: a vase whose two sides are two
+// faces in profile looking at each other (brow, nose, lips and chin cut into it), filled white
+// and thick enough that thirty rounds of smoothing leave it whole.
 Image drawFigureOutline() {
-    const int size = 512;
+    const int size = 1024;  // drawn at twice the written size
+    // The vase's half-width down its height: the rim, the two profiles, the foot (pixels).
+    struct Key {
+        float y, halfWidth;
+    };
+    static constexpr Key keys[] = {{60, 330},  {110, 330}, {130, 270}, {240, 262}, {330, 250},
+                                   {350, 226}, {400, 262}, {430, 230}, {530, 120}, {555, 200},
+                                   {590, 176}, {625, 204}, {650, 190}, {680, 214}, {720, 238},
+                                   {780, 196}, {850, 286}, {900, 300}, {930, 370}, {980, 370}};
+    std::vector<float> width(size, 0.0f);
+    for (int y = 0; y < size; ++y) {
+        const float fy = float(y);
+        if (fy < keys[0].y || fy > keys[std::size(keys) - 1].y) continue;
+        size_t i = 0;
+        while (i + 2 < std::size(keys) && fy > keys[i + 1].y) ++i;
+        const float t = (fy - keys[i].y) / (keys[i + 1].y - keys[i].y);
+        width[y] = keys[i].halfWidth + (keys[i + 1].halfWidth - keys[i].halfWidth) * t;
+    }
+    // Rounded: every row the mean of its neighbours' widths.
+    std::vector<float> smooth(size, 0.0f);
+    for (int y = 0; y < size; ++y) {
+        float sum = 0.0f;
+        int n = 0;
+        for (int k = -12; k <= 12; ++k)
+            if (y + k >= 0 && y + k < size && width[y + k] > 0.0f) {
+                sum += width[y + k];
+                ++n;
+            }
+        smooth[y] = width[y] > 0.0f && n > 0 ? sum / float(n) : 0.0f;
+    }
     Canvas c(size, size);
-    const Rgb white{1.0f, 1.0f, 1.0f};
-    // Skull, face and jaw as overlapping round shapes; the neck and shoulders below.
-    fillDisc(c, 270, 200, 125, white, 1.5f);            // cranium
-    fillRoundedRect(c, 170, 200, 330, 360, 60, white);  // face and jaw
-    fillDisc(c, 160, 250, 34, white, 1.5f);             // nose
-    fillDisc(c, 185, 325, 38, white, 1.5f);             // lips and chin
-    fillRoundedRect(c, 230, 330, 330, 440, 30, white);  // neck
-    fillRoundedRect(c, 150, 420, 470, 512, 70, white);  // shoulders
-    // The eye socket and the mouth cut in.
-    fillDisc(c, 200, 205, 14, {0.0f, 0.0f, 0.0f}, 1.5f);
-    drawLine(c, 150, 300, 200, 298, 8.0f, {0.0f, 0.0f, 0.0f});
-    return toImage(c, 1);
+    const float mid = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float cover = std::clamp(smooth[y] - std::abs(x + 0.5f - mid) + 0.5f, 0.0f, 1.0f);
+            c.at(x, y) = Rgb{cover, cover, cover};
+        }
+    return toImage(downsample2(c), 1);
 }
 
 // The logo whose outlines the scene draws: the demo's name in thick letters, each letter a
