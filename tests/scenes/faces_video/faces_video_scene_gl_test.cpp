@@ -1,7 +1,7 @@
 // The faces scene drawn whole under a real window and pbuffer, from its generated assets: frames
 // across both groups of layers render without GL errors in either context, leave the stacks as
 // they found them and show a picture; the videos' frames reach the video texture as stored; and
-// from a copy of the tree without the videos the scene still plays, showing the still.
+// from a tree without the videos the scene still plays, showing the still.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -36,10 +36,12 @@ std::string lowered(std::string s) {
     return s;
 }
 
-// The producers of every file the scene loads, whichever content folder holds them.
-ProducerList producersOfTheScene() {
+// The producers of every file the scene loads, whichever content folder holds them; the videos
+// only when asked for.
+ProducerList producersOfTheScene(bool withVideos) {
     std::set<std::string> wanted;
-    for (const AssetFile& f : faces_video_assets::kFiles) wanted.insert(lowered(f.path));
+    for (const AssetFile& f : faces_video_assets::kFiles)
+        if (withVideos || f.kind != AssetKind::Video) wanted.insert(lowered(f.path));
     ProducerList list;
     for (AssetProducer& p : assetProducers()) {
         const bool needed =
@@ -57,15 +59,19 @@ FrameState openingOver() {
     return fs;
 }
 
-class FacesVideoSceneGlTest : public ::testing::Test {
+// One window and pbuffer for the whole suite, as in the demo, over a tree generated with or
+// without the videos; with them, one scene initialised from it.
+template <bool WithVideos>
+class SceneFixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(producersOfTheScene());
+        assets_ = new GeneratedAssets(producersOfTheScene(WithVideos));
         if (!assets_->ok()) {
             setupError_ = "assets: " + assets_->errors();
             return;
         }
         if (!gl_.open("faces", kWidth, kHeight, assets_->root(), &setupError_)) return;
+        if (!WithVideos) return;
         scene_ = new FacesVideoScene();
         scene_->init(&engineContext);
         const std::vector<GLenum> errors = drainErrors();
@@ -107,7 +113,10 @@ class FacesVideoSceneGlTest : public ::testing::Test {
     static inline FacesVideoScene* scene_ = nullptr;
 };
 
-TEST_F(FacesVideoSceneGlTest, InitMakesTheSharedTargetsAndLoadsWhatOtherScenesDraw) {
+using FacesVideoSceneGlTest = SceneFixture<true>;
+using FacesVideoSceneWithoutVideosGlTest = SceneFixture<false>;
+
+TEST_F(FacesVideoSceneGlTest, InitLoadsWhatOtherScenesDrawAndTheVideoFramesReachTheirTexture) {
     for (int id : {1000, 1001, 1002, 1003, 1104, 1109, 1135}) {
         EXPECT_NE(engineContext.textureName(id), 0u) << id;
     }
@@ -133,6 +142,26 @@ TEST_F(FacesVideoSceneGlTest, InitMakesTheSharedTargetsAndLoadsWhatOtherScenesDr
     EXPECT_GT(high, 8.5f);
     EXPECT_LT(high, 9.7f);
     EXPECT_EQ(points[FacesVideoScene::kHeadPoints].z, 0.0f);
+
+    // The frames of face2 go up into the video texture as the video stores them.
+    VideoReader reference;
+    ASSERT_TRUE(reference.open(faces_video_assets::kFaceVideo2));
+    std::vector<uint8_t> expected(kVideoFrameBytes);
+    for (double t : {25.3, 28.0}) {
+        SCOPED_TRACE(t);
+        FrameState fs = openingOver();
+        ASSERT_TRUE(frameAt(scene_, t, &fs).clean());
+        const int index = FacesVideoScene::face2FrameIndex(t, scene_->frameCount2);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(reference.readFrame(index, expected.data()));
+        const std::vector<uint8_t> texture = videoTexture();
+        // The texture's rows bottom-up are the frame's rows as stored, byte for byte.
+        int differing = 0;
+        for (size_t p = 0; p < kVideoFrameBytes / 3; ++p)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(texture[p * 4 + c]) - int(expected[p * 3 + c])) > 1) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(FacesVideoSceneGlTest, FramesAcrossBothGroupsRenderCleanlyAndShowAPicture) {
@@ -160,24 +189,23 @@ TEST_F(FacesVideoSceneGlTest, FramesAcrossBothGroupsRenderCleanlyAndShowAPicture
     }
 }
 
-TEST_F(FacesVideoSceneGlTest, WhileTheDesertPlaysTheClockRunsAndNothingIsShown) {
-    FrameState fs;
-    fs.started[0] = fs.started[1] = 1;
+TEST_F(FacesVideoSceneGlTest, NothingIsShownWhileTheDesertPlaysAndTheFrameAfter65Point2HandsOver) {
+    // While the desert plays, the clock runs slowed, the window is cleared (the desert draws over
+    // it in the demo) and nothing of this scene is composited onto it.
+    FrameState desertPlays;
+    desertPlays.started[0] = desertPlays.started[1] = 1;
     scene_->localTime = 5.0;
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    double step = 0.1;
-    const FrameCheck check =
-        gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, &engineContext, &fs); });
-    EXPECT_TRUE(check.clean());
-    EXPECT_DOUBLE_EQ(step, 0.1 * 0.7);
+    double slowed = 0.1;
+    EXPECT_TRUE(
+        gl_.checkFrame([&] { scene_->render(&slowed, &gl_.rc, &engineContext, &desertPlays); })
+            .clean());
+    EXPECT_DOUBLE_EQ(slowed, 0.1 * 0.7);
     EXPECT_DOUBLE_EQ(scene_->localTime, 5.0 + 0.1 * 0.7);
-    // The window is cleared (the desert draws over it in the demo) and nothing of this scene is
-    // composited onto it.
     EXPECT_EQ(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).brightest, 0.0);
-}
 
-TEST_F(FacesVideoSceneGlTest, TheLastFrameAt65Point2DrawsAndTheNextHandsOver) {
+    // At 65.2 s it still draws; the frame after hands over and touches nothing.
     FrameState fs = openingOver();
     EXPECT_TRUE(frameAt(scene_, 65.2, &fs).clean());
     EXPECT_EQ(fs.finished[1], 0);
@@ -197,36 +225,7 @@ TEST_F(FacesVideoSceneGlTest, TheLastFrameAt65Point2DrawsAndTheNextHandsOver) {
     EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
 }
 
-TEST_F(FacesVideoSceneGlTest, TheVideoFramesReachTheVideoTextureAsStored) {
-    VideoReader reference;
-    ASSERT_TRUE(reference.open(faces_video_assets::kFaceVideo2));
-    std::vector<uint8_t> expected(kVideoFrameBytes);
-    for (double t : {25.3, 28.0}) {
-        SCOPED_TRACE(t);
-        FrameState fs = openingOver();
-        ASSERT_TRUE(frameAt(scene_, t, &fs).clean());
-        const int index = FacesVideoScene::face2FrameIndex(t, scene_->frameCount2);
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(reference.readFrame(index, expected.data()));
-        const std::vector<uint8_t> texture = videoTexture();
-        // The texture's rows bottom-up are the frame's rows as stored, byte for byte.
-        int differing = 0;
-        for (size_t p = 0; p < kVideoFrameBytes / 3; ++p)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(texture[p * 4 + c]) - int(expected[p * 3 + c])) > 1) ++differing;
-        EXPECT_EQ(differing, 0);
-    }
-}
-
-TEST_F(FacesVideoSceneGlTest, WithoutTheVideosTheNoticeShowsOnceAndTheStillStays) {
-    // A copy of the tree without the two videos.
-    const fs::path copy = assets_->root().string() + "-novideo";
-    fs::remove_all(copy);
-    fs::copy(assets_->root(), copy, fs::copy_options::recursive);
-    fs::remove(copy / "textures/face1.avi");
-    fs::remove(copy / "textures/face2.avi");
-    setAssetRoot(copy);
-
+TEST_F(FacesVideoSceneWithoutVideosGlTest, TheNoticeShowsOnceAndTheStillStays) {
     testing::internal::CaptureStderr();
     FacesVideoScene scene;
     scene.init(&engineContext);
@@ -249,9 +248,7 @@ TEST_F(FacesVideoSceneGlTest, WithoutTheVideosTheNoticeShowsOnceAndTheStillStays
     EXPECT_GT(pictureStats(still, kVideoFrameSide, kVideoFrameSide, kVideoFrameSide).brightest,
               0.1);
 
-    setAssetRoot(assets_->root());
     FacesVideoScene::current = nullptr;
-    fs::remove_all(copy);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct FaceRelief {
     std::vector<float> nx, ny, nz;
     std::vector<Rgb> albedo;
     std::vector<float> inside;  // 0..1 coverage of the head
+    std::vector<float> rim;     // how much light the surface catches at the silhouette, 0..1
 
     FaceRelief() {
         const size_t n = size_t(kRelief) * kRelief;
@@ -49,6 +50,7 @@ struct FaceRelief {
         nz.resize(n);
         albedo.resize(n);
         inside.resize(n);
+        rim.resize(n);
         for (int j = 0; j < kRelief; ++j)
             for (int i = 0; i < kRelief; ++i) {
                 const float x = (i + 0.5f) / kRelief * 2.0f - 1.0f;
@@ -85,6 +87,8 @@ struct FaceRelief {
                 nx[k] = -gx / len;
                 ny[k] = -gy / len;
                 nz[k] = 1.0f / len;
+                const float edge = 1.0f - nz[k];
+                rim[k] = edge * edge * edge;
             }
     }
 };
@@ -92,6 +96,22 @@ struct FaceRelief {
 const FaceRelief& faceRelief() {
     static const FaceRelief relief;
     return relief;
+}
+
+// How much each pixel of a frame keeps toward the frame's edges.
+const std::vector<float>& frameVignette() {
+    static const std::vector<float> vignette = [] {
+        std::vector<float> v(size_t(kSide) * kSide);
+        for (int py = 0; py < kSide; ++py)
+            for (int px = 0; px < kSide; ++px) {
+                const float fx = (px + 0.5f) / kSide * 2.0f - 1.0f;
+                const float fy = 1.0f - (py + 0.5f) / kSide * 2.0f;
+                v[size_t(py) * kSide + px] =
+                    std::clamp(1.6f - 1.1f * std::sqrt(fx * fx + fy * fy), 0.0f, 1.0f);
+            }
+        return v;
+    }();
+    return vignette;
 }
 
 // How one frame of the face looks.
@@ -114,7 +134,11 @@ struct FacePose {
 // The face of `pose` as the viewer should see it (rows top first).
 Canvas paintFace(const FacePose& pose) {
     const FaceRelief& r = faceRelief();
+    const std::vector<float>& vignette = frameVignette();
     Canvas c(kSide, kSide);
+    const float squeeze = 1.0f / (1.0f - 0.25f * std::abs(pose.turn));
+    const float open = 0.055f * (1.0f - pose.blink);
+    const float run = pose.bleed * 0.7f;
     const float len = std::sqrt(pose.light[0] * pose.light[0] + pose.light[1] * pose.light[1] +
                                 pose.light[2] * pose.light[2]);
     const float lx = pose.light[0] / len, ly = pose.light[1] / len, lz = pose.light[2] / len;
@@ -125,33 +149,31 @@ Canvas paintFace(const FacePose& pose) {
             // Frame to face coordinates: placed, scaled, squeezed sideways as the head turns.
             float x = (fx - pose.centreX) / pose.scale;
             const float y = (fy - pose.centreY) / pose.scale;
-            x = x / (1.0f - 0.25f * std::abs(pose.turn)) - 0.3f * pose.turn * (1.0f - y * y);
+            x = x * squeeze - 0.3f * pose.turn * (1.0f - y * y);
             const int i = int((x + 1.0f) * 0.5f * kRelief);
             const int j = int((1.0f - y) * 0.5f * kRelief);
             const float grain = 0.025f * (hashUnit(px, py, pose.grain) - 0.5f);
-            if (i < 0 || j < 0 || i >= kRelief || j >= kRelief) {
+            const size_t k = size_t(j) * kRelief + i;
+            if (i < 0 || j < 0 || i >= kRelief || j >= kRelief || r.inside[k] <= 0.0f) {
                 c.at(px, py) = Rgb{grain, grain, grain} * 0.5f;
                 continue;
             }
-            const size_t k = size_t(j) * kRelief + i;
             const float lambert = std::max(0.0f, r.nx[k] * lx + r.ny[k] * ly + r.nz[k] * lz);
-            const float rim = std::pow(1.0f - r.nz[k], 3.0f) * pose.rim;
-            Rgb colour =
-                r.albedo[k] * (pose.ambient + lambert) * pose.lightColour + pose.lightColour * rim;
+            Rgb colour = r.albedo[k] * (pose.ambient + lambert) * pose.lightColour +
+                         pose.lightColour * (r.rim[k] * pose.rim);
             // The eyes: dark openings with the irises, closed by the lids when blinking.
             for (int side = -1; side <= 1; side += 2) {
                 const float ex = x - side * 0.22f, ey = y - 0.15f;
-                const float open = 0.055f * (1.0f - pose.blink);
+                if (std::abs(ex) > 0.1f) continue;
                 const float e =
                     (ex * ex) / (0.1f * 0.1f) + (ey * ey) / std::max(open * open, 1e-6f);
                 if (e < 1.0f && open > 0.002f) {
                     const float ix = ex - 0.05f * pose.gazeX;
-                    const float iris = std::sqrt(ix * ix + ey * ey) < 0.045f ? 0.15f : 0.8f;
+                    const float iris = ix * ix + ey * ey < 0.045f * 0.045f ? 0.15f : 0.8f;
                     colour = Rgb{0.9f, 0.9f, 0.88f} * (iris * (pose.ambient + 0.6f * lambert));
                 }
                 // Blood running down from each eye.
-                const float run = pose.bleed * 0.7f;
-                if (ey < 0.0f && -ey < run &&
+                if (ey < 0.0f && -ey < run && std::abs(ex) < 0.04f &&
                     std::abs(ex + 0.01f * std::sin(ey * 30.0f)) <
                         0.018f + 0.01f * (1.0f + ey / std::max(run, 0.01f)))
                     colour = Rgb{0.45f, 0.02f, 0.03f} * (0.4f + lambert);
@@ -161,7 +183,7 @@ Canvas paintFace(const FacePose& pose) {
             if (mx * mx + my * my < 1.0f) colour = colour * 0.12f;
             // The frame darkens toward its edges, so that the picture added over the scene has
             // no hard border.
-            const float edge = std::clamp(1.6f - 1.1f * std::sqrt(fx * fx + fy * fy), 0.0f, 1.0f);
+            const float edge = vignette[size_t(py) * kSide + px];
             colour = colour * (r.inside[k] * pose.gain * edge) + Rgb{grain, grain, grain};
             c.at(px, py) = colour;
         }
