@@ -61,7 +61,8 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-    ctx->objectTransform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
+    // The parts are placed by position alone: no turn or basis another scene may have left.
+    ctx->objectTransform = ObjectTransform{};
     ctx->fetchParameter(kHeadProgram, kAlphaSlot, "alpha");
 
     const HeadTerms h = headTerms(t);

@@ -473,6 +473,5 @@ void FacesVideoScene::draw(EngineContext* ctx) {
     // What the next scene reads from the context, as the mesh drawing expects it.
     ctx->onlyObject = -1;
     ctx->faceFraction = 1.0f;
-    ctx->objectTransform.position = TaggedVec4{1, 0.0f, 0.0f, 0.0f};
-    ctx->objectTransform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
+    ctx->objectTransform = ObjectTransform{};
 }
