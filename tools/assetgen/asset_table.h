@@ -29,6 +29,11 @@ ProducerList assetProducers();
 // The producers of one content folder ("desert", "shared", ...), e.g. for a scene's own tests.
 ProducerList contentProducers(const std::string& folder);
 
+// A producer of one file at `path` (relative to the tree's root): `write` gets the file's full
+// path and writes it, false with *error set on failure.
+using FileWriter = std::function<bool(const std::filesystem::path& file, std::string* error)>;
+AssetProducer fileAsset(std::string group, std::string path, FileWriter write, int cost = 1);
+
 // A producer of one JPEG file drawn by `draw`.
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,
                         std::function<Canvas()> draw, int cost = 1);

@@ -20,15 +20,8 @@ constexpr int kSize = 100;
 class SpreadCompositeGlTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << gl.error();
-        ASSERT_TRUE(gl.makeCurrent());
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-1, 1, -1, 1, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
+        ASSERT_TRUE(gl.ready()) << gl.error();
+        gl.beginFrame(-1.0, 1.0, -1.0, 1.0);
         // A white picture to spread.
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -50,7 +43,7 @@ class SpreadCompositeGlTest : public ::testing::Test {
         glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return rgba[0];
     }
-    EglTestContext gl{kSize, kSize};
+    GlTestContext gl{kSize, kSize};
     GLuint texture = 0;
 };
 

@@ -270,16 +270,6 @@ Image drawLogoOutline() {
     return toImage(c, 1);
 }
 
-AssetProducer pngAsset(const char* path, Image (*draw)()) {
-    AssetProducer p;
-    p.group = "faces video";
-    p.outputs = {path};
-    p.make = [path = p.outputs[0], draw](const std::filesystem::path& root, std::string* error) {
-        return writePng(root / path, draw(), error);
-    };
-    return p;
-}
-
 }  // namespace
 
 void addFacesVideoAssets(ProducerList* list) {
@@ -303,8 +293,14 @@ void addFacesVideoAssets(ProducerList* list) {
     list->push_back(jpegAsset(group, kHeadMap, {90, JpegSampling::H2V2, false, 0}, drawHeadMap));
     list->push_back(
         jpegAsset(group, kFigureMap, {90, JpegSampling::H2V1, false, 0}, drawFigureMap));
-    list->push_back(pngAsset(kFigureOutline, drawFigureOutline));
-    list->push_back(pngAsset(kLogoOutline, drawLogoOutline));
+    for (const auto& [path, draw] :
+         {std::pair<const char*, Image (*)()>{kFigureOutline, drawFigureOutline},
+          std::pair<const char*, Image (*)()>{kLogoOutline, drawLogoOutline}}) {
+        list->push_back(
+            fileAsset(group, path, [draw](const std::filesystem::path& file, std::string* error) {
+                return writePng(file, draw(), error);
+            }));
+    }
     addFacesVideoMeshAssets(list);
     addFacesVideoClipAssets(list);
 }

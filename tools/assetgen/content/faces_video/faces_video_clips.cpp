@@ -262,17 +262,15 @@ Canvas drawStill() {
 }
 
 AssetProducer clipAsset(const char* path, int frames, FacePose (*poseAt)(int)) {
-    AssetProducer p;
-    p.group = "faces video";
-    p.outputs = {path};
-    p.cost = 6;
-    p.make = [path = p.outputs[0], frames, poseAt](const std::filesystem::path& root,
-                                                   std::string* error) {
-        return writeAvi(
-            root / path, frames, [poseAt](int i) { return videoFrame(paintFace(poseAt(i))); },
-            AviOptions{}, error);
-    };
-    return p;
+    const int cost = 6;
+    return fileAsset(
+        "faces video", path,
+        [frames, poseAt](const std::filesystem::path& file, std::string* error) {
+            return writeAvi(
+                file, frames, [poseAt](int i) { return videoFrame(paintFace(poseAt(i))); },
+                AviOptions{}, error);
+        },
+        cost);
 }
 
 }  // namespace

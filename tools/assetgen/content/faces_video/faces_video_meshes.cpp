@@ -246,21 +246,17 @@ ModelSource3ds figureModel() {
     return model;
 }
 
-AssetProducer meshAsset(const char* path, ModelSource3ds (*build)()) {
-    AssetProducer p;
-    p.group = "faces video";
-    p.outputs = {path};
-    p.make = [path = p.outputs[0], build](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, build(), error);
-    };
-    return p;
-}
-
 }  // namespace
 
 void addFacesVideoMeshAssets(ProducerList* list) {
     using namespace faces_video_assets;
-    list->push_back(meshAsset(kHeadParts, headPartsModel));
-    list->push_back(meshAsset(kWholeHead, wholeHeadModel));
-    list->push_back(meshAsset(kFigure, figureModel));
+    for (const auto& [path, build] :
+         {std::pair<const char*, ModelSource3ds (*)()>{kHeadParts, headPartsModel},
+          std::pair<const char*, ModelSource3ds (*)()>{kWholeHead, wholeHeadModel},
+          std::pair<const char*, ModelSource3ds (*)()>{kFigure, figureModel}}) {
+        list->push_back(fileAsset("faces video", path,
+                                  [build](const std::filesystem::path& file, std::string* error) {
+                                      return writeModel3dsFile(file, build(), error);
+                                  }));
+    }
 }
