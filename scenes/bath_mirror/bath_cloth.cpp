@@ -40,8 +40,7 @@ void buildClothGrid(MassSpringSystem* cloth) {
     for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) {
             const int k = N * i + j;
-            const TaggedVec4 p =
-                makeVec(float(0.1 * (j - 17)), float(0.1 * (i - 17)), 0.0f);
+            const TaggedVec4 p = makeVec(float(0.1 * (j - 17)), float(0.1 * (i - 17)), 0.0f);
             cloth->placeParticle(k, &mass, &p);
             cloth->setSpring(2 * k, k, N * i + std::min(j + 1, N - 1), &rest, &stiffness, &damping);
             cloth->setSpring(2 * k + 1, k, N * std::min(i + 1, N - 1) + j, &rest, &stiffness,
@@ -73,7 +72,8 @@ void computeClothNormals(MassSpringSystem* cloth, double rowsShown, ClothSide si
         for (int c = 1; c <= N - 2; ++c) {
             const int i = particleIndex(r, c);
             std::vector<MassParticle>& p = cloth->particles;
-            p[i].spare = (p[i].spare + p[i + 1].spare + p[i + N + 1].spare + p[i + N].spare) * factor;
+            p[i].spare =
+                (p[i].spare + p[i + 1].spare + p[i + N + 1].spare + p[i + N].spare) * factor;
         }
     }
 }
@@ -82,8 +82,8 @@ TaggedVec4 clothPinTarget(int c, double time, ClothSide side) {
     const double slide = std::clamp((time - 3.0) * 0.06, 0.0, 1.0);
     const double v = side == ClothSide::A ? 4.0 - (1.0 - std::pow(1.0 - slide, 28.0)) * 6.0
                                           : 4.0 - std::pow(1.0 - slide, 28.0) * 6.0;
-    TaggedVec4 p = makeVec(float(0.1 * (-N / 2)), float(0.1 * (c - N / 2)), 0.0f) +
-                   makeVec(0.0f, 5.0f, 0.0f);
+    TaggedVec4 p =
+        makeVec(float(0.1 * (-N / 2)), float(0.1 * (c - N / 2)), 0.0f) + makeVec(0.0f, 5.0f, 0.0f);
     p = p + makeVec(float(v), -2.0f, 0.0f);
     const double zero = 0.0, turn = -0.1 * v;
     rotateByEulerAngles(&p, &zero, &zero, &turn);

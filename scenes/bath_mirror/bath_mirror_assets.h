@@ -7,14 +7,14 @@
 
 namespace bath_mirror_assets {
 
-inline constexpr const char* kGlow = shared_assets::kGlowBlob;  // spot light and tip sprites
-inline constexpr char kStarburst[] = "textures/starburst2.jpg";  // rays on black
+inline constexpr const char* kGlow = shared_assets::kGlowBlob;        // spot light and tip sprites
+inline constexpr char kStarburst[] = "textures/starburst2.jpg";       // rays on black
 inline constexpr char kFaceShellEnvironment[] = "textures/bg07.jpg";  // a pale, cool room
 inline constexpr const char* kWarmEnvironment = shared_assets::kWarmBackdrop;  // bg05
 inline constexpr const char* kDarkEnvironment = shared_assets::kBackdrop;      // bg03
 inline constexpr char kMirrorEnvironment[] = "textures/bg08.jpg";  // a bright window and lamps
-inline constexpr char kVeil[] = "textures/disconnect2.jpg";         // the torn veil's colour
-inline constexpr char kVeilAlpha[] = "textures/disconnect.jpg";     // and its alpha
+inline constexpr char kVeil[] = "textures/disconnect2.jpg";        // the torn veil's colour
+inline constexpr char kVeilAlpha[] = "textures/disconnect.jpg";    // and its alpha
 inline constexpr char kGlass[] = "textures/glass.jpg";  // streaks and rim, inverse-multiplied
 
 // The room: objects 0..6 and 229 are drawn one by one (see bath_mirror_draw.cpp); its

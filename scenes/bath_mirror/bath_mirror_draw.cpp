@@ -99,8 +99,8 @@ void BathMirrorScene::drawHead(EngineContext* ctx, double t) {
     o.scale = TaggedVec4{1, 1.1f, 1.0f, 1.0f};
     o.axis = TaggedVec4{1, 1.0f, 0.0f, 0.0f};
     o.angle = 280.0 - 1.45 * m * m;
-    o.position = makeVec(float(0.2 * t), float(t * (0.165 * t + 2.0) + 3.8),
-                         float(-15.0 - 0.8 * m * m));
+    o.position =
+        makeVec(float(0.2 * t), float(t * (0.165 * t + 2.0) + 3.8), float(-15.0 - 0.8 * m * m));
     ctx->faceFraction = 1.0f;
 
     ctx->fetchParameter(face, kAlphaSlot, "alpha");
@@ -169,9 +169,8 @@ void BathMirrorScene::drawRoom(EngineContext* ctx, double t, const Brightness& l
         if (shell) {
             // The shell takes the light from higher up (lower from 24 s), projected with the
             // picture's aspect; its program shades the frame's edges by the render's extent.
-            const TaggedVec4 extent =
-                makeVec(float(displaySize.renderWidth / 2048.0),
-                        float(displaySize.renderHeight / 2048.0), 1.0f);
+            const TaggedVec4 extent = makeVec(float(displaySize.renderWidth / 2048.0),
+                                              float(displaySize.renderHeight / 2048.0), 1.0f);
             setProgramVec3(ctx, ids.programs[1] + 1, "res", &extent);
             ctx->aspectFactor = renderAspect();
             lightShift = t > 24.0 ? -32.0f : 16.0f;

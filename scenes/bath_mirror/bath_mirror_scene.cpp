@@ -10,8 +10,6 @@
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/composite.h"
-#include "toolkit/draw/display_size.h"
-#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
@@ -167,8 +165,7 @@ int BathMirrorScene::roomObjectDraws(double t, double k, RoomObjectDraw* out) {
     if (t > 16.0) add(1, 0.6 * k, 0.7 * k, 0.7 * k, kWarmEnvironmentTexture, kBathProgram, build);
     if (t > 7.4 && !(t > 24.0 && t < 24.5))
         add(2, 0.6 * k, 0.7 * k, 0.7 * k, kWarmEnvironmentTexture, kBathProgram, build);
-    if (t > 16.0 && t <= 32.0)
-        add(3, 0.23, 0.2, 0.2, kWarmEnvironmentTexture, kBathProgram, build);
+    if (t > 16.0 && t <= 32.0) add(3, 0.23, 0.2, 0.2, kWarmEnvironmentTexture, kBathProgram, build);
     double colonnade = build;
     if (t > 6.0) colonnade = (ramp(t, 24.0, 0.3) + 1.0) * 0.5;
     if (t > 32.0) colonnade = 0.5;
@@ -177,8 +174,7 @@ int BathMirrorScene::roomObjectDraws(double t, double k, RoomObjectDraw* out) {
     if (t > 11.0)
         add(kMirrorObject, 0.3, 0.35, 0.35, kMirrorEnvironmentTexture,
             t > 32.0 ? kMirrorProgram : kBathProgram, build);
-    if (t > 16.0)
-        add(229, 0.6 * k, 0.7 * k, 0.8 * k, kWarmEnvironmentTexture, kBathProgram, build);
+    if (t > 16.0) add(229, 0.6 * k, 0.7 * k, 0.8 * k, kWarmEnvironmentTexture, kBathProgram, build);
     add(kRoomShellObject, 0.4, 0.4, 0.43, kDarkEnvironmentTexture, kBathProgram, build);
     return n;
 }
@@ -289,26 +285,11 @@ void BathMirrorScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     ctx->quadResolution = 512;
 
     // Composite: the picture fades in from black and dips to black at each section change.
-    const double s = windowAspectCorrection();
-    beginWindowComposite(ctx, rc);
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
     const double fadeIn = pictureFadeIn(t);
     const double section = sectionFade(t);
-    const double angle = 0.0, scale = 1.3, scaleY = 1.3 * s;
-    const double picture = section * section * fadeIn;
-    glColor3d(picture, picture, picture);
-    glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-    glPopMatrix();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, ids.glowTarget);
-    const double glow = 0.4 * section * fadeIn;
-    glColor3d(glow, glow, glow);
-    glPushMatrix();
-    drawBillboard(&angle, &scale, &scaleY);
-    glPopMatrix();
+    beginWindowComposite(ctx, rc);
+    drawCompositePicture(ctx, ids.passTarget, section * section * fadeIn);
+    addCompositeGlow(ctx, ids.glowTarget, 0.4 * section * fadeIn);
 
     glPopMatrix();
     fs->aux = localTime;

@@ -118,8 +118,8 @@ class BathMirrorScene : public Scene {
     static Brightness brightnessAt(double t);
 
     // ---- State ----
-    TendrilGroups tendrils;                // the five groups, grown by init
-    TaggedVec4 tipPoints[kMaxTipPoints];   // tendril tips gathered by this frame's draw
+    TendrilGroups tendrils;               // the five groups, grown by init
+    TaggedVec4 tipPoints[kMaxTipPoints];  // tendril tips gathered by this frame's draw
     int32_t tipCount = 0;
     CameraPose previousCamera;  // the context's camera as it was before this frame's keys
     FrameState frameStateCopy;  // debugX, debugY and wheel of the current frame

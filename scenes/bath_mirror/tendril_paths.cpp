@@ -15,9 +15,8 @@ constexpr double kPi = std::numbers::pi;
 
 // The walk's step, each group's turn per sub-step as a share of the turn angle, and whether
 // paths that have fallen low tilt about x while they turn.
-constexpr double kTurnStep[kTendrilGroupCount] = {0.025, 0.0055000000000000005,
-                                                  0.010000000000000002, 0.015,
-                                                  0.011000000000000001};
+constexpr double kTurnStep[kTendrilGroupCount] = {
+    0.025, 0.0055000000000000005, 0.010000000000000002, 0.015, 0.011000000000000001};
 constexpr bool kTilts[kTendrilGroupCount] = {false, false, true, true, true};
 constexpr float kTiltBelow = -9.0f;  // y below which a turning path tilts
 constexpr double kTilt = -0.3;       // radians about x per sub-step
@@ -87,12 +86,18 @@ TaggedVec4 swapAxes(int group, TaggedVec4 p) {
 
 SplinePath* TendrilGroups::paths(int group) {
     switch (group) {
-        case 1: return group1.data();
-        case 2: return group2.data();
-        case 3: return group3.data();
-        case 4: return group4.data();
-        case 5: return group5.data();
-        default: return nullptr;
+        case 1:
+            return group1.data();
+        case 2:
+            return group2.data();
+        case 3:
+            return group3.data();
+        case 4:
+            return group4.data();
+        case 5:
+            return group5.data();
+        default:
+            return nullptr;
     }
 }
 
@@ -205,7 +210,8 @@ RoomTendrilState roomTendrilState(int group, int i, double t) {
             tStart = 200.0 * state.eaten + 4.0;
             break;
         case 4:
-            state.grown = t > 24.0 ? ramp(t, 26.0 + 0.25 * i, 0.07) : ramp(t, 20.0 + 0.25 * i, 0.02);
+            state.grown =
+                t > 24.0 ? ramp(t, 26.0 + 0.25 * i, 0.07) : ramp(t, 20.0 + 0.25 * i, 0.02);
             state.eaten = ramp(t, 30.5 + 0.2 * i, 0.13);
             state.pulseBase = 0.13;
             state.pulseAmount = 0.05;
@@ -228,7 +234,8 @@ RoomTendrilState roomTendrilState(int group, int i, double t) {
 }
 
 double roomTendrilRadius(const RoomTendrilState& state, int i, int k, double t) {
-    return state.pulseBase + state.pulseAmount * std::max(std::sin(0.1 * i - 16.0 * t + 0.08 * k), 0.0);
+    return state.pulseBase +
+           state.pulseAmount * std::max(std::sin(0.1 * i - 16.0 * t + 0.08 * k), 0.0);
 }
 
 TaggedVec4 tendrilReferenceAxis(int group) {
@@ -237,9 +244,13 @@ TaggedVec4 tendrilReferenceAxis(int group) {
 
 bool roomTendrilGroupShown(int group, double t) {
     switch (group) {
-        case 3: return t <= 32.0;
-        case 4: return t < 32.0;
-        case 5: return t > 32.0;
-        default: return false;
+        case 3:
+            return t <= 32.0;
+        case 4:
+            return t < 32.0;
+        case 5:
+            return t > 32.0;
+        default:
+            return false;
     }
 }

@@ -65,9 +65,9 @@ HeadTendrilState headTendrilState(int group, int i, double t);
 // Groups 3..5, path i: how far the tube has grown (s) and been eaten (L), its pulse, and where
 // its tip is.
 struct RoomTendrilState {
-    double grown = 0.0;  // s, 0..1
-    double eaten = 0.0;  // L, 0..1
-    double pulseBase = 0.0;   // tube radius without the pulse
+    double grown = 0.0;        // s, 0..1
+    double eaten = 0.0;        // L, 0..1
+    double pulseBase = 0.0;    // tube radius without the pulse
     double pulseAmount = 0.0;  // added at the pulse's crest
     TubeSpan tube;
     TubeSpan tip;

@@ -104,8 +104,7 @@ void addLathe(MeshSource3ds* mesh, const std::vector<ProfilePoint>& profile, Vec
         for (int s = 0; s <= segments; ++s) {
             const float a = kTwoPi * float(s) / segments;
             const Vec3f p{centre.x + profile[r].radius * std::cos(a),
-                          centre.y + profile[r].radius * std::sin(a),
-                          centre.z + profile[r].height};
+                          centre.y + profile[r].radius * std::sin(a), centre.z + profile[r].height};
             addVertex(mesh, p, {float(s) / segments * 4.0f, along * 0.5f});
         }
     }
@@ -130,7 +129,8 @@ void addLathe(MeshSource3ds* mesh, const std::vector<ProfilePoint>& profile, Vec
 void addTube(MeshSource3ds* mesh, Vec3f from, Vec3f to, float radius, int segments,
              uint32_t group) {
     const Vec3f axis = unit(to - from);
-    const Vec3f helper = std::fabs(axis.z) < 0.9f ? Vec3f{0.0f, 0.0f, 1.0f} : Vec3f{1.0f, 0.0f, 0.0f};
+    const Vec3f helper =
+        std::fabs(axis.z) < 0.9f ? Vec3f{0.0f, 0.0f, 1.0f} : Vec3f{1.0f, 0.0f, 0.0f};
     const Vec3f u = unit(cross(axis, helper));
     const Vec3f w = cross(axis, u);
     const float len = length(to - from);
@@ -167,7 +167,8 @@ void sortFaces(MeshSource3ds* mesh, const std::function<float(Vec3f centre)>& ke
     }
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     std::vector<Face3ds> faces(n);
     std::vector<uint32_t> groups(mesh->smoothingGroups.empty() ? 0 : n);
     for (size_t i = 0; i < n; ++i) {

@@ -28,8 +28,8 @@ void addGridQuad(MeshSource3ds* mesh, Vec3f a, Vec3f b, Vec3f c, Vec3f d, int co
 // The box [lo, hi]; faces facing out (or in, for a room seen from inside), each side its own
 // smoothing group (group, group << 1, ...). Sides left out: bits of `skip` in the order
 // −x, +x, −y, +y, −z, +z.
-void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile, uint32_t group, bool inward = false,
-            unsigned skip = 0);
+void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile, uint32_t group,
+            bool inward = false, unsigned skip = 0);
 
 // A surface of revolution about the vertical axis through `centre`: the profile's points from
 // bottom to top (radius, height above centre.z), `segments` around, one smoothing group;
@@ -38,8 +38,7 @@ void addLathe(MeshSource3ds* mesh, const std::vector<ProfilePoint>& profile, Vec
               int segments, uint32_t group, bool inward = false);
 
 // A round tube from `from` to `to` (open ends), facing out, one smoothing group.
-void addTube(MeshSource3ds* mesh, Vec3f from, Vec3f to, float radius, int segments,
-             uint32_t group);
+void addTube(MeshSource3ds* mesh, Vec3f from, Vec3f to, float radius, int segments, uint32_t group);
 
 // Puts every face of the mesh into one face-material group of `material`.
 void assignMaterial(MeshSource3ds* mesh, const std::string& material);

@@ -109,8 +109,8 @@ TEST(BathCloth, WindTakesFiveDrawsPerParticleAfterItsSeed) {
         const double gust = std::pow(std::sin(r[2] * time * 2.2 + 0.03 * j) * 1.2, 14.0);
         const double v = std::sin((0.1 * r[3] + 1.0) * time * 3.45 + 0.1 * i) * 5.3;
         const float gx = float(reach * reach * (gust + 1.0) * a2 * 0.8 + 0.2);
-        const float gz =
-            float(std::sin((0.1 * r[4] + 1.0) * time * 2.2 + 0.03 * j) * v * 5.3 * 0.8 * reach * reach);
+        const float gz = float(std::sin((0.1 * r[4] + 1.0) * time * 2.2 + 0.03 * j) * v * 5.3 *
+                               0.8 * reach * reach);
         for (const Spring* spring : {&cloth.springs[2 * n], &cloth.springs[2 * n + 1]}) {
             EXPECT_NEAR(spring->gravity.x, gx, 1e-4 * std::max(1.0f, std::fabs(gx)));
             EXPECT_EQ(spring->gravity.y, -2.8f);
@@ -160,9 +160,9 @@ TEST(BathCloth, GeneratedStatesLoadAndStepStably) {
         // Pinned where the scene pins it first, the rest spread out from there.
         EXPECT_EQ(cloth.particles[0].mass, 1.0);
         EXPECT_EQ(cloth.particles[1].mass, 0.1);
-        EXPECT_LT(distance(cloth.particles[17 * 34].position,
-                           clothPinTarget(17, c.timeShift, c.side)),
-                  0.05);
+        EXPECT_LT(
+            distance(cloth.particles[17 * 34].position, clothPinTarget(17, c.timeShift, c.side)),
+            0.05);
         EXPECT_GT(distance(cloth.particles[33].position, cloth.particles[0].position), 2.5);
 
         const double dt = 1.0 / 60.0;
@@ -174,7 +174,8 @@ TEST(BathCloth, GeneratedStatesLoadAndStepStably) {
             double step = dt;
             cloth.stepFixed(BathMirrorScene::clothSpringsStepped(t), &step);
             for (const Spring& spring : cloth.springs) {
-                const double length = distance(spring.particleA->position, spring.particleB->position);
+                const double length =
+                    distance(spring.particleA->position, spring.particleB->position);
                 ASSERT_TRUE(std::isfinite(length)) << "at " << t << " s";
                 worstStretch = std::max(worstStretch, length);
             }

@@ -61,10 +61,9 @@ TEST(BathMirrorFrame, SectionFactorsChangeAtTheSectionBoundaries) {
         double t;
         double factor;
     };
-    const Case cases[] = {{-0.5, 1.0},         {0.0, 1.072},        {8.0, 1.072},
-                          {16.0, 1.072},       {16.001, 0.9},       {24.0, 0.9},
-                          {24.001, 1.244},     {31.999, 1.244},     {32.0, 1.244 * 1.03},
-                          {32.001, 1.03},      {39.0, 1.03}};
+    const Case cases[] = {{-0.5, 1.0},          {0.0, 1.072},   {8.0, 1.072},    {16.0, 1.072},
+                          {16.001, 0.9},        {24.0, 0.9},    {24.001, 1.244}, {31.999, 1.244},
+                          {32.0, 1.244 * 1.03}, {32.001, 1.03}, {39.0, 1.03}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
         EXPECT_NEAR(BathMirrorScene::sectionStepFactor(c.t), c.factor, 1e-12);
@@ -81,8 +80,8 @@ TEST(BathMirrorFrame, TheSharedStepIsScaledInPlaceAndAdvancesTheClock) {
         double t;
         double factor;  // worked out by hand from the section and the slow start
     };
-    for (const Case c : {Case{1.0, 1.072 * 0.7}, Case{20.0, 0.9}, Case{28.0, 1.244},
-                         Case{35.0, 1.03}}) {
+    for (const Case c :
+         {Case{1.0, 1.072 * 0.7}, Case{20.0, 0.9}, Case{28.0, 1.244}, Case{35.0, 1.03}}) {
         SCOPED_TRACE(c.t);
         BathMirrorScene scene;
         FrameState fs = playingFrame();
@@ -121,10 +120,10 @@ TEST(BathMirrorFrame, HandsOverAfterItsBoundaries) {
         bool finishes;
     };
     const Case cases[] = {
-        {9.25, 0.0, true, false, false},   // 37.0: slot 6 not yet
-        {9.25, 1e-6, true, true, false},   // just past 37
-        {9.75, 0.0, true, true, false},    // 39.0 still draws
-        {9.75, 1e-6, false, true, true},   // the first frame past 39 draws nothing
+        {9.25, 0.0, true, false, false},  // 37.0: slot 6 not yet
+        {9.25, 1e-6, true, true, false},  // just past 37
+        {9.75, 0.0, true, true, false},   // 39.0 still draws
+        {9.75, 1e-6, false, true, true},  // the first frame past 39 draws nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.debugX * 4.0 + c.dt);
@@ -171,8 +170,7 @@ TEST(BathMirrorFrame, CameraKeysBySection) {
         const double v = ease(std::min(1.0, (t - 10.0) * 0.15));
         BathMirrorScene::setCameraKeys(ctx.get(), t, 0.0);
         expectVec(ctx->camera.eye, -3.4 * v, 1.8 + (-15.0 - 1.8) * v, 1.1 + (6.0 - 1.1) * v);
-        expectVec(ctx->camera.centre, -8.4 * v, (15.2 + 0.4 * t) * (1.0 - v),
-                  -10.0 * (1.0 - v));
+        expectVec(ctx->camera.centre, -8.4 * v, (15.2 + 0.4 * t) * (1.0 - v), -10.0 * (1.0 - v));
         expectVec(ctx->camera.up, 0.2 * v * v, 0.0, 1.0);
     }
 
@@ -234,7 +232,8 @@ TEST(BathMirrorFrame, TheRoomDimsWhileTheMirrorFlickersAtTheEnd) {
     EXPECT_EQ(steady.k, 1.0);
     EXPECT_EQ(steady.flicker, 0.0);
     const double t = 35.0, g = 0.2;
-    const double f = (g - std::fabs(std::sin(16.0 * t) * std::sin(12.0 * t) * 2.0) * (1.0 - g)) * 1.6;
+    const double f =
+        (g - std::fabs(std::sin(16.0 * t) * std::sin(12.0 * t) * 2.0) * (1.0 - g)) * 1.6;
     const BathMirrorScene::Brightness flicker = BathMirrorScene::brightnessAt(t);
     EXPECT_NEAR(flicker.flicker, f, 1e-12);
     EXPECT_NEAR(flicker.k, 1.0 - 0.5 * g - 0.28 * std::clamp(f, 0.0, 1.0), 1e-12);

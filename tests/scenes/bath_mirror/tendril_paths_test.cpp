@@ -8,20 +8,10 @@
 #include <cstdint>
 
 #include "scenes/bath_mirror/tendril_paths.h"
+#include "tests/support/reference_lcg.h"
 #include "toolkit/paths/tube_sweep.h"
 
 namespace {
-
-// The program's generator, written out independently: state · 214013 + 2531011 mod 2^32, each
-// draw the bits 16..30 as r / 32767.
-struct ReferenceLcg {
-    uint32_t state;
-    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
-    double unit() {
-        state = state * 214013u + 2531011u;
-        return double((state >> 16) & 0x7FFFu) / 32767.0;
-    }
-};
 
 // The grown groups, shared by the tests (growing them all takes a moment).
 const TendrilGroups& grown() {
@@ -147,8 +137,7 @@ TEST(BathTendrils, TubesHaveNoLengthBeforeTheirStartAndGrowAfter) {
         EXPECT_EQ(before.grown, 0.0);
         EXPECT_FALSE(before.hasTip);
         EXPECT_LE(before.tube.segments, 0);
-        EXPECT_EQ(stations(groups.paths(c.group)[0], before.tube, 5),
-                  0);
+        EXPECT_EQ(stations(groups.paths(c.group)[0], before.tube, 5), 0);
         const RoomTendrilState after = roomTendrilState(c.group, 0, c.start + 3.0);
         EXPECT_TRUE(after.hasTip);
         EXPECT_GT(stations(groups.paths(c.group)[0], after.tube, 5), 0);

@@ -84,8 +84,8 @@ Canvas drawFaceShellEnvironment() {
 
 // What the mirror shows: a row of warm lamps and bright windows over a dark floor.
 Canvas drawMirrorEnvironment() {
-    return drawEnvironment({0.2f, 0.2f, 0.22f}, {0.5f, 0.46f, 0.4f}, {0.04f, 0.03f, 0.03f},
-                           0xB608u, 5, {1.0f, 0.85f, 0.6f});
+    return drawEnvironment({0.2f, 0.2f, 0.22f}, {0.5f, 0.46f, 0.4f}, {0.04f, 0.03f, 0.03f}, 0xB608u,
+                           5, {1.0f, 0.85f, 0.6f});
 }
 
 constexpr int kVeilSize = 256;
@@ -163,9 +163,9 @@ std::vector<MassParticle> hangingCloth(float pinX, float turn, uint32_t seed) {
     for (int c = 0; c < kSide; ++c)
         for (int r = 0; r < kSide; ++r) {
             const float reach = 0.1f * r;
-            const float wave = 0.12f * std::sin(0.35f * r + 0.25f * c +
-                                                float(hashUnit(c, 0, seed)) * 0.5f) *
-                               (float(r) / (kSide - 1));
+            const float wave =
+                0.12f * std::sin(0.35f * r + 0.25f * c + float(hashUnit(c, 0, seed)) * 0.5f) *
+                (float(r) / (kSide - 1));
             const float x = pinX + reach * 0.97f, y = 0.1f * c + 1.3f - reach * 0.2f;
             MassParticle& p = particles[size_t(r + kSide * c)];
             p.mass = r == 0 ? 1.0 : 0.1;
@@ -189,7 +189,7 @@ AssetProducer clothState(const char* spelled, float pinX, float turn, uint32_t s
     p.group = "bath mirror";
     p.outputs = {treePath(spelled)};
     p.make = [path = p.outputs[0], pinX, turn, seed](const std::filesystem::path& root,
-                                                      std::string* error) {
+                                                     std::string* error) {
         const std::filesystem::path target = root / path;
         std::filesystem::create_directories(target.parent_path());
         const std::filesystem::path temporary = temporaryPathFor(target);
@@ -213,7 +213,8 @@ void addBathMirrorAssets(ProducerList* list) {
     const std::string group = "bath mirror";
     list->push_back(clothState(kClothStateA, 1.04f - 1.7f, -0.104f, 0xC10A));
     list->push_back(clothState(kClothStateB, -0.28f - 1.7f, 0.028f, 0xC10B));
-    list->push_back(jpegAsset(group, kStarburst, {94, JpegSampling::H1V1, false, 0}, drawStarburst));
+    list->push_back(
+        jpegAsset(group, kStarburst, {94, JpegSampling::H1V1, false, 0}, drawStarburst));
     list->push_back(jpegAsset(group, kFaceShellEnvironment, {88, JpegSampling::H2V2, true, 0},
                               drawFaceShellEnvironment));
     list->push_back(jpegAsset(group, kMirrorEnvironment, {88, JpegSampling::H2V1, false, 1},

@@ -42,17 +42,18 @@ Vec3f headPoint(float theta, float phi) {
                 dz = std::cos(theta);
     const float lower = std::clamp((theta - kPi / 2.0f) / (kPi / 2.0f), 0.0f, 1.0f);
     const float rx = 1.85f * (1.0f - 0.28f * lower), ry = 2.15f * (1.0f - 0.1f * lower), rz = 2.55f;
-    const float inverse = std::sqrt((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) + (dz / rz) * (dz / rz));
+    const float inverse =
+        std::sqrt((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) + (dz / rz) * (dz / rz));
     float r = 1.0f / inverse;
     const float a = fromFront(phi), side = std::fabs(a);
-    r += 0.85f * bump(theta - 1.62f, 0.18f) * bump(a, 0.11f);         // nose
-    r += 0.35f * bump(theta - 1.4f, 0.16f) * bump(a, 0.08f);          // its bridge
+    r += 0.85f * bump(theta - 1.62f, 0.18f) * bump(a, 0.11f);             // nose
+    r += 0.35f * bump(theta - 1.4f, 0.16f) * bump(a, 0.08f);              // its bridge
     r -= 0.45f * bump(theta - 1.33f, 0.12f) * bump(side - 0.42f, 0.16f);  // eye sockets
-    r += 0.25f * bump(theta - 1.17f, 0.08f) * bump(side - 0.38f, 0.3f);  // brow
-    r += 0.2f * bump(theta - 1.72f, 0.2f) * bump(side - 0.62f, 0.22f);   // cheeks
-    r += 0.28f * bump(theta - 1.98f, 0.07f) * bump(a, 0.24f);         // lips
-    r -= 0.16f * bump(theta - 2.02f, 0.025f) * bump(a, 0.22f);        // between them
-    r += 0.22f * bump(theta - 2.32f, 0.12f) * bump(a, 0.28f);         // chin
+    r += 0.25f * bump(theta - 1.17f, 0.08f) * bump(side - 0.38f, 0.3f);   // brow
+    r += 0.2f * bump(theta - 1.72f, 0.2f) * bump(side - 0.62f, 0.22f);    // cheeks
+    r += 0.28f * bump(theta - 1.98f, 0.07f) * bump(a, 0.24f);             // lips
+    r -= 0.16f * bump(theta - 2.02f, 0.025f) * bump(a, 0.22f);            // between them
+    r += 0.22f * bump(theta - 2.32f, 0.12f) * bump(a, 0.28f);             // chin
     return Vec3f{r * dx, r * dy, r * dz};
 }
 
@@ -72,7 +73,8 @@ MeshSource3ds headPart(const char* name, bool face) {
         const float theta = kPi * float(ring) / kRings;
         const float phi = 2.0f * kPi * float(segment) / kSegments;
         m.vertices.push_back(headPoint(theta, phi));
-        m.texCoords.push_back(TexCoord2f{2.0f * float(segment) / kSegments, 2.0f * float(ring) / kRings});
+        m.texCoords.push_back(
+            TexCoord2f{2.0f * float(segment) / kSegments, 2.0f * float(ring) / kRings});
         const auto index = uint16_t(m.vertices.size() - 1);
         used[key] = index;
         return index;
@@ -154,8 +156,9 @@ Canvas drawSkin() {
             const float u = float(x) / size, v = float(y) / size;
             const float blush = fbmValue(u * 4.0f, v * 4.0f, 0xA57Bu, 3, 0.5f, 4);
             const float pores = valueNoise(u * 96.0f, v * 96.0f, 0xA57Cu, 96);
-            c.at(x, y) = mix({0.92f, 0.78f, 0.7f}, {0.9f, 0.62f, 0.58f}, blush * 0.6f) *
-                         (0.94f + 0.06f * pores);
+            // Darker than skin looks: the draw tints it warm and its light is bright.
+            c.at(x, y) = mix({0.62f, 0.55f, 0.5f}, {0.6f, 0.42f, 0.4f}, blush * 0.6f) *
+                         (0.92f + 0.08f * pores);
         }
     return c;
 }

@@ -75,8 +75,8 @@ MeshSource3ds shellObject() {
     addGridQuad(&m, at(kWest, kSouth, kFloor), at(kEast, kSouth, kFloor), at(kEast, kNorth, kFloor),
                 at(kWest, kNorth, kFloor), 12, 40, 2.0f, 1);
     // East, south and north walls, facing in.
-    addGridQuad(&m, at(kEast, kNorth, kFloor), at(kEast, kSouth, kFloor), at(kEast, kSouth, kWallTop),
-                at(kEast, kNorth, kWallTop), 24, 6, 2.0f, 2);
+    addGridQuad(&m, at(kEast, kNorth, kFloor), at(kEast, kSouth, kFloor),
+                at(kEast, kSouth, kWallTop), at(kEast, kNorth, kWallTop), 24, 6, 2.0f, 2);
     addGridQuad(&m, at(kWest, kSouth, kFloor), at(kWest, kSouth, kWallTop),
                 at(kEast, kSouth, kWallTop), at(kEast, kSouth, kFloor), 4, 8, 2.0f, 4);
     addGridQuad(&m, at(kEast, kNorth, kFloor), at(kEast, kNorth, kWallTop),
@@ -96,10 +96,11 @@ MeshSource3ds shellObject() {
                 at(kPodiumEast, kPodiumNorth, kPodiumTop), at(kWest, kPodiumNorth, kPodiumTop), 5,
                 12, 2.0f, 32);
     addGridQuad(&m, at(kPodiumEast, kPodiumSouth, kFloor), at(kPodiumEast, kPodiumNorth, kFloor),
-                at(kPodiumEast, kPodiumNorth, kPodiumTop), at(kPodiumEast, kPodiumSouth, kPodiumTop),
-                12, 4, 2.0f, 64);
+                at(kPodiumEast, kPodiumNorth, kPodiumTop),
+                at(kPodiumEast, kPodiumSouth, kPodiumTop), 12, 4, 2.0f, 64);
     addQuad(&m, at(kWest, kPodiumSouth, kFloor), at(kPodiumEast, kPodiumSouth, kFloor),
-            at(kPodiumEast, kPodiumSouth, kPodiumTop), at(kWest, kPodiumSouth, kPodiumTop), 2.0f, 128);
+            at(kPodiumEast, kPodiumSouth, kPodiumTop), at(kWest, kPodiumSouth, kPodiumTop), 2.0f,
+            128);
     addQuad(&m, at(kPodiumEast, kPodiumNorth, kFloor), at(kWest, kPodiumNorth, kFloor),
             at(kWest, kPodiumNorth, kPodiumTop), at(kPodiumEast, kPodiumNorth, kPodiumTop), 2.0f,
             256);
@@ -137,12 +138,12 @@ MeshSource3ds bathObject() {
     // Inside, facing in (the top left open).
     addBox(&m, at(-in, si, kFloor + 0.1f), at(in, ni, kBathRim), 2.0f, 1, true, 0x20u);
     // The rim between them.
-    addQuad(&m, at(-w, s, kBathRim), at(w, s, kBathRim), at(in, si, kBathRim), at(-in, si, kBathRim),
-            2.0f, 64);
-    addQuad(&m, at(in, ni, kBathRim), at(w, n, kBathRim), at(-w, n, kBathRim), at(-in, ni, kBathRim),
-            2.0f, 64);
-    addQuad(&m, at(-w, s, kBathRim), at(-in, si, kBathRim), at(-in, ni, kBathRim), at(-w, n, kBathRim),
-            2.0f, 64);
+    addQuad(&m, at(-w, s, kBathRim), at(w, s, kBathRim), at(in, si, kBathRim),
+            at(-in, si, kBathRim), 2.0f, 64);
+    addQuad(&m, at(in, ni, kBathRim), at(w, n, kBathRim), at(-w, n, kBathRim),
+            at(-in, ni, kBathRim), 2.0f, 64);
+    addQuad(&m, at(-w, s, kBathRim), at(-in, si, kBathRim), at(-in, ni, kBathRim),
+            at(-w, n, kBathRim), 2.0f, 64);
     addQuad(&m, at(w, s, kBathRim), at(w, n, kBathRim), at(in, ni, kBathRim), at(in, si, kBathRim),
             2.0f, 64);
     sortFaces(&m, height);
@@ -163,9 +164,9 @@ MeshSource3ds colonnadeObject() {
     MeshSource3ds m = named("Colonnade");
     const float top = 3.0f;
     const std::vector<ProfilePoint> column = {
-        {1.3f, 0.0f},  {1.3f, 0.6f},  {1.0f, 0.9f},  {0.9f, 2.5f},  {0.9f, 5.0f},
-        {0.88f, 8.0f}, {0.86f, 11.0f}, {0.84f, 14.0f}, {0.82f, 17.0f}, {0.82f, 19.4f},
-        {1.1f, 20.0f}, {1.4f, 21.0f}, {1.4f, top - kFloor}};
+        {1.3f, 0.0f},  {1.3f, 0.6f},   {1.0f, 0.9f},        {0.9f, 2.5f},   {0.9f, 5.0f},
+        {0.88f, 8.0f}, {0.86f, 11.0f}, {0.84f, 14.0f},      {0.82f, 17.0f}, {0.82f, 19.4f},
+        {1.1f, 20.0f}, {1.4f, 21.0f},  {1.4f, top - kFloor}};
     for (const float x : {-7.5f, 13.2f}) {
         for (float y = -12.0f; y <= 84.0f; y += 12.0f) {
             addLathe(&m, column, at(x, y, kFloor), 10, 1);
@@ -193,12 +194,12 @@ MeshSource3ds mirrorObject() {
 MeshSource3ds basinObject() {
     MeshSource3ds m = named("Basin");
     const Vec3f base = at(kBasinX, kGlassY, kPodiumTop);
-    const std::vector<ProfilePoint> outside = {{0.5f, 0.0f}, {0.35f, 0.3f}, {0.3f, 1.0f},
-                                               {0.6f, 1.3f}, {1.3f, 1.6f}, {1.6f, 2.0f},
+    const std::vector<ProfilePoint> outside = {{0.5f, 0.0f},  {0.35f, 0.3f}, {0.3f, 1.0f},
+                                               {0.6f, 1.3f},  {1.3f, 1.6f},  {1.6f, 2.0f},
                                                {1.65f, 2.15f}};
     addLathe(&m, outside, base, 20, 1);
-    const std::vector<ProfilePoint> inside = {{0.0f, 1.75f}, {0.6f, 1.8f}, {1.2f, 1.95f},
-                                              {1.55f, 2.12f}, {1.65f, 2.15f}};
+    const std::vector<ProfilePoint> inside = {
+        {0.0f, 1.75f}, {0.6f, 1.8f}, {1.2f, 1.95f}, {1.55f, 2.12f}, {1.65f, 2.15f}};
     addLathe(&m, inside, base, 20, 2, true);
     sortFaces(&m, height);
     return m;
@@ -219,21 +220,23 @@ MeshSource3ds chromeObject() {
     // A tap over the basin.
     const float tapX = kBasinX - 1.8f, spoutZ = kPodiumTop + 2.45f;
     addTube(&m, at(tapX, kGlassY, kPodiumTop), at(tapX, kGlassY, spoutZ), 0.12f, 10, 1u << 9);
-    addTube(&m, at(tapX, kGlassY, spoutZ), at(kBasinX - 0.8f, kGlassY, spoutZ), 0.12f, 10, 1u << 10);
-    addTube(&m, at(kBasinX - 0.8f, kGlassY, spoutZ), at(kBasinX - 0.7f, kGlassY, spoutZ - 0.3f), 0.1f,
-            10, 1u << 11);
+    addTube(&m, at(tapX, kGlassY, spoutZ), at(kBasinX - 0.8f, kGlassY, spoutZ), 0.12f, 10,
+            1u << 10);
+    addTube(&m, at(kBasinX - 0.8f, kGlassY, spoutZ), at(kBasinX - 0.7f, kGlassY, spoutZ - 0.3f),
+            0.1f, 10, 1u << 11);
     // Rails along the east wall and pipes low along the podium.
     for (const float z : {-12.0f, -10.5f})
         addTube(&m, at(kEast - 0.35f, -18.0f, z), at(kEast - 0.35f, 60.0f, z), 0.09f, 8, 1u << 12);
     for (const float z : {kFloor + 0.4f, kFloor + 0.8f})
-        addTube(&m, at(kPodiumEast + 0.3f, kPodiumSouth, z), at(kPodiumEast + 0.3f, kPodiumNorth, z),
-                0.14f, 8, 1u << 13);
+        addTube(&m, at(kPodiumEast + 0.3f, kPodiumSouth, z),
+                at(kPodiumEast + 0.3f, kPodiumNorth, z), 0.14f, 8, 1u << 13);
     // A shower head on a riser at the bath's near end.
-    addTube(&m, at(kBathHalfWidth + 0.8f, kBathSouth, kFloor), at(kBathHalfWidth + 0.8f, kBathSouth, -6.0f),
-            0.12f, 10, 1u << 14);
-    addTube(&m, at(kBathHalfWidth + 0.8f, kBathSouth, -6.0f), at(kBathHalfWidth - 1.5f, kBathSouth + 1.0f, -6.5f),
-            0.1f, 10, 1u << 15);
-    const std::vector<ProfilePoint> head = {{0.1f, -0.2f}, {0.7f, -0.4f}, {0.75f, -0.5f}, {0.0f, -0.55f}};
+    addTube(&m, at(kBathHalfWidth + 0.8f, kBathSouth, kFloor),
+            at(kBathHalfWidth + 0.8f, kBathSouth, -6.0f), 0.12f, 10, 1u << 14);
+    addTube(&m, at(kBathHalfWidth + 0.8f, kBathSouth, -6.0f),
+            at(kBathHalfWidth - 1.5f, kBathSouth + 1.0f, -6.5f), 0.1f, 10, 1u << 15);
+    const std::vector<ProfilePoint> head = {
+        {0.1f, -0.2f}, {0.7f, -0.4f}, {0.75f, -0.5f}, {0.0f, -0.55f}};
     addLathe(&m, head, at(kBathHalfWidth - 1.5f, kBathSouth + 1.0f, -6.3f), 16, 1u << 16, true);
     sortFaces(&m, height);
     return m;
@@ -244,8 +247,8 @@ MeshSource3ds fillerObject(int number) {
     MeshSource3ds m;
     m.name = "Tile" + std::to_string(number);
     const float x = kWest + 1.0f + 0.14f * float(number - 7), y = kNorth - 0.05f;
-    addQuad(&m, at(x + 0.1f, y, kWallTop - 0.3f), at(x, y, kWallTop - 0.3f), at(x, y, kWallTop - 0.2f),
-            at(x + 0.1f, y, kWallTop - 0.2f), 0.1f, 1);
+    addQuad(&m, at(x + 0.1f, y, kWallTop - 0.3f), at(x, y, kWallTop - 0.3f),
+            at(x, y, kWallTop - 0.2f), at(x + 0.1f, y, kWallTop - 0.2f), 0.1f, 1);
     return m;
 }
 
@@ -257,9 +260,12 @@ ModelSource3ds roomModel() {
         Vec3f diffuse;
     };
     const Map maps[] = {
-        {"TILES", kRoomTiles, {0.8f, 0.8f, 0.78f}},    {"MOSAIC", kRoomMosaic, {0.3f, 0.5f, 0.55f}},
-        {"ENAMEL", kRoomEnamel, {0.95f, 0.95f, 0.93f}}, {"WATER", kRoomWater, {0.1f, 0.2f, 0.22f}},
-        {"STONE", kRoomStone, {0.7f, 0.7f, 0.72f}},     {"MIRROR", kRoomMirror, {0.8f, 0.82f, 0.85f}},
+        {"TILES", kRoomTiles, {0.8f, 0.8f, 0.78f}},
+        {"MOSAIC", kRoomMosaic, {0.3f, 0.5f, 0.55f}},
+        {"ENAMEL", kRoomEnamel, {0.95f, 0.95f, 0.93f}},
+        {"WATER", kRoomWater, {0.1f, 0.2f, 0.22f}},
+        {"STONE", kRoomStone, {0.7f, 0.7f, 0.72f}},
+        {"MIRROR", kRoomMirror, {0.8f, 0.82f, 0.85f}},
         {"CHROME", kRoomChrome, {0.9f, 0.9f, 0.95f}},
     };
     ModelSource3ds model;
@@ -314,7 +320,8 @@ Canvas drawMosaic() {
             const bool grout = x % tile < 2 || y % tile < 2;
             const float h = hashUnit(tx, ty, 0xA3B1u);
             const Rgb colour = mix({0.12f, 0.38f, 0.42f}, {0.3f, 0.6f, 0.58f}, h);
-            c.at(x, y) = grout ? Rgb{0.5f, 0.5f, 0.46f} : colour * (0.8f + 0.3f * hashUnit(tx, ty, 0xA3B2u));
+            c.at(x, y) =
+                grout ? Rgb{0.5f, 0.5f, 0.46f} : colour * (0.8f + 0.3f * hashUnit(tx, ty, 0xA3B2u));
         }
     return c;
 }
@@ -360,8 +367,11 @@ Canvas drawMirrorSilver() {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = float(x) / size, v = float(y) / size;
-            const float streak = 0.5f + 0.5f * std::sin(u * 70.0f + 4.0f * fbmPerlin(u * 2.0f, v * 2.0f, 0xA3E1u, 2, 0.5f, 2));
-            const float wear = std::clamp((fbmValue(u * 5.0f, v * 5.0f, 0xA3E2u, 4, 0.5f, 5) - 0.62f) * 2.0f, 0.0f, 0.35f);
+            const float streak =
+                0.5f + 0.5f * std::sin(u * 70.0f +
+                                       4.0f * fbmPerlin(u * 2.0f, v * 2.0f, 0xA3E1u, 2, 0.5f, 2));
+            const float wear = std::clamp(
+                (fbmValue(u * 5.0f, v * 5.0f, 0xA3E2u, 4, 0.5f, 5) - 0.62f) * 2.0f, 0.0f, 0.35f);
             c.at(x, y) = Rgb{0.82f, 0.84f, 0.86f} * (0.92f + 0.08f * streak) * (1.0f - wear);
         }
     return c;
@@ -371,8 +381,10 @@ Canvas drawMirrorSilver() {
 Canvas drawChrome() {
     const int size = 128;
     Canvas c(size, size);
-    const GradientStop stops[] = {{0.0f, {0.25f, 0.26f, 0.28f}}, {0.3f, {0.95f, 0.96f, 1.0f}},
-                                  {0.45f, {0.4f, 0.42f, 0.45f}}, {0.7f, {0.8f, 0.82f, 0.85f}},
+    const GradientStop stops[] = {{0.0f, {0.25f, 0.26f, 0.28f}},
+                                  {0.3f, {0.95f, 0.96f, 1.0f}},
+                                  {0.45f, {0.4f, 0.42f, 0.45f}},
+                                  {0.7f, {0.8f, 0.82f, 0.85f}},
                                   {1.0f, {0.2f, 0.2f, 0.22f}}};
     fillVerticalGradient(c, stops, 5);
     return c;
