@@ -77,6 +77,7 @@ bool BathMirrorScene::advanceFrame(double* dt, FrameState* fs) {
 }
 
 int BathMirrorScene::clothSpringsStepped(double t) {
+    if (!std::isfinite(t)) return 0;
     return int(kClothSprings * (1.0 - std::clamp(t - 4.0, 0.0, 1.0)));
 }
 

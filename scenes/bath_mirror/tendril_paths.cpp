@@ -182,6 +182,7 @@ void growTendrils(TendrilGroups* groups) {
 
 HeadTendrilState headTendrilState(int group, int i, double t) {
     HeadTendrilState state;
+    if (!std::isfinite(t)) return state;  // nothing grown: no span becomes an int from NaN
     if (group == 1) {
         const double w = ramp(t, 5.0 + 0.2 * i, 0.13);
         const double eaten = ramp(t, 12.1 + 0.2 * i, 0.23);
@@ -200,6 +201,7 @@ HeadTendrilState headTendrilState(int group, int i, double t) {
 
 RoomTendrilState roomTendrilState(int group, int i, double t) {
     RoomTendrilState state;
+    if (!std::isfinite(t)) return state;  // nothing grown: no span becomes an int from NaN
     double tStart = 0.0;
     switch (group) {
         case 3:

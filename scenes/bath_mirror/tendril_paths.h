@@ -60,6 +60,7 @@ struct HeadTendrilState {
     TubeSpan tip;
     bool hasTip = false;
 };
+// A time that is not finite gives an empty state.
 HeadTendrilState headTendrilState(int group, int i, double t);
 
 // Groups 3..5, path i: how far the tube has grown (s) and been eaten (L), its pulse, and where
@@ -74,6 +75,7 @@ struct RoomTendrilState {
     int tipPoint = 0;  // control point stored as the tip
     bool hasTip = false;
 };
+// A time that is not finite gives an empty state.
 RoomTendrilState roomTendrilState(int group, int i, double t);
 // The pulsing radius of point k of path i at time t.
 double roomTendrilRadius(const RoomTendrilState& state, int i, int k, double t);

@@ -154,6 +154,7 @@ TEST(BathMirrorFrame, ClothSpringsAreSteppedOnlyUntilFiveSeconds) {
     EXPECT_EQ(BathMirrorScene::clothSpringsStepped(4.99), 23);
     EXPECT_EQ(BathMirrorScene::clothSpringsStepped(5.0), 0);
     EXPECT_EQ(BathMirrorScene::clothSpringsStepped(30.0), 0);
+    EXPECT_EQ(BathMirrorScene::clothSpringsStepped(std::nan("")), 0);
 }
 
 TEST(BathMirrorFrame, CameraKeysBySection) {

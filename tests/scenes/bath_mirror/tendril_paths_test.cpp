@@ -147,6 +147,12 @@ TEST(BathTendrils, TubesHaveNoLengthBeforeTheirStartAndGrowAfter) {
     EXPECT_EQ(third.tipPoint, int(350.0 * third.grown + 1.0));
     const RoomTendrilState fourth = roomTendrilState(4, 0, 30.0);
     EXPECT_EQ(fourth.tipPoint, int(350.0 * fourth.grown - 1.0));
+    // A clock that is not finite grows nothing.
+    for (const double t : {std::nan(""), double(INFINITY)}) {
+        EXPECT_EQ(headTendrilState(1, 0, t).tube.segments, 0);
+        EXPECT_EQ(roomTendrilState(3, 0, t).tube.segments, 0);
+        EXPECT_FALSE(roomTendrilState(5, 0, t).hasTip);
+    }
     // Group 4 grows slowly, then from 24 s on its own, faster clock.
     EXPECT_NEAR(roomTendrilState(4, 0, 24.0).grown, 0.08, 1e-12);
     EXPECT_EQ(roomTendrilState(4, 0, 25.0).grown, 0.0);

@@ -106,7 +106,7 @@ MeshSource3ds shellObject() {
             256);
     // Laid out from below the first camera's gaze outward, walls last.
     sortFaces(&m, [](Vec3f c) {
-        const float dx = c.x, dy = c.y - 18.0f;
+        const float dx = c.x, dy = c.y - 24.0f;
         return std::sqrt(dx * dx + dy * dy) + 3.0f * std::max(0.0f, c.z - (kFloor - kBathRoomDrop));
     });
     return m;
