@@ -8,6 +8,7 @@ void addSharedAssets(ProducerList* list);         // content/shared: dialog spla
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addFacesVideoAssets(ProducerList* list);     // content/faces_video
+void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr ContentFolder kContent[] = {
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
     {"faces_video", addFacesVideoAssets},
+    {"bath_mirror", addBathMirrorAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/faces_video/faces_video_assets.h"
@@ -31,5 +32,6 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
     add(&entries, "faces video", faces_video_assets::kFiles);
+    add(&entries, "bath mirror", bath_mirror_assets::kFiles);
     return entries;
 }
