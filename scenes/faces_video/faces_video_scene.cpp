@@ -433,29 +433,17 @@ void FacesVideoScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     const double p = pictureLevel(t, fs->finished[0]);
     const double level = p * p;
     beginWindowComposite(ctx, rc, kRaisedCompositeEye);
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glPushMatrix();
-    glColor3d(level, level, level);
-    const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
     if (openingFinished) {
         const double spread = spreadAmount(t);
         if (spread > 0.0001) {
-            drawSpreadLayers(zoomSpreadLayers(spread, scale, scaleY), kSceneResolution, level);
+            bindTableTexture(ctx, ids.passTarget);
+            glEnable(GL_TEXTURE_2D);
+            drawSpreadLayers(zoomSpreadLayers(spread, 1.3, 1.3 * aspect), kSceneResolution, level);
         } else {
-            drawScreenCopyBillboard(kSceneResolution, &angle, &scale, &scaleY);
+            drawCompositePicture(ctx, ids.passTarget, level);
         }
+        addCompositeGlow(ctx, ids.glowTarget, glowLevel(t) * p);
     }
-    glPopMatrix();
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, ids.glowTarget);
-    glPushMatrix();
-    const double glow = glowLevel(t) * p;
-    glColor3d(glow, glow, glow);
-    if (openingFinished) drawScreenCopyBillboard(0, &angle, &scale, &scaleY);
-    glPopMatrix();
     glPopMatrix();
 
     fs->aux = t;

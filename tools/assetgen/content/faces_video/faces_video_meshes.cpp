@@ -19,6 +19,7 @@
 #include "scenes/faces_video/faces_video_assets.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/faces_video/faces_video_content.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 
 namespace {
@@ -166,10 +167,8 @@ MeshSource3ds headObject(const char* name, const std::vector<float>& rows, float
     MeshSource3ds m;
     m.name = name;
     addSurface(&m, rows, phiFrom, phiTo, columns, swell, pole, bottom, dropZ);
-    FaceGroupSource3ds g{name, {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
     m.smoothingGroups.assign(m.faces.size(), 1);
+    assignMaterial(&m, name);
     return m;
 }
 
@@ -205,40 +204,18 @@ ModelSource3ds wholeHeadModel() {
     return model;
 }
 
-// An axis-aligned box, its six sides with their own corners (flat shading per side).
-void addBox(MeshSource3ds* m, Vec3f lo, Vec3f hi) {
-    const Vec3f c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
-                        {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
-                        {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    // Each side's corners counter-clockwise seen from outside.
-    static constexpr int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                        {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (int s = 0; s < 6; ++s) {
-        const auto base = uint16_t(m->vertices.size());
-        const TexCoord2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k) {
-            m->vertices.push_back(c[sides[s][k]]);
-            m->texCoords.push_back(uv[k]);
-        }
-        m->faces.push_back(Face3ds{{base, uint16_t(base + 1), uint16_t(base + 2)}});
-        m->faces.push_back(Face3ds{{base, uint16_t(base + 2), uint16_t(base + 3)}});
-        m->smoothingGroups.push_back(1u << s);
-        m->smoothingGroups.push_back(1u << s);
-    }
-}
-
 ModelSource3ds figureModel() {
     MeshSource3ds m;
     m.name = "Figure";
-    addBox(&m, {-0.35f, -0.2f, 2.2f}, {0.35f, 0.2f, 2.75f});  // head
-    addBox(&m, {-0.6f, -0.3f, 1.0f}, {0.6f, 0.3f, 2.1f});     // chest
-    addBox(&m, {-0.5f, -0.25f, 0.0f}, {-0.1f, 0.25f, 1.0f});  // legs
-    addBox(&m, {0.1f, -0.25f, 0.0f}, {0.5f, 0.25f, 1.0f});
-    addBox(&m, {-0.95f, -0.2f, 1.1f}, {-0.65f, 0.2f, 2.05f});  // arms
-    addBox(&m, {0.65f, -0.2f, 1.1f}, {0.95f, 0.2f, 2.05f});
-    FaceGroupSource3ds g{"FIGURE", {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
+    const float tile = 1.0f;
+    const uint32_t group = 1;
+    addBox(&m, {-0.35f, -0.2f, 2.2f}, {0.35f, 0.2f, 2.75f}, tile, group);  // head
+    addBox(&m, {-0.6f, -0.3f, 1.0f}, {0.6f, 0.3f, 2.1f}, tile, group);     // chest
+    addBox(&m, {-0.5f, -0.25f, 0.0f}, {-0.1f, 0.25f, 1.0f}, tile, group);  // legs
+    addBox(&m, {0.1f, -0.25f, 0.0f}, {0.5f, 0.25f, 1.0f}, tile, group);
+    addBox(&m, {-0.95f, -0.2f, 1.1f}, {-0.65f, 0.2f, 2.05f}, tile, group);  // arms
+    addBox(&m, {0.65f, -0.2f, 1.1f}, {0.95f, 0.2f, 2.05f}, tile, group);
+    assignMaterial(&m, "FIGURE");
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("FIGURE", "FIGURE.JPG", Vec3f{0.6f, 0.6f, 0.65f}));
     model.meshes.push_back(std::move(m));
