@@ -11,6 +11,7 @@
 
 #include "resources/engine_context.h"
 #include "scenes/common/ribbon_strip.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/faces_video/faces_video_scene.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
@@ -150,13 +151,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     seedRandom(43000);
     glDisable(GL_BLEND);
     ctx->objectTransform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldDrawing(ctx);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     // Sheets, ribbons and outlines are seen from both sides.
