@@ -293,14 +293,14 @@ void addFacesVideoAssets(ProducerList* list) {
     list->push_back(jpegAsset(group, kHeadMap, {90, JpegSampling::H2V2, false, 0}, drawHeadMap));
     list->push_back(
         jpegAsset(group, kFigureMap, {90, JpegSampling::H2V1, false, 0}, drawFigureMap));
-    for (const auto& [path, draw] :
-         {std::pair<const char*, Image (*)()>{kFigureOutline, drawFigureOutline},
-          std::pair<const char*, Image (*)()>{kLogoOutline, drawLogoOutline}}) {
+    const auto lineArt = [list, group](const char* path, Image (*draw)()) {
         list->push_back(
             fileAsset(group, path, [draw](const std::filesystem::path& file, std::string* error) {
                 return writePng(file, draw(), error);
             }));
-    }
+    };
+    lineArt(kFigureOutline, drawFigureOutline);
+    lineArt(kLogoOutline, drawLogoOutline);
     addFacesVideoMeshAssets(list);
     addFacesVideoClipAssets(list);
 }

@@ -227,13 +227,13 @@ ModelSource3ds figureModel() {
 
 void addFacesVideoMeshAssets(ProducerList* list) {
     using namespace faces_video_assets;
-    for (const auto& [path, build] :
-         {std::pair<const char*, ModelSource3ds (*)()>{kHeadParts, headPartsModel},
-          std::pair<const char*, ModelSource3ds (*)()>{kWholeHead, wholeHeadModel},
-          std::pair<const char*, ModelSource3ds (*)()>{kFigure, figureModel}}) {
+    const auto mesh = [list](const char* path, ModelSource3ds (*build)()) {
         list->push_back(fileAsset("faces video", path,
                                   [build](const std::filesystem::path& file, std::string* error) {
                                       return writeModel3dsFile(file, build(), error);
                                   }));
-    }
+    };
+    mesh(kHeadParts, headPartsModel);
+    mesh(kWholeHead, wholeHeadModel);
+    mesh(kFigure, figureModel);
 }
