@@ -4,6 +4,7 @@
 
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/photographs/photographs_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr SceneFactories kFactories = {
         nullptr,                 // 4 StatueHeartScene
         nullptr,                 // 5 BathMirrorScene
         nullptr,                 // 6 TunnelLampScene
-        nullptr,                 // 7 PhotographsScene
+        makeScene<PhotographsScene>,  // 7
         nullptr,                 // 8 MoonlitWaterScene
         nullptr,                 // 9 WaterDropScene
     },
