@@ -21,15 +21,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double ease1(double x) {
-    const double t = clamp01(x), p = 1.0;
-    return easeCurve(&t, &p);
-}
-double ease2(double x) {
-    const double t = clamp01(x), p = 2.0;
-    return easeCurve(&t, &p);
-}
-
 // A filled circle around the origin: the centre and segments + 1 rim points.
 void drawFan(double radius, int segments) {
     glBegin(GL_TRIANGLE_FAN);
@@ -126,7 +117,7 @@ void PhotographsScene::draw(EngineContext* ctx) {
     ctx->applyCamera();
     resetFixedFunctionState();
     glDisable(GL_CULL_FACE);
-    glRotated(90.0 * ease1(0.2 * t), 0.0, 0.0, 1.0);
+    glRotated(90.0 * easedRamp(0.2 * t), 0.0, 0.0, 1.0);
 
     const Drift drift = driftAt(t);
 
@@ -160,7 +151,7 @@ void PhotographsScene::draw(EngineContext* ctx) {
     // The early drawing: it grows from nothing, and everything drawn after it in this frame
     // grows with it.
     if (t <= 11.97) {
-        const double grow = ease1((t + 2.4) * 0.23);
+        const double grow = easedRamp((t + 2.4) * 0.23);
         glScaled(grow, grow, grow);
         glPushMatrix();
         glScaled(1.0 + 0.07 * (1.0 - ramp(t, 1.5, 0.7)), 1.0, 1.0);
@@ -184,7 +175,7 @@ void PhotographsScene::draw(EngineContext* ctx) {
     seedRandom(2342342);
     {
         glPushMatrix();
-        const double g = ease2((t - 1.285) * 0.156);
+        const double g = easedRamp((t - 1.285) * 0.156, 2.0);
         glTranslated(0.1 * (0.913 * g - 0.89), 0.08, 0.0);
         glScaled(0.034, 0.034, 1.0);
         glRotated(70.0 * (1.0 - g) - 7.0 * t - 72.0, 0.0, 0.0, 1.0);

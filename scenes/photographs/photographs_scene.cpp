@@ -25,16 +25,6 @@ PhotographsScene* PhotographsScene::current = nullptr;
 
 namespace {
 
-// The eases of the clock, the camera and the field of view.
-double ease1(double x) {
-    const double t = clamp01(x), p = 1.0;
-    return easeCurve(&t, &p);
-}
-double ease2(double x) {
-    const double t = clamp01(x), p = 2.0;
-    return easeCurve(&t, &p);
-}
-
 // The widest and narrowest field of view the projection is given, degrees.
 constexpr double kWidestView = 179.99;
 constexpr double kNarrowestView = 0.01;
@@ -89,21 +79,21 @@ double PhotographsScene::shapeStep(double dt, double t) {
     dt *= 1.0 - 0.09 * ramp(t, 4.0, 0.3);
     dt *= 1.0 - 0.07 * ramp(t, 34.7, 0.35);
     dt *= 1.0 + 0.81 * ramp(t, 29.6, 0.2);
-    const double e = 3.0769 - 2.0769 * ease1((t - 13.0) * 0.32);
+    const double e = 3.0769 - 2.0769 * easedRamp((t - 13.0) * 0.32);
     if (t > 13.0) dt = dt * (0.5 + 0.1 * std::max(0.0, t - 15.0)) * e * 0.65;
     return dt;
 }
 
 CameraPose PhotographsScene::cameraAt(double t) {
-    const double x = -0.09 * ease2(0.2 * t) - 0.4 * ease1((t - 17.4) * 0.2) +
-                     1.8 * ease1((t - 21.8) * 0.25) + 2.0 * ease1((t - 19.5) * 0.5) +
-                     6.4 * ease1((t - 22.0) * 0.4) - 16.64 * ease1((t - 26.1) * 0.4) +
-                     600.0 * ease1((t - 30.1) * 0.2222222222222222) +
-                     0.036 * (ease1((t - 15.3) * 0.3) - ease1((t - 16.9) * 0.31));
-    const double y = 0.0084 * ease2((t - 6.0) * 0.2) - 0.014 * ease2((t - 11.0) * 0.15) -
-                     1.6 * ease1((t - 20.4) * 0.5) + 11.0 * ease1((t - 22.0) * 0.4) -
-                     20.9 * ease1((t - 29.2) * 0.4) +
-                     0.05 * (ease1((t - 15.3) * 0.3) - 3.8 * ease1((t - 16.9) * 0.31));
+    const double x = -0.09 * easedRamp(0.2 * t, 2.0) - 0.4 * easedRamp((t - 17.4) * 0.2) +
+                     1.8 * easedRamp((t - 21.8) * 0.25) + 2.0 * easedRamp((t - 19.5) * 0.5) +
+                     6.4 * easedRamp((t - 22.0) * 0.4) - 16.64 * easedRamp((t - 26.1) * 0.4) +
+                     600.0 * easedRamp((t - 30.1) * 0.2222222222222222) +
+                     0.036 * (easedRamp((t - 15.3) * 0.3) - easedRamp((t - 16.9) * 0.31));
+    const double y = 0.0084 * easedRamp((t - 6.0) * 0.2, 2.0) -
+                     0.014 * easedRamp((t - 11.0) * 0.15, 2.0) - 1.6 * easedRamp((t - 20.4) * 0.5) +
+                     11.0 * easedRamp((t - 22.0) * 0.4) - 20.9 * easedRamp((t - 29.2) * 0.4) +
+                     0.05 * (easedRamp((t - 15.3) * 0.3) - 3.8 * easedRamp((t - 16.9) * 0.31));
     const double z = 1.0 + std::max(0.0, -0.7 * t);
     const double up =
         0.0585 * std::sin(1.08 * (t - 18.0)) * ramp(t, 18.0, 0.3) * (1.0 - ramp(t, 30.0, 0.2));
@@ -148,7 +138,7 @@ double PhotographsScene::paperBlue(double t) {
 }
 
 PhotographsScene::Drift PhotographsScene::driftAt(double t) {
-    const double e = ease1((t - 15.2) * 0.75);
+    const double e = easedRamp((t - 15.2) * 0.75);
     const double f = std::max(0.0, t - 16.1);
     return Drift{0.018 * e - 0.012 * std::pow(f, 1.4), -0.008 * e};
 }

@@ -11,23 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "tools/assetgen/noise.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
 // ---- Noise ----
-
-inline uint32_t latticeHash(int32_t x, int32_t y, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA6Bu;
-    h = (h << 13) | (h >> 19);
-    h ^= uint32_t(y) * 0xC2B2AE35u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
 
 // The lattice's values: a table of 512 x 512 random levels, -1..1, each seed reading it from
 // its own offset.
@@ -41,7 +31,7 @@ const float* latticeTable() {
         for (int y = 0; y < kTableSide; ++y)
             for (int x = 0; x < kTableSide; ++x)
                 values[size_t(y) * kTableSide + x] =
-                    float(double(latticeHash(x, y, 77u) >> 8) * (2.0 / 16777216.0) - 1.0);
+                    float(double(hashCoords(x, y, 77u) >> 8) * (2.0 / 16777216.0) - 1.0);
         return values;
     }();
     return table.data();
@@ -304,7 +294,7 @@ Rgb fieldsAt(double x, double y, double pixel) {
     uint32_t bestHash = 0;
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i) {
-            const uint32_t h = latticeHash(cx + i, cy + j, 4242u);
+            const uint32_t h = hashCoords(cx + i, cy + j, 4242u);
             const double px = cx + i + 0.15 + 0.7 * double(h & 0xFFFF) / 65535.0;
             const double py = cy + j + 0.15 + 0.7 * double(h >> 16) / 65535.0;
             const double d = (gx - px) * (gx - px) + (gy - py) * (gy - py);
@@ -361,7 +351,7 @@ double townAt(double x, double y, double pixel, Rgb* colour) {
         // A house per lot, some lots left as gardens.
         const double lu = u / lot, lv = v / lot;
         const auto iu = int32_t(std::floor(lu)), iv = int32_t(std::floor(lv));
-        const uint32_t h = latticeHash(iu, iv, 6161u);
+        const uint32_t h = hashCoords(iu, iv, 6161u);
         const double hw = lot * (0.3 + 0.12 * double(h & 255u) / 255.0);
         const double hh = lot * (0.26 + 0.12 * double((h >> 8) & 255u) / 255.0);
         const double ou = (iu + 0.5) * lot, ov = (iv + 0.5) * lot;
@@ -469,7 +459,7 @@ bool beachParasol(double x, double pixel, Parasol* out) {
     const auto c = int32_t(std::floor(x / cell));
     for (int i = -1; i <= 1; ++i) {
         const int32_t k = c + i;
-        const uint32_t h = latticeHash(k, 0, 9191u);
+        const uint32_t h = hashCoords(k, 0, 9191u);
         if (h % 10u >= 4u) continue;
         const double px = (k + 0.2 + 0.6 * double((h >> 4) & 1023u) / 1023.0) * cell;
         if (std::fabs(px - kParasolX) < 0.04 || std::fabs(px - kParasolX) > 2.5) continue;
