@@ -12,21 +12,11 @@
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/photographs/photographs_draw.h"
 #include "scenes/photographs/photographs_scene.h"
+#include "tests/support/reference_lcg.h"
 
 namespace {
 
 namespace chain = photograph_chain;
-
-// The generator the scenes rely on, written out independently: state · 214013 + 2531011 mod
-// 2^32, each draw the bits 16..30, as a unit value r · (1/32767).
-struct ReferenceLcg {
-    uint32_t state;
-    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
-    double unit() {
-        state = state * 214013u + 2531011u;
-        return double((state >> 16) & 0x7FFFu) * (1.0 / 32767.0);
-    }
-};
 
 FrameState playing(int slot = PhotographsScene::kSlot) {
     FrameState fs;
