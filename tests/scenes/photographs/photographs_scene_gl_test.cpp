@@ -21,6 +21,7 @@
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -253,19 +254,17 @@ TEST_F(PhotographsSceneGlTest, InThePreviewItPlaysInTheFirstSlot) {
 TEST_F(PhotographsSceneGlTest, AnUnreadablePhotographOrDrawingIsReportedAndLeftOut) {
     // A copy of the tree with one photograph gone and one drawing cut short.
     namespace fs = std::filesystem;
-    const fs::path broken = assets_->root().string() + "-broken";
-    fs::remove_all(broken);
-    fs::copy(assets_->root(), broken, fs::copy_options::recursive);
-    fs::remove(broken / "textures/image5.jpg");
-    fs::resize_file(broken / "textures/f2.txt", 40);
-    setAssetRoot(broken);
+    const TempFolder broken("photographs-broken");
+    fs::copy(assets_->root(), broken.path(), fs::copy_options::recursive);
+    fs::remove(broken.path() / "textures/image5.jpg");
+    fs::resize_file(broken.path() / "textures/f2.txt", 40);
+    setAssetRoot(broken.path());
 
     ::testing::internal::CaptureStderr();
     PhotographsScene scene;
     scene.init(ctx_);
     const std::string output = ::testing::internal::GetCapturedStderr();
     setAssetRoot(assets_->root());
-    fs::remove_all(broken);
 
     EXPECT_NE(output.find("Jpg: textures/image5.jpg\nmorvalent: asset file missing: "),
               std::string::npos)
