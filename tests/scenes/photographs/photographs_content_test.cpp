@@ -1,11 +1,12 @@
-// The photographs scene's generated files: the nine photographs nest (the part of photograph
-// i + 1 where photograph i lies is photograph i, made smaller), and the three drawings are shape
-// lists the tessellator fills whole, their outlines behind the figures, the early drawing's
-// rings around the point the view dives onto.
+// The photographs scene's files as the generator writes them: the nine photographs nest (the
+// part of photograph i + 1 where photograph i lies is photograph i, made smaller), and the three
+// drawings are shape lists the tessellator fills whole, their outlines behind the figures, the
+// early drawing's rings around the point the view dives onto.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -18,36 +19,20 @@
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "tests/resources/contours/contour_capture.h"
-#include "tests/tools/reference_readers.h"
-#include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/photographs/outline_drawings.h"
-#include "tools/assetgen/generator.h"
 
 namespace {
 
 namespace chain = photograph_chain;
 namespace assets = photographs_assets;
 
-// The scene's content generated once for the whole suite.
+// The scene's content as the generator wrote it into the build's tree.
 class PhotographsContentTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder("photographs-content");
-        GenerateOptions options;
-        options.root = folder_->path();
-        options.force = true;
-        options.effectsDir = MORVALENT_EFFECTS_DIR;
-        const GenerateResult result = generateTree(contentProducers("photographs"), options);
-        ok_ = result.ok;
-        for (const std::string& e : result.errors) errors_ += e + "\n";
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(ok_) << errors_;
-        setAssetRoot(folder_->path());
+        ASSERT_TRUE(std::filesystem::is_directory(PHOTOGRAPHS_TEST_TREE "/textures"))
+            << "no asset tree";
+        setAssetRoot(PHOTOGRAPHS_TEST_TREE);
     }
 
     static cv::Mat photograph(int i) {
@@ -63,10 +48,6 @@ class PhotographsContentTest : public ::testing::Test {
         EXPECT_TRUE(readContourLists(bytes, file, &out, &error)) << error;
         return out;
     }
-
-    static inline TempFolder* folder_ = nullptr;
-    static inline bool ok_ = false;
-    static inline std::string errors_;
 };
 
 // Mean absolute difference per channel level between photograph `inner` made smaller and the

@@ -1,9 +1,9 @@
-// The photographs scene drawn whole under a real window and pbuffer, from its own generated
-// assets: it loads every photograph upright into its texture and every drawing into lists;
-// frames across its span render without GL errors and with the stacks as they were, over a long
-// run of frames too, and show a picture; it adds to the slot before it until that one finishes;
-// it hands over at 36.7 s; and a photograph or drawing that cannot be read is reported and left
-// out while the rest plays.
+// The photographs scene drawn whole under a real window and pbuffer, from the build's generated
+// asset tree (read only): it loads every photograph upright into its texture and every drawing into
+// lists; frames across its span render without GL errors and with the stacks as they were, over a
+// long run of frames too, and show a picture; it adds to the slot before it until that one
+// finishes; it hands over at 36.7 s; and a photograph or drawing that cannot be read is reported
+// and left out while the rest plays.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -23,25 +23,20 @@
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/render/pass_sizes.h"
-#include "tools/assetgen/asset_table.h"
 
 namespace {
 
 namespace chain = photograph_chain;
 namespace assets = photographs_assets;
 
+constexpr const char* kTree = PHOTOGRAPHS_TEST_TREE;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
 class PhotographsSceneGlTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(contentProducers("photographs"));
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("photographs", kWidth, kHeight, assets_->root(), &setupError_)) return;
+        if (!gl_.open("photographs", kWidth, kHeight, kTree, &setupError_)) return;
         EngineContext* ctx = &engineContext;
         SceneGlHarness::makeSharedPassTargets(ctx);
         scene_ = new PhotographsScene();
@@ -57,8 +52,6 @@ class PhotographsSceneGlTest : public ::testing::Test {
         scene_ = nullptr;
         PhotographsScene::current = nullptr;
         gl_.close();
-        delete assets_;
-        assets_ = nullptr;
     }
 
     void SetUp() override {
@@ -81,7 +74,6 @@ class PhotographsSceneGlTest : public ::testing::Test {
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
 
-    static inline GeneratedAssets* assets_ = nullptr;
     static inline std::string setupError_;
     static inline SceneGlHarness gl_;
     static inline PhotographsScene* scene_ = nullptr;
@@ -252,10 +244,18 @@ TEST_F(PhotographsSceneGlTest, InThePreviewItPlaysInTheFirstSlot) {
 }
 
 TEST_F(PhotographsSceneGlTest, AnUnreadablePhotographOrDrawingIsReportedAndLeftOut) {
-    // A copy of the tree with one photograph gone and one drawing cut short.
+    // The scene's files in a folder of their own, one photograph left out and one drawing cut
+    // short.
     namespace fs = std::filesystem;
     const TempFolder broken("photographs-broken");
-    fs::copy(assets_->root(), broken.path(), fs::copy_options::recursive);
+    for (const AssetFile& file : assets::kFiles) {
+        std::string error;
+        const fs::path from = resolveAssetPath(file.path, &error);
+        ASSERT_FALSE(from.empty()) << error;
+        const fs::path to = broken.path() / fs::relative(from, fs::path(kTree));
+        fs::create_directories(to.parent_path());
+        fs::copy_file(from, to);
+    }
     fs::remove(broken.path() / "textures/image5.jpg");
     fs::resize_file(broken.path() / "textures/f2.txt", 40);
     setAssetRoot(broken.path());
@@ -264,7 +264,7 @@ TEST_F(PhotographsSceneGlTest, AnUnreadablePhotographOrDrawingIsReportedAndLeftO
     PhotographsScene scene;
     scene.init(ctx_);
     const std::string output = ::testing::internal::GetCapturedStderr();
-    setAssetRoot(assets_->root());
+    setAssetRoot(kTree);
 
     EXPECT_NE(output.find("Jpg: textures/image5.jpg\nmorvalent: asset file missing: "),
               std::string::npos)
