@@ -12,8 +12,6 @@
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
 #include "scenes/photographs/photographs_assets.h"
-#include "toolkit/draw/display_size.h"
-#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/math/random.h"
 #include "toolkit/render/glow_pass.h"
@@ -348,26 +346,13 @@ void PhotographsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     ctx->quadResolution = 512;
 
     // Composite: the picture added onto the window, and the glow tinted by the beat.
-    const double aspect = windowAspectCorrection();
     beginWindowComposite(ctx, rc);
-    const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-    glPopMatrix();
+    drawCompositePicture(ctx, ids.passTarget, 1.0);
     const double g = 0.22 * beat;
-    if (g > 0.00001) {
-        bindTableTexture(ctx, ids.glowTarget);
-        glColor3d(g, 0.8 * g * g, 0.7 * g * g);
-        glPushMatrix();
-        drawBillboard(&angle, &scale, &scaleY);
-        glPopMatrix();
-    }
+    if (g > 0.00001) addCompositeGlow(ctx, ids.glowTarget, g, 0.8 * g * g, 0.7 * g * g);
 
     fs->aux = t;
     glMatrixMode(GL_MODELVIEW);
