@@ -10,6 +10,7 @@
 
 #include "resources/contours/contour_tessellator.h"
 #include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "toolkit/math/easing.h"
@@ -107,15 +108,9 @@ void PhotographsScene::draw(EngineContext* ctx) {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-    disableCgProfiles(ctx);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldDrawing(ctx);
     glDisable(GL_CULL_FACE);
     glRotated(90.0 * easedRamp(0.2 * t), 0.0, 0.0, 1.0);
 
