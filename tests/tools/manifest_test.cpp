@@ -154,10 +154,16 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 break;
             }
             case AssetKind::ParticleState: {
+                // Whole records of 19 numbers, read back by the program's reader.
+                std::ifstream count(resolved);
+                std::size_t numbers = 0;
+                for (double value = 0.0; count >> value;) ++numbers;
+                EXPECT_TRUE(count.eof()) << "not a list of numbers";
+                ASSERT_GT(numbers, 0u);
+                ASSERT_EQ(numbers % 19, 0u) << numbers << " numbers";
                 std::ifstream in(resolved);
-                std::vector<MassParticle> particles;
+                std::vector<MassParticle> particles(numbers / 19);
                 ASSERT_TRUE(readMassSpringState(in, &particles, &error)) << error;
-                EXPECT_FALSE(particles.empty());
                 break;
             }
             case AssetKind::Effect: {
