@@ -1,0 +1,234 @@
+#include "tools/assetgen/content/statue_heart/statue_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Vec3f catmullRom(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3, float h) {
+    const float h2 = h * h, h3 = h2 * h;
+    return (p1 * 2.0f + (p2 - p0) * h + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * h2 +
+            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * h3) *
+           0.5f;
+}
+
+// Two axes across a unit direction.
+void acrossAxes(Vec3f direction, Vec3f* a, Vec3f* b) {
+    const Vec3f helper = std::fabs(direction.y) < 0.9f ? Vec3f{0.0f, 1.0f, 0.0f} : Vec3f{1.0f, 0.0f, 0.0f};
+    *a = normalized(cross(direction, helper));
+    *b = cross(*a, direction);
+}
+
+}  // namespace
+
+Vec3f operator+(Vec3f a, Vec3f b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3f operator-(Vec3f a, Vec3f b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3f operator*(Vec3f a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3f cross(Vec3f a, Vec3f b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float dot(Vec3f a, Vec3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3f normalized(Vec3f v) {
+    const float n = std::sqrt(dot(v, v));
+    return n > 1e-12f ? v * (1.0f / n) : Vec3f{0.0f, 0.0f, 1.0f};
+}
+
+void addSurface(MeshSource3ds* mesh, int columns, int rows, const SurfaceFunction& f,
+                uint32_t group, bool flip, float uTile, float vTile) {
+    const auto base = static_cast<uint16_t>(mesh->vertices.size());
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const float u = float(i) / columns, v = float(j) / rows;
+            mesh->vertices.push_back(f(u, v));
+            mesh->texCoords.push_back(TexCoord2f{u * uTile, v * vTile});
+        }
+    const auto at = [&](int i, int j) { return uint16_t(base + j * (columns + 1) + i); };
+    // A triangle with no area (at a pole, or the middle of a cap) is left out.
+    const auto triangle = [&](uint16_t a, uint16_t b, uint16_t c) {
+        const Vec3f n = cross(mesh->vertices[b] - mesh->vertices[a],
+                              mesh->vertices[c] - mesh->vertices[a]);
+        if (dot(n, n) < 1e-14f) return;
+        mesh->faces.push_back(Face3ds{{a, b, c}});
+        mesh->smoothingGroups.push_back(group);
+    };
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const uint16_t a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
+            if (flip) {
+                triangle(a, d, b);
+                triangle(a, c, d);
+            } else {
+                triangle(a, b, d);
+                triangle(a, d, c);
+            }
+        }
+}
+
+void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile) {
+    const Vec3f size = hi - lo;
+    // Each side: a corner and two edges whose cross product points out.
+    struct Side {
+        Vec3f origin, du, dv;
+    };
+    const Side sides[6] = {
+        {{lo.x, lo.y, lo.z}, {0, 0, size.z}, {0, size.y, 0}},            // -x
+        {{hi.x, lo.y, lo.z}, {0, size.y, 0}, {0, 0, size.z}},            // +x
+        {{lo.x, lo.y, lo.z}, {size.x, 0, 0}, {0, 0, size.z}},            // -y
+        {{lo.x, hi.y, lo.z}, {0, 0, size.z}, {size.x, 0, 0}},            // +y
+        {{lo.x, lo.y, lo.z}, {0, size.y, 0}, {size.x, 0, 0}},            // -z
+        {{lo.x, lo.y, hi.z}, {size.x, 0, 0}, {0, size.y, 0}},            // +z
+    };
+    for (int s = 0; s < 6; ++s) {
+        const Side& side = sides[s];
+        const float lu = std::sqrt(dot(side.du, side.du)) / tile;
+        const float lv = std::sqrt(dot(side.dv, side.dv)) / tile;
+        addSurface(
+            mesh, 1, 1, [&](float u, float v) { return side.origin + side.du * u + side.dv * v; },
+            1u << (s + 1), false, lu, lv);
+    }
+}
+
+void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis, const std::vector<ProfileStep>& profile,
+                   int segments, uint32_t group) {
+    if (profile.size() < 2) return;
+    Vec3f a, b;
+    acrossAxes(axis, &a, &b);
+    const int rows = static_cast<int>(profile.size()) - 1;
+    addSurface(
+        mesh, segments, rows,
+        [&](float u, float v) {
+            const int j = std::clamp(static_cast<int>(std::lround(v * rows)), 0, rows);
+            const float angle = 2.0f * kPi * u;
+            const Vec3f out = a * std::cos(angle) + b * std::sin(angle);
+            return base + axis * profile[j].height + out * profile[j].radius;
+        },
+        group, true, 2.0f, 1.0f);
+}
+
+void addTubeAlong(MeshSource3ds* mesh, const std::vector<Vec3f>& points,
+                  const std::vector<float>& radii, int along, int around, uint32_t group) {
+    const int n = static_cast<int>(points.size());
+    if (n < 2 || static_cast<int>(radii.size()) != n) return;
+    const auto sample = [&](float s, float* radius) {
+        const float x = std::clamp(s, 0.0f, 1.0f) * (n - 1);
+        const int i = std::min(static_cast<int>(x), n - 2);
+        const float h = x - i;
+        const Vec3f& p0 = points[std::max(i - 1, 0)];
+        const Vec3f& p3 = points[std::min(i + 2, n - 1)];
+        *radius = radii[i] + (radii[i + 1] - radii[i]) * h;
+        return catmullRom(p0, points[i], points[i + 1], p3, h);
+    };
+    // A frame carried along the curve so the rings do not twist.
+    std::vector<Vec3f> centres(along + 1), sideA(along + 1), sideB(along + 1);
+    std::vector<float> radius(along + 1);
+    for (int k = 0; k <= along; ++k) centres[k] = sample(float(k) / along, &radius[k]);
+    Vec3f a, b;
+    acrossAxes(normalized(centres[1] - centres[0]), &a, &b);
+    for (int k = 0; k <= along; ++k) {
+        const Vec3f tangent =
+            normalized(centres[std::min(k + 1, along)] - centres[std::max(k - 1, 0)]);
+        a = normalized(a - tangent * dot(a, tangent));
+        b = cross(tangent, a);
+        sideA[k] = a;
+        sideB[k] = b;
+    }
+    addSurface(
+        mesh, around, along,
+        [&](float u, float v) {
+            const int k = std::clamp(static_cast<int>(std::lround(v * along)), 0, along);
+            const float angle = 2.0f * kPi * u;
+            return centres[k] + (sideA[k] * std::cos(angle) + sideB[k] * std::sin(angle)) * radius[k];
+        },
+        group, false, 1.0f, float(along) / around);
+    // Caps: a fan of thin quads closing each end.
+    for (int end = 0; end < 2; ++end) {
+        const int k = end == 0 ? 0 : along;
+        addSurface(
+            mesh, around, 1,
+            [&](float u, float v) {
+                const float angle = 2.0f * kPi * u;
+                const float r = radius[k] * (1.0f - v);
+                return centres[k] + (sideA[k] * std::cos(angle) + sideB[k] * std::sin(angle)) * r;
+            },
+            group, end == 0, 1.0f, 0.1f);
+    }
+}
+
+void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int rows,
+             uint32_t group, const std::function<float(Vec3f)>& bumps) {
+    addSurface(
+        mesh, columns, rows,
+        [&](float u, float v) {
+            const float longitude = 2.0f * kPi * u, latitude = kPi * v;
+            const Vec3f d{std::sin(latitude) * std::cos(longitude), -std::cos(latitude),
+                          std::sin(latitude) * std::sin(longitude)};
+            const float k = bumps ? bumps(d) : 1.0f;
+            return centre + Vec3f{d.x * size.x, d.y * size.y, d.z * size.z} * k;
+        },
+        group, true);
+}
+
+void sortFacesBy(MeshSource3ds* mesh, const std::function<float(Vec3f)>& key) {
+    const std::size_t n = mesh->faces.size();
+    std::vector<float> keys(n);
+    for (std::size_t f = 0; f < n; ++f) {
+        const Face3ds& face = mesh->faces[f];
+        const Vec3f c = (mesh->vertices[face.index[0]] + mesh->vertices[face.index[1]] +
+                         mesh->vertices[face.index[2]]) *
+                        (1.0f / 3.0f);
+        keys[f] = key(c);
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<Face3ds> faces(n);
+    std::vector<uint32_t> groups(mesh->smoothingGroups.size() == n ? n : 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        faces[k] = mesh->faces[order[k]];
+        if (!groups.empty()) groups[k] = mesh->smoothingGroups[order[k]];
+    }
+    mesh->faces = std::move(faces);
+    if (!groups.empty()) mesh->smoothingGroups = std::move(groups);
+}
+
+void assignWholeMaterial(MeshSource3ds* mesh, const std::string& material) {
+    FaceGroupSource3ds g{material, {}};
+    for (std::size_t f = 0; f < mesh->faces.size(); ++f) g.faces.push_back(uint16_t(f));
+    mesh->materialGroups.push_back(g);
+}
+
+float heartRadius(Vec3f d) {
+    // The classic heart surface (x² + 9/4 z² + y² − 1)³ − x² y³ − 9/80 z² y³ = 0, y up: march
+    // out from the centre to the first point outside, then halve the interval.
+    const auto inside = [](Vec3f p) {
+        const float a = p.x * p.x + 2.25f * p.z * p.z + p.y * p.y - 1.0f;
+        const float y3 = p.y * p.y * p.y;
+        return a * a * a - p.x * p.x * y3 - 0.1125f * p.z * p.z * y3 < 0.0f;
+    };
+    float lo = 0.0f, hi = 0.02f;
+    while (hi < 2.0f && inside(d * hi)) {
+        lo = hi;
+        hi += 0.02f;
+    }
+    for (int k = 0; k < 20; ++k) {
+        const float mid = 0.5f * (lo + hi);
+        if (inside(d * mid)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return 0.5f * (lo + hi);
+}
+
+Vec3f heartSurfacePoint(float u, float v, float swell) {
+    const float longitude = 2.0f * kPi * u, latitude = kPi * v;
+    const Vec3f d{std::sin(latitude) * std::cos(longitude), -std::cos(latitude),
+                  std::sin(latitude) * std::sin(longitude)};
+    const float r = heartRadius(d) * 2.8f * swell;
+    return Vec3f{0.0f, 1.2f, 0.3f} + d * r;
+}
