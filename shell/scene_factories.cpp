@@ -4,6 +4,7 @@
 
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr SceneFactories kFactories = {
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
         nullptr,                 // 3 LiquidPlantsScene
-        nullptr,                 // 4 StatueHeartScene
+        makeScene<StatueHeartScene>,  // 4
         nullptr,                 // 5 BathMirrorScene
         nullptr,                 // 6 TunnelLampScene
         nullptr,                 // 7 PhotographsScene
