@@ -6,7 +6,6 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -18,6 +17,7 @@
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -209,8 +209,8 @@ TEST_F(StatueHeartSceneGlTest, TheFinishingFrameDrawsNothing) {
 TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
     // The same assets without the OBJ heart: a notice, no display list, and frames that use it
     // still draw.
-    const fs::path copy = fs::temp_directory_path() / ("statue_no_heart_" + std::to_string(::getpid()));
-    fs::remove_all(copy);
+    TempFolder folder("statue_no_heart");
+    const fs::path copy = folder.path() / "tree";
     fs::copy(assets_->root(), copy, fs::copy_options::recursive);
     fs::remove(copy / "meshes" / "heart.obj");
     setAssetRoot(copy);
@@ -227,7 +227,6 @@ TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
     }
     delete scene;
     setAssetRoot(assets_->root());
-    fs::remove_all(copy);
 }
 
 }  // namespace
