@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/statue_heart/heart_tree.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
@@ -81,14 +82,7 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     // The low sun lights the mosque from behind.
     ctx->lightPose.set(0.0, -60.0, 60.0, 0.0, 0.0, 20.0, 0.0, 0.0, 1.0);
 
-    disableCgProfiles(ctx);
-    glPushMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldDrawing(ctx);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
 
@@ -233,7 +227,7 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     }
     glPopMatrix();
     glEnable(GL_CULL_FACE);
-    glPopMatrix();
+    endWorldDrawing();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
@@ -41,22 +42,6 @@ void bindSampler(EngineContext* ctx, int fragmentProgram, int slot, const char* 
     ctx->fetchParameter(fragmentProgram, slot, name);
     ctx->setTextureParameter(fragmentProgram, slot, ctx->textureName(texture, "bindSampler"));
     ctx->enableTextureParameter(fragmentProgram, slot);
-}
-
-// Fixed-function drawing in world space, seen from the context camera.
-void beginWorldDrawing(EngineContext* ctx) {
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    ctx->applyCamera();
-}
-
-void endWorldDrawing() {
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 void billboardAt(const TaggedVec4& p, double scale) {
@@ -162,9 +147,9 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
 
     // ---- The sky and the heart of flesh ----
     disableCgProfiles(ctx);
-    glColor3d(0.13, 0.099, 0.1 * ease(ramp(t, -2.0, 0.4)));
     if (t > -1.98 && t < 18.0 && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
         beginWorldDrawing(ctx);
+        glColor3d(0.13, 0.099, 0.1 * ease(ramp(t, -2.0, 0.4)));
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         const double size = kSkyHalfSize;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
@@ -159,14 +160,7 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
 
     // The clock's face, dark red in the sky, flickering in from u = 36.5.
     glEnable(GL_CULL_FACE);
-    disableCgProfiles(ctx);
-    glPushMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldDrawing(ctx);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, kClockFaceTexture);
     glPushMatrix();
@@ -256,7 +250,7 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
         glEnable(GL_CULL_FACE);
     }
 
-    glPopMatrix();
+    endWorldDrawing();
     // The closing picture, drawn just before this pass into the same target, fades in over it.
     const double fade = ease(ramp(u, 40.0, 0.18));
     if (fade > 0.0) {

@@ -17,6 +17,7 @@
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
@@ -41,47 +42,19 @@ ProducerList sceneProducers() {
     return list;
 }
 
-class StatueHeartSceneGlTest : public ::testing::Test {
+class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(sceneProducers());
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("statue and heart", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new StatueHeartScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
+        openSuite(sceneProducers(), "statue and heart", kWidth, kHeight);
+        if (!setupError_.empty()) return;
         using S = StatueHeartScene;
         for (int program : {S::kStatueProgram, S::kOldHandProgram, S::kClockProgram,
                             S::kShellProgram, S::kChainProgram, S::kInnerHeartProgram,
-                            S::kHeartProgram, S::kHeartGlowProgram, S::kVesselProgram}) {
-            for (int stage : {program, program + 1})
-                if (!shaderProgramCompiled(ctx->programHandle(stage)))
-                    setupError_ += "program " + std::to_string(stage) + " did not compile; ";
-        }
-        for (int blur : {S::kGlowBlurProgram, S::kSecondGlowBlurProgram})
-            if (!shaderProgramCompiled(ctx->programHandle(blur)))
-                setupError_ += "program " + std::to_string(blur) + " did not compile; ";
+                            S::kHeartProgram, S::kHeartGlowProgram, S::kVesselProgram})
+            requireCompiled({program, program + 1});
+        requireCompiled({S::kGlowBlurProgram, S::kSecondGlowBlurProgram});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        StatueHeartScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // One frame at local time t (reached by a small step), checked.
     FrameCheck frameAt(StatueHeartScene* scene, double t, FrameState* fs) {
@@ -91,13 +64,6 @@ class StatueHeartSceneGlTest : public ::testing::Test {
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
 
-    std::vector<uint8_t> readPassTarget() {
-        gl_.makePbufferCurrent();
-        std::vector<uint8_t> picture = gl_.readTexture(ctx_, 1000, kSceneTargetSide);
-        gl_.makeWindowCurrent();
-        return picture;
-    }
-
     static void expectClean(const FrameCheck& check) {
         EXPECT_TRUE(check.endedInWindow);
         EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
@@ -105,12 +71,6 @@ class StatueHeartSceneGlTest : public ::testing::Test {
         EXPECT_TRUE(check.windowStacksKept);
         EXPECT_TRUE(check.pbufferStacksKept);
     }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline StatueHeartScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {

@@ -19,22 +19,13 @@
 #include "scenes/statue_heart/heart_tree.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
+#include "tests/support/reference_lcg.h"
 #include "tests/support/temp_asset_root.h"
 #include "toolkit/math/random.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "tools/assetgen/asset_table.h"
 
 namespace {
-
-// The generator the scenes rely on, written out independently.
-struct ReferenceLcg {
-    uint32_t state;
-    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
-    double unit() {
-        state = state * 214013u + 2531011u;
-        return double((state >> 16) & 0x7FFFu) * (1.0 / 32767.0);
-    }
-};
 
 double distance(const TaggedVec4& a, const TaggedVec4& b) {
     const TaggedVec4 d = a - b;
