@@ -72,34 +72,31 @@ MeshSource3ds shellPiece(const char* name, float u0, float u1, float v0, float v
     if (v1 < 1.0f) edge(true, 1.0f);
     edge(false, 0.0f);
     edge(false, 1.0f);
-    assignWholeMaterial(&m, "ROCK");
     return m;
 }
 
 ModelSource3ds shellModel() {
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("ROCK", statue_heart_assets::kStoneMapName, Vec3f{0.55f, 0.5f, 0.48f}));
+    const Material3ds rock =
+        mapMaterial("ROCK", statue_heart_assets::kStoneMapName, Vec3f{0.55f, 0.5f, 0.48f});
     const float third = 1.0f / 3.0f;
     // Object 0 faces (0.81, 0, -0.59): the middle band's sector about longitude -0.1.
     const float mid0 = -0.1f - 0.5f * third;
-    model.meshes.push_back(shellPiece("Front", mid0, mid0 + third, 0.36f, 0.66f));
+    std::vector<MaterialMesh> pieces = {{shellPiece("Front", mid0, mid0 + third, 0.36f, 0.66f), rock}};
     const char* names[8] = {"TopA", "TopB", "TopC", "MidB", "MidC", "LowA", "LowB", "LowC"};
     int n = 0;
     for (int s = 0; s < 3; ++s) {
         const float u0 = 0.25f + s * third;
-        model.meshes.push_back(shellPiece(names[n++], u0, u0 + third, 0.66f, 1.0f));
+        pieces.push_back({shellPiece(names[n++], u0, u0 + third, 0.66f, 1.0f), rock});
     }
     for (int s = 1; s < 3; ++s) {
         const float u0 = mid0 + s * third;
-        model.meshes.push_back(shellPiece(names[n++], u0, u0 + third, 0.36f, 0.66f));
+        pieces.push_back({shellPiece(names[n++], u0, u0 + third, 0.36f, 0.66f), rock});
     }
     for (int s = 0; s < 3; ++s) {
         const float u0 = 0.1f + s * third;
-        model.meshes.push_back(shellPiece(names[n++], u0, u0 + third, 0.0f, 0.36f));
+        pieces.push_back({shellPiece(names[n++], u0, u0 + third, 0.0f, 0.36f), rock});
     }
-    addStillNodes(&model);
-    return model;
+    return stillModel(pieces);
 }
 
 ModelSource3ds innerHeartModel() {
@@ -114,7 +111,6 @@ ModelSource3ds innerHeartModel() {
             return heartSurfacePoint(u, v, 0.84f * (1.0f + muscle));
         },
         1, true, 2.0f, 2.0f);
-    assignWholeMaterial(&flesh, "FLESH");
 
     MeshSource3ds vessels;
     vessels.name = "Vessels";
@@ -124,23 +120,17 @@ ModelSource3ds innerHeartModel() {
                  {0.42f, 0.36f, 0.3f}, 12, 12, 2);
     addTubeAlong(&vessels, {{-1.3f, 2.6f, -0.3f}, {-1.8f, 4.1f, -0.6f}, {-2.0f, 4.9f, -0.5f}},
                  {0.36f, 0.3f, 0.26f}, 10, 12, 4);
-    assignWholeMaterial(&vessels, "VESSEL");
 
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("FLESH", statue_heart_assets::kFleshMapName, Vec3f{0.7f, 0.2f, 0.18f}));
-    model.materials.push_back(
-        mapMaterial("VESSEL", statue_heart_assets::kFleshMapName, Vec3f{0.6f, 0.25f, 0.25f}));
-    model.meshes.push_back(flesh);
-    model.meshes.push_back(vessels);
-    addStillNodes(&model);
-    return model;
+    return stillModel(
+        {{flesh, mapMaterial("FLESH", statue_heart_assets::kFleshMapName, Vec3f{0.7f, 0.2f, 0.18f})},
+         {vessels,
+          mapMaterial("VESSEL", statue_heart_assets::kFleshMapName, Vec3f{0.6f, 0.25f, 0.25f})}});
 }
 
 ModelSource3ds rocksModel() {
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("ROCK", statue_heart_assets::kStoneMapName, Vec3f{0.5f, 0.47f, 0.45f}));
+    const Material3ds rock =
+        mapMaterial("ROCK", statue_heart_assets::kStoneMapName, Vec3f{0.5f, 0.47f, 0.45f});
+    std::vector<MaterialMesh> rocks;
     Rng rng(0xB0B03u);
     const char* names[3] = {"RocksA", "RocksB", "RocksC"};
     for (int o = 0; o < 3; ++o) {
@@ -156,11 +146,9 @@ ModelSource3ds rocksModel() {
                 return 0.75f + 0.5f * valueNoise3(d.x * 1.7f, d.y * 1.7f, d.z * 1.7f, seed);
             });
         }
-        assignWholeMaterial(&m, "ROCK");
-        model.meshes.push_back(m);
+        rocks.push_back({m, rock});
     }
-    addStillNodes(&model);
-    return model;
+    return stillModel(rocks);
 }
 
 ModelSource3ds chainLinkModel() {
@@ -205,13 +193,8 @@ ModelSource3ds chainLinkModel() {
             return centre + (outward * std::cos(a) + Vec3f{0.0f, 0.0f, 1.0f} * std::sin(a)) * bar;
         },
         1, false, 4.0f, 1.0f);
-    assignWholeMaterial(&link, "IRON");
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("IRON", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.28f, 0.26f}));
-    model.meshes.push_back(link);
-    addStillNodes(&model);
-    return model;
+    return stillModel(
+        {{link, mapMaterial("IRON", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.28f, 0.26f})}});
 }
 
 std::vector<ObjObjectSource> heartOutline() {

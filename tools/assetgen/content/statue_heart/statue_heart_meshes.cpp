@@ -79,17 +79,12 @@ MeshSource3ds statueObject() {
                  {0.3f, 0.27f, 0.23f, 0.17f}, 16, 10, 32);
     addBlob(&m, {-0.95f, -0.95f, 0.78f}, {0.15f, 0.32f, 0.12f}, 10, 8, 64);
     sortFacesBy(&m, [](Vec3f c) { return c.y; });
-    assignWholeMaterial(&m, "STONE");
     return m;
 }
 
 ModelSource3ds statueModel() {
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("STONE", statue_heart_assets::kStoneMapName, Vec3f{0.8f, 0.78f, 0.74f}));
-    model.meshes.push_back(statueObject());
-    addStillNodes(&model);
-    return model;
+    return stillModel({{statueObject(), mapMaterial("STONE", statue_heart_assets::kStoneMapName,
+                                                    Vec3f{0.8f, 0.78f, 0.74f})}});
 }
 
 ModelSource3ds oldHandModel() {
@@ -111,7 +106,6 @@ ModelSource3ds oldHandModel() {
                  {0.12f, 0.095f, 0.07f}, 8, 7, 4);
     addTubeAlong(&hand, {{1.65f, 0.55f, 0.2f}, {2.2f, 0.38f, 0.28f}}, {0.36f, 0.38f}, 6, 12, 8);
     sortFacesBy(&hand, [](Vec3f c) { return -c.x; });
-    assignWholeMaterial(&hand, "SKIN");
 
     MeshSource3ds arm;
     arm.name = "Arm";
@@ -120,20 +114,13 @@ ModelSource3ds oldHandModel() {
     addTubeAlong(&arm, {{3.0f, 0.1f, 0.42f}, {4.2f, -0.3f, 0.66f}, {5.8f, -0.9f, 1.05f}},
                  {0.52f, 0.56f, 0.58f}, 12, 16, 2);
     sortFacesBy(&arm, [](Vec3f c) { return -c.x; });
-    assignWholeMaterial(&arm, "SLEEVE");
     // Half as large again about the palm, which stays where the clock rests.
     for (MeshSource3ds* m : {&hand, &arm})
         for (Vec3f& v : m->vertices) v = kPalmCentre + (v - kPalmCentre) * 1.5f;
 
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("SKIN", statue_heart_assets::kSkinMapName, Vec3f{0.8f, 0.65f, 0.55f}));
-    model.materials.push_back(
-        mapMaterial("SLEEVE", statue_heart_assets::kStoneMapName, Vec3f{0.4f, 0.35f, 0.3f}));
-    model.meshes.push_back(hand);
-    model.meshes.push_back(arm);
-    addStillNodes(&model);
-    return model;
+    return stillModel(
+        {{hand, mapMaterial("SKIN", statue_heart_assets::kSkinMapName, Vec3f{0.8f, 0.65f, 0.55f})},
+         {arm, mapMaterial("SLEEVE", statue_heart_assets::kStoneMapName, Vec3f{0.4f, 0.35f, 0.3f})}});
 }
 
 // A flat blade in the plane z = height from the centre toward `angle`, `length` long.
@@ -182,24 +169,16 @@ ModelSource3ds clockModel() {
     for (size_t i = dialStart; i < watch.vertices.size(); ++i)
         watch.texCoords[i] = TexCoord2f{0.5f + watch.vertices[i].x / 3.2f,
                                         0.5f + watch.vertices[i].y / 3.2f};
-    assignWholeMaterial(&watch, "DIAL");
 
     MeshSource3ds hands;
     hands.name = "Hands";
     addHand(&hands, 2.0f * kPi * (10.0f / 60.0f), 1.15f, 0.09f, 0.36f);
     addHand(&hands, 2.0f * kPi * (10.2f / 12.0f), 0.8f, 0.12f, 0.38f);
     addBlob(&hands, {0.0f, 0.0f, 0.38f}, {0.09f, 0.09f, 0.05f}, 10, 6, 2);
-    assignWholeMaterial(&hands, "HANDS");
 
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("DIAL", statue_heart_assets::kDialMapName, Vec3f{0.9f, 0.85f, 0.7f}));
-    model.materials.push_back(
-        mapMaterial("HANDS", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.25f, 0.15f}));
-    model.meshes.push_back(watch);
-    model.meshes.push_back(hands);
-    addStillNodes(&model);
-    return model;
+    return stillModel(
+        {{watch, mapMaterial("DIAL", statue_heart_assets::kDialMapName, Vec3f{0.9f, 0.85f, 0.7f})},
+         {hands, mapMaterial("HANDS", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.25f, 0.15f})}});
 }
 
 ModelSource3ds mosqueModel() {
@@ -217,7 +196,6 @@ ModelSource3ds mosqueModel() {
         }
         addTubeAlong(&crescent, arc, radii, 40, 10, 1);
     }
-    assignWholeMaterial(&crescent, "GOLD");
 
     MeshSource3ds mosque;
     mosque.name = "Mosque";
@@ -236,7 +214,6 @@ ModelSource3ds mosqueModel() {
                       14, 8);
     }
     sortFacesBy(&mosque, [](Vec3f c) { return c.z; });
-    assignWholeMaterial(&mosque, "TILE");
 
     MeshSource3ds star;
     star.name = "Star";
@@ -244,39 +221,23 @@ ModelSource3ds mosqueModel() {
         const float a = std::atan2(d.z, d.x);
         return 0.4f + 0.6f * std::pow(0.5f + 0.5f * std::cos(5.0f * a - 0.5f * kPi), 3.0f);
     });
-    assignWholeMaterial(&star, "GOLD");
 
-    ModelSource3ds model;
-    model.materials.push_back(
-        mapMaterial("GOLD", statue_heart_assets::kBrassMapName, Vec3f{0.9f, 0.7f, 0.3f}));
-    model.materials.push_back(
-        mapMaterial("TILE", statue_heart_assets::kTileMapName, Vec3f{0.6f, 0.65f, 0.7f}));
-    model.meshes.push_back(crescent);
-    model.meshes.push_back(mosque);
-    model.meshes.push_back(star);
-    addStillNodes(&model);
-    return model;
-}
-
-AssetProducer meshAsset(const char* path, ModelSource3ds (*build)(), int cost) {
-    AssetProducer p;
-    p.group = "statue and heart";
-    p.outputs = {treePath(path)};
-    p.cost = cost;
-    p.make = [out = p.outputs[0], build](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / out, build(), error);
-    };
-    return p;
+    const Material3ds gold =
+        mapMaterial("GOLD", statue_heart_assets::kBrassMapName, Vec3f{0.9f, 0.7f, 0.3f});
+    return stillModel(
+        {{crescent, gold},
+         {mosque, mapMaterial("TILE", statue_heart_assets::kTileMapName, Vec3f{0.6f, 0.65f, 0.7f})},
+         {star, gold}});
 }
 
 }  // namespace
 
 void addStatueHeartMeshAssets(ProducerList* list) {
     using namespace statue_heart_assets;
-    list->push_back(meshAsset(kStatue, statueModel, 2));
-    list->push_back(meshAsset(kOldHand, oldHandModel, 1));
-    list->push_back(meshAsset(kClock, clockModel, 1));
-    list->push_back(meshAsset(kMosque, mosqueModel, 1));
+    list->push_back(statueHeartMeshProducer(kStatue, statueModel, 2));
+    list->push_back(statueHeartMeshProducer(kOldHand, oldHandModel, 1));
+    list->push_back(statueHeartMeshProducer(kClock, clockModel, 1));
+    list->push_back(statueHeartMeshProducer(kMosque, mosqueModel, 1));
     addHeartMeshAssets(list);
 }
 
@@ -287,5 +248,12 @@ std::string treePath(const char* spelled) {
 }
 
 AssetProducer statueHeartMeshProducer(const char* path, ModelSource3ds (*build)(), int cost) {
-    return meshAsset(path, build, cost);
+    AssetProducer p;
+    p.group = "statue and heart";
+    p.outputs = {treePath(path)};
+    p.cost = cost;
+    p.make = [out = p.outputs[0], build](const std::filesystem::path& root, std::string* error) {
+        return writeModel3dsFile(root / out, build(), error);
+    };
+    return p;
 }

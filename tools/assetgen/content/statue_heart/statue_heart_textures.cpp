@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "tools/assetgen/asset_table.h"
@@ -150,42 +151,78 @@ Canvas drawSkyline() {
     return downsample2(c);
 }
 
-// One frame of a white dove's wing-beat seen from in front, on black: body and head in the
-// middle, the wings swinging from high to low over the cycle.
+struct Point2 {
+    float x, y;
+};
+
+// Fills a polygon (even-odd rule, sampled at pixel centres).
+void fillPolygon(Canvas& c, const std::vector<Point2>& polygon, Rgb colour) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Point2& p : polygon) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const int n = static_cast<int>(polygon.size());
+    for (int y = std::max(0, int(y0)); y <= std::min(c.height - 1, int(y1) + 1); ++y)
+        for (int x = std::max(0, int(x0)); x <= std::min(c.width - 1, int(x1) + 1); ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            bool inside = false;
+            for (int i = 0, j = n - 1; i < n; j = i++) {
+                const Point2& a = polygon[i];
+                const Point2& b = polygon[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    inside = !inside;
+            }
+            if (inside) c.at(x, y) = colour;
+        }
+}
+
+// One frame of a white dove's wing-beat seen from below, on black: body, head and fanned tail
+// along the middle, the wings spread to the sides, shorter as they sweep up or down, the tips
+// trailing the stroke.
 Canvas drawDove(int frame) {
     const int big = 256;
     Canvas c(big, big);
     const float phase = 2.0f * kPi * frame / statue_heart_assets::kDoveFrameCount;
     const Rgb white{1.0f, 1.0f, 1.0f};
-    const float mid = big * 0.5f, shoulderY = 120.0f;
+    const float mid = big * 0.5f;
+    const float lift = std::sin(phase);
+    const float span = std::cos(0.85f * lift);  // foreshortened at the top and bottom
+    const float tipLag = std::sin(phase - 0.7f);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        const float elbowLift = 55.0f * std::sin(phase);
-        const float tipLift = 95.0f * std::sin(phase - 0.7f);
-        const float ex = mid + s * 58.0f * (0.8f + 0.2f * std::cos(phase));
-        const float ey = shoulderY - elbowLift;
-        const float tx = mid + s * 118.0f * (0.75f + 0.25f * std::cos(phase - 0.7f));
-        const float ty = shoulderY - tipLift;
-        drawLine(c, mid + s * 12.0f, shoulderY, ex, ey, 30.0f, white, Blend::Max);
-        drawLine(c, ex, ey, tx, ty, 16.0f, white, Blend::Max);
-        // Feathers trailing from the arm.
-        for (int f = 0; f < 6; ++f) {
-            const float k = float(f) / 5.0f;
-            const float fx = ex + (tx - ex) * k, fy = ey + (ty - ey) * k;
-            drawLine(c, fx, fy, fx - s * 6.0f, fy + 26.0f - 12.0f * k, 9.0f, white, Blend::Max);
+        const auto at = [&](float out, float y) { return Point2{mid + s * out, y}; };
+        const float wrist = 62.0f * span, tip = 116.0f * span;
+        std::vector<Point2> wing = {
+            at(8.0f, 112.0f),
+            at(wrist * 0.5f, 104.0f - 10.0f * lift),
+            at(wrist, 100.0f - 16.0f * lift),
+            at(tip, 112.0f - 26.0f * tipLag),
+        };
+        // The trailing edge: five primaries scalloped back from the tip, then the secondaries.
+        for (int f = 0; f < 5; ++f) {
+            const float k = float(f + 1) / 5.0f;
+            const float out = tip + (wrist - tip) * k;
+            const float y = 112.0f - 26.0f * tipLag + (126.0f - 16.0f * lift - 112.0f + 26.0f * tipLag) * k;
+            wing.push_back(at(out + 4.0f * span, y + 10.0f));
+            wing.push_back(at(out, y + 2.0f));
         }
-        for (int f = 0; f < 4; ++f) {
-            const float k = float(f) / 3.0f;
-            const float fx = mid + s * 12.0f + (ex - mid - s * 12.0f) * k;
-            const float fy = shoulderY + (ey - shoulderY) * k;
-            drawLine(c, fx, fy, fx, fy + 28.0f, 10.0f, white, Blend::Max);
-        }
+        wing.push_back(at(wrist * 0.55f, 138.0f - 8.0f * lift));
+        wing.push_back(at(8.0f, 142.0f));
+        fillPolygon(c, wing, white);
     }
-    fillDisc(c, mid, 140.0f, 20.0f, white, 2.0f);
-    fillDisc(c, mid, 160.0f, 16.0f, white, 2.0f);
-    fillDisc(c, mid, 100.0f, 13.0f, white, 2.0f);
-    for (int f = -2; f <= 2; ++f)
-        drawLine(c, mid, 165.0f, mid + f * 9.0f, 205.0f, 8.0f, white, Blend::Max);
+    // Body, head and beak, tail.
+    for (int y = 0; y < big; ++y)
+        for (int x = 0; x < big; ++x) {
+            const float dx = (x + 0.5f - mid) / 15.0f, dy = (y + 0.5f - 128.0f) / 40.0f;
+            if (dx * dx + dy * dy < 1.0f) c.at(x, y) = white;
+        }
+    fillDisc(c, mid, 84.0f, 12.0f, white, 1.5f);
+    fillPolygon(c, {{mid - 4.0f, 76.0f}, {mid + 4.0f, 76.0f}, {mid, 66.0f}}, white);
+    fillPolygon(c, {{mid - 9.0f, 160.0f}, {mid + 9.0f, 160.0f}, {mid + 22.0f, 200.0f},
+                    {mid + 11.0f, 196.0f}, {mid, 202.0f}, {mid - 11.0f, 196.0f},
+                    {mid - 22.0f, 200.0f}},
+                white);
     return downsample2(c);
 }
 

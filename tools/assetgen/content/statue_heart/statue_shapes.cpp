@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "tools/assetgen/model3ds_file.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -195,11 +197,27 @@ void sortFacesBy(MeshSource3ds* mesh, const std::function<float(Vec3f)>& key) {
     if (!groups.empty()) mesh->smoothingGroups = std::move(groups);
 }
 
-void assignWholeMaterial(MeshSource3ds* mesh, const std::string& material) {
+static void assignWholeMaterial(MeshSource3ds* mesh, const std::string& material) {
     FaceGroupSource3ds g{material, {}};
     for (std::size_t f = 0; f < mesh->faces.size(); ++f) g.faces.push_back(uint16_t(f));
     mesh->materialGroups.push_back(g);
 }
+
+ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts) {
+    ModelSource3ds model;
+    for (const MaterialMesh& part : parts) {
+        const bool known = std::any_of(model.materials.begin(), model.materials.end(),
+                                       [&](const Material3ds& m) {
+                                           return *m.name() == *part.material.name();
+                                       });
+        if (!known) model.materials.push_back(part.material);
+        model.meshes.push_back(part.mesh);
+        assignWholeMaterial(&model.meshes.back(), *part.material.name());
+    }
+    addStillNodes(&model);
+    return model;
+}
+
 
 float heartRadius(Vec3f d) {
     // The classic heart surface (x² + 9/4 z² + y² − 1)³ − x² y³ − 9/80 z² y³ = 0, y up: march

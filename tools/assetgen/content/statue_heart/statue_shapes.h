@@ -46,10 +46,17 @@ void addTubeAlong(MeshSource3ds* mesh, const std::vector<Vec3f>& points,
 void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int rows,
              uint32_t group, const std::function<float(Vec3f direction)>& bumps = nullptr);
 
+// A model of the meshes in order, all the faces of each in one group of its material (a
+// material is written once however many meshes name it), every mesh held still by a key-frame
+// node of its own.
+struct MaterialMesh {
+    MeshSource3ds mesh;
+    Material3ds material;
+};
+ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts);
+
 // Reorders the faces (with their smoothing groups) by ascending key of each face's centre.
 void sortFacesBy(MeshSource3ds* mesh, const std::function<float(Vec3f centre)>& key);
-// Puts every face of the mesh into one face-material group of `material`.
-void assignWholeMaterial(MeshSource3ds* mesh, const std::string& material);
 
 // The heart's outline: the distance from the heart's centre to its surface along the unit
 // direction d (y up, z toward the viewer), in heart units (about 1.1 across, 2.2 tall).
