@@ -194,6 +194,15 @@ CameraPose StatueHeartScene::heartHalfCamera(double t) {
     return pose;
 }
 
+TaggedVec4 StatueHeartScene::clockFaceCentre() {
+    // 8.14 units from (-10, 3.6, -2.5), on the side away from where the camera comes to look
+    // at it.
+    TaggedVec4 direction = makeVec(-0.8f, -0.39f, 0.47f);
+    direction.normalize();
+    direction.tag = 1;
+    return makeVec(-10.0f, 3.6f, -2.5f) + direction * 8.14f;
+}
+
 CameraPose StatueHeartScene::statueHalfCamera(double u) {
     double ex = 0.0, ey = 0.5 * u - 2.7, ez = 10.4 - 0.2 * u;
     double cx = 0.0, cy = 0.5 * u - 2.7, cz = 0.0;
@@ -226,15 +235,17 @@ CameraPose StatueHeartScene::statueHalfCamera(double u) {
         const double w = std::max(l - 2.0, 0.0) * std::max(l - 2.0, 0.0);
         pose.set(9.0 * std::sin(0.48 * m) + 7.0, 2.0 * std::cos(0.44 * m) + 3.4 - 0.42 * w,
                  0.3 * w + 5.2, 1.8, 1.2, -26.0, 0.2 * std::sin(0.2 * l), 1.0, -0.002 * w);
-        // Down to the old hand and the clock in its palm, then round behind them.
+        // Down to the old hand and the clock in its palm, then away to the clock's face in
+        // the sky, drifting slowly toward it.
         CameraPose hand;
         hand.set(3.3, 2.4, -2.0, 1.2, 0.7, -7.0, 0.0, 1.0, 0.0);
         pose.blend(ease(ramp(l, 4.6, 0.35)), pose, hand);
         const double drift = std::max(l - 10.0, 0.0);
-        CameraPose behind;
-        behind.set(3.3 - 9.2 + 0.25 * drift, 2.4 + 3.2 + 0.12 * drift, -2.0 - 2.9 - 0.35 * drift,
-                   1.2, 0.7, -7.0, 0.0, 1.0, 0.0);
-        pose.blend(ease(ramp(l, 6.9, 0.22)), pose, behind);
+        const TaggedVec4 face = clockFaceCentre();
+        CameraPose sky;
+        sky.set(3.3 - 9.2 - 0.1 * drift, 2.4 + 3.2 - 0.05 * drift, -2.0 - 2.9 - 0.25 * drift,
+                face.x, face.y, face.z, 0.0, 1.0, 0.0);
+        pose.blend(ease(ramp(l, 6.9, 0.22)), pose, sky);
     }
     return pose;
 }

@@ -162,6 +162,8 @@ class StatueHeartScene : public Scene {
     static CameraPose heartHalfCamera(double t);
     static CameraPose statueHalfCamera(double u);
     static CameraPose statueHalfLight(const CameraPose& camera, double u);
+    // Where the clock's face hangs in the sky of the statue half (the camera ends looking at it).
+    static TaggedVec4 clockFaceCentre();
     // The heart half's light: above and beside the camera, looking at the heart.
     static CameraPose heartHalfLight(const CameraPose& camera);
     // How far piece i of the heart's rock shell has fallen at t: piece 0 from 20 s, the others

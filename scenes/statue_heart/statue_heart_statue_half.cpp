@@ -32,12 +32,9 @@ double ease(double x) {
 
 constexpr double kFluidViscosity = 0.000015;
 constexpr int kStirsPerFrame = 40;
-// The palm of the old hand, in the hand mesh's own coordinates; where the clock's face hangs in
+// The palm of the old hand, in the hand mesh's own coordinates; the size of the clock's face in
 // the sky.
 constexpr TaggedVec4 kPalm{1, 1.2f, 0.86f, 0.2f};
-constexpr TaggedVec4 kClockFaceOrigin{1, -10.0f, 3.6f, -2.5f};
-constexpr TaggedVec4 kClockFaceDirection{1, 0.73f, 0.16f, -0.66f};  // unit length
-constexpr double kClockFaceReach = 8.14;
 constexpr double kClockFaceHalfSize = 3.1;
 // The statue's raised hand, where the clock rests until the old hand takes it; the tiny clock
 // spins beside the clock.
@@ -158,37 +155,9 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     // From here the light looks from the eye at the palm.
     ctx->lightPose.setVectors(ctx->camera.eye, palm, makeVec(0.0f, 1.0f, 0.0f));
 
-    // The clock's face, dark red in the sky, flickering in from u = 36.5.
+    // Fixed-function drawing in world space from here to the fade.
     glEnable(GL_CULL_FACE);
     beginWorldDrawing(ctx);
-    glEnable(GL_TEXTURE_2D);
-    bindTableTexture(ctx, kClockFaceTexture);
-    glPushMatrix();
-    seedRandom(static_cast<uint32_t>(std::clamp(u * 23423423.0, 0.0, double(INT_MAX))));
-    const double shown = ease(ramp(u, 36.5, 0.35));
-    const double v = shown - std::fabs(std::sin(5.0 * u)) * (1.1 - shown) * 3.0;
-    if (u > 30.0) {
-        glColor4d(0.5 * v, 0.1 * v, 0.05 * v, 1.0);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        if (u < 47.0) {
-            // While it flickers in, it shakes a little.
-            const TaggedVec4 shake = randomVector() * float(0.05 * (1.0 - shown));
-            const TaggedVec4 centre =
-                kClockFaceOrigin + kClockFaceDirection * float(kClockFaceReach) + shake;
-            TaggedVec4 across, up;
-            facingAxes(ctx->camera.centre - ctx->camera.eye, ctx->camera.up, &across, &up);
-            const double half = kClockFaceHalfSize;
-            glBegin(GL_QUADS);
-            emitQuadAxes(&half, &half, &centre, &across, &up);
-            glEnd();
-        }
-        glDepthMask(GL_TRUE);
-    }
-    glEnable(GL_CULL_FACE);
-    glPopMatrix();
     enableCgProfiles(ctx);
 
     // The clock in the palm, turning, and a tiny one spinning beside it.
@@ -234,8 +203,12 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
             object.axis = axis;
             object.angle = u + 70.0;
             ctx->setParameter3f(kHeartProgram, kReductionSlot, 0.0f, 0.0f, 0.0f);
+            // Seen from inside, the rock's outer faces all lie behind its inner ones: culling
+            // them leaves the same picture for half the work.
+            glEnable(GL_CULL_FACE);
             drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kStoneTexture,
                                  kHeartProgram, &ctx->camera, &ctx->lightPose, ctx->meshTime);
+            glDisable(GL_CULL_FACE);
             object.angle = 0.0;
             object.scale = makeVec(1.0f, 1.0f, 1.0f);
             object.position = makeVec(0.0f, 0.0f, 0.0f);
@@ -248,6 +221,37 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
             glPopMatrix();
         }
         glEnable(GL_CULL_FACE);
+    }
+
+    // The clock's face, dark red in the sky, flickering in from u = 36.5; drawn last and over
+    // everything, the heart of rock around it included.
+    if (u > 30.0 && u < 47.0) {
+        disableCgProfiles(ctx);
+        resetFixedFunctionState();
+        glEnable(GL_TEXTURE_2D);
+        bindTableTexture(ctx, kClockFaceTexture);
+        seedRandom(static_cast<uint32_t>(std::clamp(u * 23423423.0, 0.0, double(INT_MAX))));
+        const double shown = ease(ramp(u, 36.5, 0.35));
+        const double v = shown - std::fabs(std::sin(5.0 * u)) * (1.1 - shown) * 3.0;
+        glColor4d(0.5 * v, 0.1 * v, 0.05 * v, 1.0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        // While it flickers in, it shakes a little.
+        const TaggedVec4 shake = randomVector() * float(0.05 * (1.0 - shown));
+        const TaggedVec4 centre = clockFaceCentre() + shake;
+        TaggedVec4 across, up;
+        facingAxes(ctx->camera.centre - ctx->camera.eye, ctx->camera.up, &across, &up);
+        const double half = kClockFaceHalfSize;
+        glBegin(GL_QUADS);
+        emitQuadAxes(&half, &half, &centre, &across, &up);
+        glEnd();
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
     }
 
     endWorldDrawing();
