@@ -20,18 +20,20 @@ LinkShape linkShapeFromMesh(const MeshObject3ds& object) {
         const Vec3f& m = object.normals[i];
         shape.positions.insert(shape.positions.end(), {v.x, v.y, v.z});
         shape.normals.insert(shape.normals.end(), {m.x, m.y, m.z});
-        shape.texCoords.insert(shape.texCoords.end(), {object.texCoords[i].u, object.texCoords[i].v});
+        shape.texCoords.insert(shape.texCoords.end(),
+                               {object.texCoords[i].u, object.texCoords[i].v});
         lo = std::min(lo, v.x);
         hi = std::max(hi, v.x);
     }
     for (const Face3ds& face : object.faces)
-        shape.triangles.insert(shape.triangles.end(), {face.index[0], face.index[1], face.index[2]});
+        shape.triangles.insert(shape.triangles.end(),
+                               {face.index[0], face.index[1], face.index[2]});
     shape.length = std::max(hi - lo, 1e-3f);
     return shape;
 }
 
-void linkFramesAlongPath(const SplinePath& path, double spacing, int maxLinks,
-                         const TaggedVec4& up, std::vector<LinkFrame>* out) {
+void linkFramesAlongPath(const SplinePath& path, double spacing, int maxLinks, const TaggedVec4& up,
+                         std::vector<LinkFrame>* out) {
     std::vector<LinkFrame>& frames = *out;
     frames.clear();
     const int n = std::min(path.count, static_cast<int>(path.points.size()));
@@ -63,8 +65,8 @@ void linkFramesAlongPath(const SplinePath& path, double spacing, int maxLinks,
         // Carry the across axis on from link to link, so the chain does not spin.
         f.across = across;
         if (std::fabs(f.along.dot(f.across)) > 0.98 * std::sqrt(f.across.dot(f.across)))
-            f.across = std::fabs(f.along.x) < 0.7f ? makeVec(1.0f, 0.0f, 0.0f)
-                                                   : makeVec(0.0f, 0.0f, 1.0f);
+            f.across =
+                std::fabs(f.along.x) < 0.7f ? makeVec(1.0f, 0.0f, 0.0f) : makeVec(0.0f, 0.0f, 1.0f);
         orthonormalizeFrame(&f.along, &f.across, &f.through);
         across = f.across;
         // Every second link stands a quarter turn about the path.
@@ -94,9 +96,9 @@ void ChainLinkBatch::add(const LinkShape& shape, const LinkFrame& frame, float s
         positions_.insert(positions_.end(), {frame.centre.x + a.x * x + b.x * y + c.x * z,
                                              frame.centre.y + a.y * x + b.y * y + c.y * z,
                                              frame.centre.z + a.z * x + b.z * y + c.z * z});
-        normals_.insert(normals_.end(), {a.x * m[0] + b.x * m[1] + c.x * m[2],
-                                         a.y * m[0] + b.y * m[1] + c.y * m[2],
-                                         a.z * m[0] + b.z * m[1] + c.z * m[2]});
+        normals_.insert(normals_.end(),
+                        {a.x * m[0] + b.x * m[1] + c.x * m[2], a.y * m[0] + b.y * m[1] + c.y * m[2],
+                         a.z * m[0] + b.z * m[1] + c.z * m[2]});
     }
     texCoords_.insert(texCoords_.end(), shape.texCoords.begin(), shape.texCoords.end());
     for (uint32_t index : shape.triangles) indices_.push_back(first + index);

@@ -15,7 +15,7 @@ struct MeshObject3ds;
 struct LinkShape {
     std::vector<float> positions;  // x, y, z per vertex
     std::vector<float> normals;
-    std::vector<float> texCoords;  // s, t per vertex
+    std::vector<float> texCoords;     // s, t per vertex
     std::vector<uint32_t> triangles;  // three vertex numbers a face
     float length = 1.0f;              // extent along x, mesh units
 
@@ -38,8 +38,8 @@ struct LinkFrame {
 // Frames of the links along a path at equal steps of `spacing` (scene units) of its points'
 // polyline, from its start, into *out (cleared first); at most maxLinks. `up` steers the first
 // link's across axis.
-void linkFramesAlongPath(const SplinePath& path, double spacing, int maxLinks,
-                         const TaggedVec4& up, std::vector<LinkFrame>* out);
+void linkFramesAlongPath(const SplinePath& path, double spacing, int maxLinks, const TaggedVec4& up,
+                         std::vector<LinkFrame>* out);
 
 class ChainLinkBatch {
   public:

@@ -15,8 +15,8 @@ inline constexpr int kBranchSegments = 8;  // segments per branch
 inline constexpr int kRingSides = 7;       // sides of a branch's rings
 
 struct TreeMesh {
-    std::vector<float> vertices;         // x, y, z of triangle corners
-    int branchesAtDepth[kTreeMaxDepth + 2] = {};  // branches drawn, by depth
+    std::vector<float> vertices;                   // x, y, z of triangle corners
+    int branchesAtDepth[kTreeMaxDepth + 2] = {};   // branches drawn, by depth
     int leafPairsAtDepth[kTreeMaxDepth + 2] = {};  // drawTreeLeaf calls that drew, by depth
 
     void clear();

@@ -62,9 +62,9 @@ inline constexpr char kDimBackdrop[] = "textures/bg04.jpg";
 inline constexpr char kSky[] = "textures/sky.jpg";
 inline constexpr int kCrestCount = 9;  // a flicker of light, frame k at kCrests[k]
 inline constexpr const char* kCrests[kCrestCount] = {
-    "textures/cr1.jpg", "textures/cr2.jpg", "textures/cr3.jpg", "textures/cr4.jpg",
-    "textures/cr5.jpg", "textures/cr6.jpg", "textures/cr7.jpg", "textures/cr8.jpg",
-    "textures/cr9.jpg",
+    "textures/cr1.jpg", "textures/cr2.jpg", "textures/cr3.jpg",
+    "textures/cr4.jpg", "textures/cr5.jpg", "textures/cr6.jpg",
+    "textures/cr7.jpg", "textures/cr8.jpg", "textures/cr9.jpg",
 };
 inline constexpr char kHeartObj[] = "Meshes/heart.obj";
 inline constexpr char kShellVertex[] = "cgeffects/vertex_bouno.cpp";

@@ -33,7 +33,8 @@ constexpr int kMaxLinksPerChain = 40;
 constexpr float kHangingTubeRadius = 0.05f;
 constexpr float kFloatingTubeRadius = 0.035f;
 constexpr double kWalkPointsPerSecond = 90.0;
-constexpr float kGlassHeartScale = 0.93f;  // of the heart's outline, which lies just outside the rock
+constexpr float kGlassHeartScale =
+    0.93f;  // of the heart's outline, which lies just outside the rock
 // The parameter slot of the mesh drawing's "light" sampler ("decal" is kDecalSlot).
 constexpr int kLightSlot = 9;
 
@@ -103,35 +104,30 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         ctx->objectTransforms.assign(pieces, ObjectTransform{});
         for (int i = 0; i < pieces; ++i)
             ctx->objectTransforms[i].position = makeVec(0.0f, -float(shellPieceDrop(i, t)), 0.0f);
-        drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kCausticsTexture,
-                             kShellProgram, camera, light, t);
-        // Rocks circling the heart.
-        object.axis = makeVec(0.0f, 1.0f, 0.0f);
-        object.angle = 9.0 * t;
-        glColor3d(0.8, 0.75, 0.7);
-        drawShadowMappedMesh(ctx, kRocksSlot, kStoneTexture, kCausticsTexture, kShellProgram,
+        drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kCausticsTexture, kShellProgram,
                              camera, light, t);
-        object.angle = 0.0;
-
         // Glowing layers over the rock, each a little outside it: cold veins and a blue rim
         // at first, red from 10 s, orange from 18 s.
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
         const auto colourAt = [t](double strength) {
-            if (t < 10.0) return makeVec(float(0.25 * strength), float(0.45 * strength), float(1.0 * strength));
-            if (t < 18.0) return makeVec(float(1.0 * strength), float(0.3 * strength), float(0.25 * strength));
+            if (t < 10.0)
+                return makeVec(float(0.25 * strength), float(0.45 * strength),
+                               float(1.0 * strength));
+            if (t < 18.0)
+                return makeVec(float(1.0 * strength), float(0.3 * strength),
+                               float(0.25 * strength));
             return makeVec(float(1.0 * strength), float(0.6 * strength), float(0.2 * strength));
         };
-        const auto layer = [&](double from, double to, int program, double reach,
-                               double strength) {
+        const auto layer = [&](double from, double to, int program, double reach, double strength) {
             if (!(t > from && t < to)) return;
             const TaggedVec4 c = colourAt(strength);
             glColor3f(c.x, c.y, c.z);
             ctx->setParameter3f(program, kReductionSlot, static_cast<float>(reach),
                                 static_cast<float>(beat), static_cast<float>(t));
-            drawShadowMappedMesh(ctx, kHeartShellSlot, kCausticsTexture, kSecondSunTexture,
-                                 program, camera, light, t);
+            drawShadowMappedMesh(ctx, kHeartShellSlot, kCausticsTexture, kSecondSunTexture, program,
+                                 camera, light, t);
         };
         // Cold veins first, a red rim and halo beating from the start, warm veins later.
         const double fadeIn = ease(ramp(t, -1.8, 0.5));
@@ -143,6 +139,14 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         ctx->objectTransforms.clear();
+
+        // Rocks circling the heart.
+        object.axis = makeVec(0.0f, 1.0f, 0.0f);
+        object.angle = 9.0 * t;
+        glColor3d(0.8, 0.75, 0.7);
+        drawShadowMappedMesh(ctx, kRocksSlot, kStoneTexture, kCausticsTexture, kShellProgram,
+                             camera, light, t);
+        object.angle = 0.0;
     }
 
     // ---- The sky and the heart of flesh ----
@@ -170,7 +174,8 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     // ---- The heart's glow, beating ----
     if (t > 0.5 && t < 18.0 && t > -1.91 && heartList != 0) {
         beginWorldDrawing(ctx);
-        const double g = ease(ramp(t, 0.5, 0.4)) * (0.35 + 0.65 * beat) * (1.0 - ramp(t, 16.0, 0.5));
+        const double g =
+            ease(ramp(t, 0.5, 0.4)) * (0.35 + 0.65 * beat) * (1.0 - ramp(t, 16.0, 0.5));
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
@@ -264,8 +269,10 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     }
     if (t > 10.0 && t < kStatueHalfFrom) {
         // A ring of light with every beat.
-        const int frame = static_cast<int>(std::fmod(std::max(t, 0.0) * 12.0, double(statue_heart_assets::kCrestCount)));
-        bindTableTexture(ctx, kFirstCrestTexture + std::clamp(frame, 0, statue_heart_assets::kCrestCount - 1));
+        const int frame = static_cast<int>(
+            std::fmod(std::max(t, 0.0) * 12.0, double(statue_heart_assets::kCrestCount)));
+        bindTableTexture(
+            ctx, kFirstCrestTexture + std::clamp(frame, 0, statue_heart_assets::kCrestCount - 1));
         const double g = 0.4 * beat;
         glColor3d(g, 0.6 * g, 0.5 * g);
         billboardAt(kHeartCentre, 5.5 + 1.5 * beat);

@@ -192,8 +192,8 @@ void StatueHeartScene::init(EngineContext* ctx) {
                           ids.depthTexture, 16, kStatueProgram);
     setupShadowMappedMesh(ctx, kOldHandVertex, kOldHandFragment, kOldHand, kOldHandSlot,
                           ids.depthTexture, 16, kOldHandProgram);
-    setupShadowMappedMesh(ctx, kOldHandVertex, kClockFragment, kClock, kClockSlot,
-                          ids.depthTexture, 16, kClockProgram);
+    setupShadowMappedMesh(ctx, kOldHandVertex, kClockFragment, kClock, kClockSlot, ids.depthTexture,
+                          16, kClockProgram);
     setupShadowMappedMesh(ctx, kOldHandVertex, kClockFragment, kMosque, kMosqueSlot,
                           ids.depthTexture, 16, kClockProgram);
     loadFragmentProgram(ctx, kGlowBlur, kGlowBlurProgram);
@@ -244,15 +244,15 @@ void StatueHeartScene::init(EngineContext* ctx) {
 
     setupShadowMappedMesh(ctx, kShellVertex, kShellFragment, kHeartShell, kHeartShellSlot,
                           ids.depthTexture, 16, kShellProgram);
-    setupShadowMappedMesh(ctx, kShellVertex, kShellFragment, kRocks, kRocksSlot,
-                          ids.depthTexture, 16, kShellProgram);
+    setupShadowMappedMesh(ctx, kShellVertex, kShellFragment, kRocks, kRocksSlot, ids.depthTexture,
+                          16, kShellProgram);
     setupShadowMappedMesh(ctx, kChainVertex, kChainFragment, kChainLink, kChainLinkSlot,
                           ids.depthTexture, 16, kChainProgram);
     if (Model3ds* link = ctx->meshSlot(kChainLinkSlot, "StatueHeartScene::init");
         link != nullptr && !link->objects.empty())
         linkShape = linkShapeFromMesh(link->objects.front());
-    setupShadowMappedMesh(ctx, kInnerHeartVertex, kInnerHeartFragment, kInnerHeart,
-                          kInnerHeartSlot, ids.depthTexture, 16, kInnerHeartProgram);
+    setupShadowMappedMesh(ctx, kInnerHeartVertex, kInnerHeartFragment, kInnerHeart, kInnerHeartSlot,
+                          ids.depthTexture, 16, kInnerHeartProgram);
     loadProgramPair(ctx, kHeartVertex, kHeartFragment, kHeartProgram);
     loadProgramPair(ctx, kHeartGlowVertex, kHeartGlowFragment, kHeartGlowProgram);
     loadProgramPair(ctx, kVesselVertex, kVesselFragment, kVesselProgram);
@@ -266,8 +266,8 @@ void StatueHeartScene::init(EngineContext* ctx) {
     seedRandom(kFloatingChainSeed);
     for (int k = 0; k < kFloatingChainsUsed; ++k) {
         floatingChainStart[k] = chainAnchors[k] * 0.36f;
-        floatingChainEnd[k] = chainAnchors[k] * 0.36f * 2.5f +
-                              makeVec(float(randomUnit() * 8.0 - 4.0), 0.0f, 0.0f);
+        floatingChainEnd[k] =
+            chainAnchors[k] * 0.36f * 2.5f + makeVec(float(randomUnit() * 8.0 - 4.0), 0.0f, 0.0f);
     }
     for (int k = 0; k < kFloatingChainsUsed; ++k)
         layChain(&floatingChains[k], kChainParticles, floatingChainStart[k], floatingChainEnd[k],

@@ -38,10 +38,10 @@ struct ShapingFactor {
     bool bump;
 };
 constexpr ShapingFactor kShaping[] = {
-    {4.0, 0.3, 0.044, false},  {4.0, 0.3, 0.036, false},  {9.8, 0.4, -0.18, false},
-    {19.0, 0.4, 0.032, false}, {23.7, 0.2, -0.19, false}, {43.0, 0.25, 0.144, false},
-    {39.5, 0.35, -0.2, true},  {46.9, 0.85, 0.07, true},  {52.0, 0.25, 0.074, false},
-    {57.9, 0.85, 0.2, true},   {62.0, 0.85, 0.16, true},  {68.0, 0.85, -0.16, true},
+    {4.0, 0.3, 0.044, false},    {4.0, 0.3, 0.036, false},  {9.8, 0.4, -0.18, false},
+    {19.0, 0.4, 0.032, false},   {23.7, 0.2, -0.19, false}, {43.0, 0.25, 0.144, false},
+    {39.5, 0.35, -0.2, true},    {46.9, 0.85, 0.07, true},  {52.0, 0.25, 0.074, false},
+    {57.9, 0.85, 0.2, true},     {62.0, 0.85, 0.16, true},  {68.0, 0.85, -0.16, true},
     {61.0, 0.35, 0.1485, false}, {88.9, 0.69, 0.198, true}, {95.0, 0.35, -0.08, false},
 };
 
@@ -146,8 +146,9 @@ double StatueHeartScene::cutFlash(double t) {
 }
 
 double StatueHeartScene::radialBlurStep(double t) {
-    const double z = clamp01(2.0 * bump(t, 2.8, 1.0 / 0.3125) + 2.0 * bump(t, 13.5, 2.1) +
-                             bump(t, 78.9, 1.3) + 1.8 * bump(t, 76.8, 1.2) + 1.3 * bump(t, 24.0, 1.1));
+    const double z =
+        clamp01(2.0 * bump(t, 2.8, 1.0 / 0.3125) + 2.0 * bump(t, 13.5, 2.1) + bump(t, 78.9, 1.3) +
+                1.8 * bump(t, 76.8, 1.2) + 1.3 * bump(t, 24.0, 1.1));
     double step = 0.008 * z;
     if (t > 21.0) step *= 1.2;
     return std::clamp(step, -0.9, 0.9);
@@ -285,8 +286,7 @@ double StatueHeartScene::sunBrightness(double T, double t) {
 
 // ---- Frame ----
 
-void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
-                              FrameState* fs) {
+void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ctx->frameState = fs;

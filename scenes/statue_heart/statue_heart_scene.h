@@ -28,9 +28,9 @@
 class StatueHeartScene : public Scene {
   public:
     static constexpr int kSlot = 4;
-    static constexpr double kStartTime = -2.5;        // local seconds after init
-    static constexpr double kHandsOverAfter = 103.5;  // the first frame past this hands over
-    static constexpr double kFirstPassAfter = 83.43;  // the closing pass runs while t > this
+    static constexpr double kStartTime = -2.5;            // local seconds after init
+    static constexpr double kHandsOverAfter = 103.5;      // the first frame past this hands over
+    static constexpr double kFirstPassAfter = 83.43;      // the closing pass runs while t > this
     static constexpr double kFirstPassDrawsFrom = 84.43;  // ... and draws from here (T = 0)
     static constexpr double kSecondPassBefore = 93.43;    // the main pass runs while t < this
     static constexpr double kHeartHalfBefore = 53.43;     // the heart half draws while t < this
@@ -40,7 +40,7 @@ class StatueHeartScene : public Scene {
     static constexpr double kScrubFactor = 20.0;          // scrubbing: local time = debugX × this
     static constexpr int kClothSide = 34;                 // particles along each side of the cloth
     static constexpr int kClothSprings = 2 * kClothSide * kClothSide;
-    static constexpr int kChainSlots = 20;       // entries of each chain array
+    static constexpr int kChainSlots = 20;        // entries of each chain array
     static constexpr int kHangingChainsUsed = 5;  // hanging chains 0..4 exist
     static constexpr int kFloatingChainsUsed = 7;
     static constexpr int kChainParticles = 20;
@@ -56,11 +56,11 @@ class StatueHeartScene : public Scene {
     static constexpr int kBase = 5000;
     static constexpr int kSecondBase = kBase + 100;
     // Texture ids.
-    static constexpr int kFluidTexture = kBase + 4;      // the fluid's speed image, 128 x 128
-    static constexpr int kSunTexture = kBase + 10;       // the glow blob
+    static constexpr int kFluidTexture = kBase + 4;  // the fluid's speed image, 128 x 128
+    static constexpr int kSunTexture = kBase + 10;   // the glow blob
     static constexpr int kStoneTexture = kBase + 11;
     static constexpr int kCausticsTexture = kBase + 12;
-    static constexpr int kWarmTexture = kBase + 13;      // mipmapped
+    static constexpr int kWarmTexture = kBase + 13;  // mipmapped
     static constexpr int kCityTexture = kBase + 14;
     static constexpr int kClockFaceTexture = kBase + 24;  // with alpha
     static constexpr int kCopyTexture = kBase + 30;       // the heart half's copy of its picture
@@ -140,8 +140,8 @@ class StatueHeartScene : public Scene {
     // put when they appear). Advances the dove's wing-beat phase while they fly (T > 5).
     struct DoveFlight {
         bool flying = false;
-        int frame = 0;     // flip-book frame, 0..17
-        TaggedVec4 at;     // where its sprite is drawn
+        int frame = 0;       // flip-book frame, 0..17
+        TaggedVec4 at;       // where its sprite is drawn
         double angle = 0.0;  // degrees
     };
     DoveFlight nextDove(int dove, double T);
@@ -185,9 +185,9 @@ class StatueHeartScene : public Scene {
 
     // ---- State ----
     ObjMesh heartMesh;
-    GLuint heartList = 0;        // display list of the heart's first face group; 0 when none
-    double soloTime = 0.0;       // seconds played after slot 3 finished
-    double rawTime = 1.2;        // sum of the frame steps after the 1.105 factor, before shaping
+    GLuint heartList = 0;   // display list of the heart's first face group; 0 when none
+    double soloTime = 0.0;  // seconds played after slot 3 finished
+    double rawTime = 1.2;   // sum of the frame steps after the 1.105 factor, before shaping
     MassSpringSystem hangingChains[kChainSlots];
     TaggedVec4 hangingChainStart[kChainSlots];
     TaggedVec4 hangingChainEnd[kChainSlots];
@@ -210,8 +210,8 @@ class StatueHeartScene : public Scene {
     int32_t frameCounter = 0;
     CameraPose cameraCopy;
     int32_t textureBase = kBase;
-    double shapedDelta = 0.0;          // the frame step after this scene's shaping, seconds
-    bool fluidTextureFrozen = false;   // the fluid image has been made white for good
+    double shapedDelta = 0.0;         // the frame step after this scene's shaping, seconds
+    bool fluidTextureFrozen = false;  // the fluid image has been made white for good
     double dovePhases[kDovePhaseCount] = {};
     FrameState frameStateCopy;
     SceneResourceIds ids;

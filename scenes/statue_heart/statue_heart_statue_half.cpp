@@ -206,8 +206,8 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
             // Seen from inside, the rock's outer faces all lie behind its inner ones: culling
             // them leaves the same picture for half the work.
             glEnable(GL_CULL_FACE);
-            drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kStoneTexture,
-                                 kHeartProgram, &ctx->camera, &ctx->lightPose, ctx->meshTime);
+            drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kStoneTexture, kHeartProgram,
+                                 &ctx->camera, &ctx->lightPose, ctx->meshTime);
             glDisable(GL_CULL_FACE);
             object.angle = 0.0;
             object.scale = makeVec(1.0f, 1.0f, 1.0f);

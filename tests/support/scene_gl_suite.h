@@ -21,8 +21,7 @@
 template <class SceneType>
 class SceneGlSuite : public ::testing::Test {
   protected:
-    static void openSuite(const ProducerList& producers, const char* title, int width,
-                          int height) {
+    static void openSuite(const ProducerList& producers, const char* title, int width, int height) {
         assets_ = new GeneratedAssets(producers);
         if (!assets_->ok()) {
             setupError_ = "assets: " + assets_->errors();

@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-constexpr const char* kNightFaces[6] = {
-    "textures/1night_posx.jpg", "textures/1night_negx.jpg", "textures/1night_posy.jpg",
-    "textures/1night_negy.jpg", "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
+constexpr const char* kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",
+                                        "textures/1night_posy.jpg", "textures/1night_negy.jpg",
+                                        "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
 
 ProducerList sceneProducers() {
     ProducerList list = contentProducers("statue_heart");
@@ -96,8 +96,8 @@ TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
 TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) {
     // The heart half alone, both halves, the statue half, both passes, the closing pass, the
     // cloth: each frame draws into the pass target.
-    for (double t : {-1.0, 6.0, 14.0, 21.0, 30.0, 45.0, 50.0, 60.0, 76.0, 84.0, 88.0, 96.0,
-                     101.0}) {
+    for (double t :
+         {-1.0, 6.0, 14.0, 21.0, 30.0, 45.0, 50.0, 60.0, 76.0, 84.0, 88.0, 96.0, 101.0}) {
         SCOPED_TRACE(t);
         FrameState fs;
         fs.started[4] = 1;
@@ -106,8 +106,8 @@ TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) 
         expectClean(frameAt(scene_, t, &fs));
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 0.01);
-        const PictureStats picture = pictureStats(readPassTarget(), kWidth, kHeight,
-                                                  kSceneTargetSide);
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
         EXPECT_GT(picture.brightest, 0.1);
         EXPECT_GT(picture.spread, 0.01);
         const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
@@ -123,7 +123,8 @@ TEST_F(StatueHeartSceneGlTest, TheNightSkyWaitsForItsFaces) {
     ASSERT_EQ(ctx_->textureName(StatueHeartScene::kNightSkyTexture), 0u);
     expectClean(frameAt(scene_, 3.0, &fs));
     const std::vector<uint8_t> without = readPassTarget();
-    for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightFaces[i], StatueHeartScene::kNightSkyTexture + i);
+    for (int i = 0; i < 6; ++i)
+        ctx_->loadJpegTexture(kNightFaces[i], StatueHeartScene::kNightSkyTexture + i);
     expectClean(frameAt(scene_, 3.0, &fs));
     const std::vector<uint8_t> with = readPassTarget();
     EXPECT_GT(pictureDifference(without, with, kWidth, kHeight, kSceneTargetSide), 0.0005);

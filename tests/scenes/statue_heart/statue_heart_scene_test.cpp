@@ -244,7 +244,8 @@ TEST(StatueHeartPaths, WalksStepOneTenthAndTurnInTwentySteps) {
         EXPECT_EQ(p.count, static_cast<int>(p.points.size()));
         EXPECT_EQ((p.count - 400) % 20, 0);  // each turn adds twenty points
         const TaggedVec4 start = makeVec(0.0f, 15.0f, float(0.3 * k - 5.0));
-        const TaggedVec4 first = k % 2 == 0 ? makeVec(0.0f, 14.9f, start.z) : makeVec(0.1f, 15.0f, start.z);
+        const TaggedVec4 first =
+            k % 2 == 0 ? makeVec(0.0f, 14.9f, start.z) : makeVec(0.1f, 15.0f, start.z);
         EXPECT_NEAR(distance(p.points[0], first), 0.0, 1e-5);
         for (int i = 1; i < p.count; ++i) {
             EXPECT_NEAR(distance(p.points[i], p.points[i - 1]), 0.1, 1e-4) << i;
@@ -447,9 +448,11 @@ TEST(StatueHeartShell, PiecesFallOneAfterAnother) {
 TEST(StatueHeartChains, SavedStatesReadBackIntoTheRopesHangingAtRest) {
     TempAssetRoot root;
     for (const AssetProducer& p : contentProducers("statue_heart")) {
-        const bool state = std::any_of(p.outputs.begin(), p.outputs.end(), [](const std::string& o) {
-            return o.find("textures/r") == 0 && o.size() == std::string("textures/r1.txt").size();
-        });
+        const bool state =
+            std::any_of(p.outputs.begin(), p.outputs.end(), [](const std::string& o) {
+                return o.find("textures/r") == 0 &&
+                       o.size() == std::string("textures/r1.txt").size();
+            });
         if (!state) continue;
         std::string error;
         ASSERT_TRUE(p.make(root.path(), &error)) << error;
@@ -487,7 +490,8 @@ TEST(StatueHeartChains, SavedStatesReadBackIntoTheRopesHangingAtRest) {
             chain.stepChain(&dt);
             pinChain(&chain, pins);
         }
-        for (int i = 0; i < 20; ++i) EXPECT_LT(distance(chain.particles[i].position, before[i]), 0.05) << i;
+        for (int i = 0; i < 20; ++i)
+            EXPECT_LT(distance(chain.particles[i].position, before[i]), 0.05) << i;
     }
 }
 

@@ -22,8 +22,12 @@ std::string chainState(int k) {
     chain.initChain(kParticles);
     const double rest = 1.0, stiffness = 15.5, damping = 0.1, mass = 0.1;
     chain.linkChain(&rest, &stiffness, &damping);
-    const TaggedVec4 start = makeVec(statue_heart_assets::kSavedChainEnds[k][0][0], statue_heart_assets::kSavedChainEnds[k][0][1], statue_heart_assets::kSavedChainEnds[k][0][2]);
-    const TaggedVec4 end = makeVec(statue_heart_assets::kSavedChainEnds[k][1][0], statue_heart_assets::kSavedChainEnds[k][1][1], statue_heart_assets::kSavedChainEnds[k][1][2]);
+    const TaggedVec4 start = makeVec(statue_heart_assets::kSavedChainEnds[k][0][0],
+                                     statue_heart_assets::kSavedChainEnds[k][0][1],
+                                     statue_heart_assets::kSavedChainEnds[k][0][2]);
+    const TaggedVec4 end = makeVec(statue_heart_assets::kSavedChainEnds[k][1][0],
+                                   statue_heart_assets::kSavedChainEnds[k][1][1],
+                                   statue_heart_assets::kSavedChainEnds[k][1][2]);
     layChainAlong(&chain, mass, start, end, 0.05, makeVec(0.0f, -2.0f, 0.0f));
     const TaggedVec4 first = chain.particles.front().position;
     const TaggedVec4 last = chain.particles.back().position;
@@ -51,7 +55,8 @@ void addChainStateAssets(ProducerList* list) {
         p.outputs = {statue_heart_assets::kChainStates[k]};
         p.make = [k, out = p.outputs[0]](const std::filesystem::path& root, std::string* error) {
             const std::string text = chainState(k);
-            return writeFileBytes(root / out, std::vector<uint8_t>(text.begin(), text.end()), error);
+            return writeFileBytes(root / out, std::vector<uint8_t>(text.begin(), text.end()),
+                                  error);
         };
         list->push_back(std::move(p));
     }

@@ -28,7 +28,8 @@ const Vec3f kCentre{0.0f, 1.2f, 0.3f};
 // The rock's surface rises and falls a little, the same for the outer and inner faces.
 float rockSwell(float u, float v) {
     const float a = 2.0f * kPi * u, b = kPi * v;
-    return 1.0f + 0.045f * (fbmValue3(std::cos(a) * 2.5f, std::sin(a) * 2.5f, b * 2.0f, 0xB0u, 3) - 0.5f);
+    return 1.0f +
+           0.045f * (fbmValue3(std::cos(a) * 2.5f, std::sin(a) * 2.5f, b * 2.0f, 0xB0u, 3) - 0.5f);
 }
 
 // Adds a surface whose faces look away from `inside`, whichever way f runs.
@@ -55,10 +56,13 @@ MeshSource3ds shellPiece(const char* name, float u0, float u1, float v0, float v
     MeshSource3ds m;
     m.name = name;
     const Vec3f middle = at(0.5f, 0.5f, 0.93f);
-    const int columns = std::max(4, int((u1 - u0) * 40.0f)), rows = std::max(3, int((v1 - v0) * 26.0f));
+    const int columns = std::max(4, int((u1 - u0) * 40.0f)),
+              rows = std::max(3, int((v1 - v0) * 26.0f));
     // Outside, inside, and the four edges between them.
-    addSurface(&m, columns, rows, [&](float s, float r) { return at(s, r, 1.0f); }, 1, true);
-    addSurface(&m, columns, rows, [&](float s, float r) { return at(s, r, 0.86f); }, 2, false);
+    addSurface(
+        &m, columns, rows, [&](float s, float r) { return at(s, r, 1.0f); }, 1, true);
+    addSurface(
+        &m, columns, rows, [&](float s, float r) { return at(s, r, 0.86f); }, 2, false);
     const auto edge = [&](bool alongU, float fixed) {
         addSurfaceFacingAway(
             &m, alongU ? columns : rows, 1,
@@ -81,7 +85,8 @@ ModelSource3ds shellModel() {
     const float third = 1.0f / 3.0f;
     // Object 0 faces (0.81, 0, -0.59): the middle band's sector about longitude -0.1.
     const float mid0 = -0.1f - 0.5f * third;
-    std::vector<MaterialMesh> pieces = {{shellPiece("Front", mid0, mid0 + third, 0.36f, 0.66f), rock}};
+    std::vector<MaterialMesh> pieces = {
+        {shellPiece("Front", mid0, mid0 + third, 0.36f, 0.66f), rock}};
     const char* names[8] = {"TopA", "TopB", "TopC", "MidB", "MidC", "LowA", "LowB", "LowC"};
     int n = 0;
     for (int s = 0; s < 3; ++s) {
@@ -106,8 +111,10 @@ ModelSource3ds innerHeartModel() {
         &flesh, 40, 28,
         [](float u, float v) {
             const float a = 2.0f * kPi * u, b = kPi * v;
-            const float muscle = 0.025f * std::sin(7.0f * a + 4.0f * b) * std::sin(b) +
-                                 0.02f * (fbmValue3(std::cos(a) * 3.0f, std::sin(a) * 3.0f, b * 3.0f, 0xF1u, 2) - 0.5f);
+            const float muscle =
+                0.025f * std::sin(7.0f * a + 4.0f * b) * std::sin(b) +
+                0.02f *
+                    (fbmValue3(std::cos(a) * 3.0f, std::sin(a) * 3.0f, b * 3.0f, 0xF1u, 2) - 0.5f);
             return heartSurfacePoint(u, v, 0.84f * (1.0f + muscle));
         },
         1, true, 2.0f, 2.0f);
@@ -121,10 +128,10 @@ ModelSource3ds innerHeartModel() {
     addTubeAlong(&vessels, {{-1.3f, 2.6f, -0.3f}, {-1.8f, 4.1f, -0.6f}, {-2.0f, 4.9f, -0.5f}},
                  {0.36f, 0.3f, 0.26f}, 10, 12, 4);
 
-    return stillModel(
-        {{flesh, mapMaterial("FLESH", statue_heart_assets::kFleshMapName, Vec3f{0.7f, 0.2f, 0.18f})},
-         {vessels,
-          mapMaterial("VESSEL", statue_heart_assets::kFleshMapName, Vec3f{0.6f, 0.25f, 0.25f})}});
+    return stillModel({{flesh, mapMaterial("FLESH", statue_heart_assets::kFleshMapName,
+                                           Vec3f{0.7f, 0.2f, 0.18f})},
+                       {vessels, mapMaterial("VESSEL", statue_heart_assets::kFleshMapName,
+                                             Vec3f{0.6f, 0.25f, 0.25f})}});
 }
 
 ModelSource3ds rocksModel() {
@@ -193,8 +200,8 @@ ModelSource3ds chainLinkModel() {
             return centre + (outward * std::cos(a) + Vec3f{0.0f, 0.0f, 1.0f} * std::sin(a)) * bar;
         },
         1, false, 4.0f, 1.0f);
-    return stillModel(
-        {{link, mapMaterial("IRON", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.28f, 0.26f})}});
+    return stillModel({{link, mapMaterial("IRON", statue_heart_assets::kBrassMapName,
+                                          Vec3f{0.3f, 0.28f, 0.26f})}});
 }
 
 std::vector<ObjObjectSource> heartOutline() {

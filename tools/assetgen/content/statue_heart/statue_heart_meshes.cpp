@@ -45,17 +45,19 @@ MeshSource3ds statueObject() {
     addBox(&m, {-1.7f, -6.0f, -1.7f}, {1.7f, -5.4f, 1.7f}, 1.0f);
     // The robed body, with folds that deepen toward the hem.
     const std::vector<ProfileStep> body = {
-        {1.3f, -5.4f}, {1.22f, -4.9f}, {1.05f, -2.6f}, {0.86f, -0.8f}, {0.74f, -0.2f},
-        {0.8f, 0.6f},  {0.92f, 1.6f},  {0.98f, 2.4f},  {0.9f, 2.8f},   {0.46f, 3.1f},
-        {0.3f, 3.4f},  {0.3f, 3.75f},
+        {1.3f, -5.4f},  {1.22f, -4.9f}, {1.05f, -2.6f}, {0.86f, -0.8f},
+        {0.74f, -0.2f}, {0.8f, 0.6f},   {0.92f, 1.6f},  {0.98f, 2.4f},
+        {0.9f, 2.8f},   {0.46f, 3.1f},  {0.3f, 3.4f},   {0.3f, 3.75f},
     };
     addSurface(
         &m, 40, 44,
         [&](float u, float v) {
             const float y = -5.4f + v * (3.75f + 5.4f);
             const float a = 2.0f * kPi * u;
-            const float folds = 0.05f * std::sin(9.0f * a + 1.3f * y) * std::clamp(0.6f - 0.25f * y, 0.0f, 1.0f);
-            const float r = profileRadius(body, y) * (1.0f + folds) * (1.0f - (y > 1.0f ? 0.12f * std::cos(a) : 0.0f));
+            const float folds =
+                0.05f * std::sin(9.0f * a + 1.3f * y) * std::clamp(0.6f - 0.25f * y, 0.0f, 1.0f);
+            const float r = profileRadius(body, y) * (1.0f + folds) *
+                            (1.0f - (y > 1.0f ? 0.12f * std::cos(a) : 0.0f));
             return Vec3f{r * std::sin(a), y, r * std::cos(a) * 0.85f};
         },
         1, false, 3.0f, 6.0f);
@@ -69,14 +71,18 @@ MeshSource3ds statueObject() {
     addLatheShape(&m, {0.0f, 4.52f, 0.0f}, {0.0f, 1.0f, 0.0f},
                   {{0.47f, 0.0f}, {0.5f, 0.05f}, {0.5f, 0.14f}, {0.47f, 0.18f}}, 20, 4);
     // A sash across the body, from the left shoulder to the right hip.
-    addTubeAlong(&m, {{-0.75f, 2.75f, 0.15f}, {-0.2f, 1.6f, 0.72f}, {0.5f, 0.2f, 0.68f}, {0.85f, -0.6f, 0.2f}},
-                 {0.13f, 0.14f, 0.14f, 0.12f}, 18, 8, 8);
+    addTubeAlong(
+        &m,
+        {{-0.75f, 2.75f, 0.15f}, {-0.2f, 1.6f, 0.72f}, {0.5f, 0.2f, 0.68f}, {0.85f, -0.6f, 0.2f}},
+        {0.13f, 0.14f, 0.14f, 0.12f}, 18, 8, 8);
     // The right arm raised to the side, palm up; the left hanging down.
-    addTubeAlong(&m, {{0.8f, 2.6f, 0.0f}, {1.9f, 2.95f, 0.25f}, {3.0f, 3.4f, 0.5f}, {4.55f, 4.0f, 0.7f}},
-                 {0.3f, 0.27f, 0.23f, 0.17f}, 16, 10, 8);
+    addTubeAlong(
+        &m, {{0.8f, 2.6f, 0.0f}, {1.9f, 2.95f, 0.25f}, {3.0f, 3.4f, 0.5f}, {4.55f, 4.0f, 0.7f}},
+        {0.3f, 0.27f, 0.23f, 0.17f}, 16, 10, 8);
     addBlob(&m, {4.95f, 4.1f, 0.75f}, {0.36f, 0.11f, 0.27f}, 12, 8, 16);
-    addTubeAlong(&m, {{-0.8f, 2.6f, 0.0f}, {-1.2f, 1.4f, 0.15f}, {-1.3f, 0.5f, 0.3f}, {-1.0f, -0.6f, 0.7f}},
-                 {0.3f, 0.27f, 0.23f, 0.17f}, 16, 10, 32);
+    addTubeAlong(
+        &m, {{-0.8f, 2.6f, 0.0f}, {-1.2f, 1.4f, 0.15f}, {-1.3f, 0.5f, 0.3f}, {-1.0f, -0.6f, 0.7f}},
+        {0.3f, 0.27f, 0.23f, 0.17f}, 16, 10, 32);
     addBlob(&m, {-0.95f, -0.95f, 0.78f}, {0.15f, 0.32f, 0.12f}, 10, 8, 64);
     sortFacesBy(&m, [](Vec3f c) { return c.y; });
     return m;
@@ -97,10 +103,11 @@ ModelSource3ds oldHandModel() {
     for (int f = 0; f < 4; ++f) {
         const Vec3f base{0.72f, 0.62f, 0.2f + offsets[f]};
         const float l = lengths[f];
-        addTubeAlong(&hand,
-                     {base, base + Vec3f{-0.4f * l, 0.06f, 0.0f}, base + Vec3f{-0.75f * l, 0.22f, 0.02f},
-                      base + Vec3f{-0.92f * l, 0.48f, 0.03f}},
-                     {0.095f, 0.085f, 0.075f, 0.06f}, 10, 7, 2);
+        addTubeAlong(
+            &hand,
+            {base, base + Vec3f{-0.4f * l, 0.06f, 0.0f}, base + Vec3f{-0.75f * l, 0.22f, 0.02f},
+             base + Vec3f{-0.92f * l, 0.48f, 0.03f}},
+            {0.095f, 0.085f, 0.075f, 0.06f}, 10, 7, 2);
     }
     addTubeAlong(&hand, {{1.35f, 0.6f, 0.62f}, {1.05f, 0.72f, 0.92f}, {0.78f, 0.9f, 1.02f}},
                  {0.12f, 0.095f, 0.07f}, 8, 7, 4);
@@ -120,7 +127,8 @@ ModelSource3ds oldHandModel() {
 
     return stillModel(
         {{hand, mapMaterial("SKIN", statue_heart_assets::kSkinMapName, Vec3f{0.8f, 0.65f, 0.55f})},
-         {arm, mapMaterial("SLEEVE", statue_heart_assets::kStoneMapName, Vec3f{0.4f, 0.35f, 0.3f})}});
+         {arm,
+          mapMaterial("SLEEVE", statue_heart_assets::kStoneMapName, Vec3f{0.4f, 0.35f, 0.3f})}});
 }
 
 // A flat blade in the plane z = height from the centre toward `angle`, `length` long.
@@ -141,8 +149,13 @@ ModelSource3ds clockModel() {
     watch.name = "Watch";
     const size_t caseStart = watch.vertices.size();
     addLatheShape(&watch, {0.0f, 0.0f, -0.2f}, {0.0f, 0.0f, 1.0f},
-                  {{0.05f, 0.0f}, {1.45f, 0.02f}, {1.6f, 0.16f}, {1.62f, 0.3f}, {1.5f, 0.44f},
-                   {1.42f, 0.46f}, {1.4f, 0.54f}},
+                  {{0.05f, 0.0f},
+                   {1.45f, 0.02f},
+                   {1.6f, 0.16f},
+                   {1.62f, 0.3f},
+                   {1.5f, 0.44f},
+                   {1.42f, 0.46f},
+                   {1.4f, 0.54f}},
                   36, 1);
     // The bow and stem at twelve o'clock.
     std::vector<Vec3f> bow;
@@ -167,8 +180,8 @@ ModelSource3ds clockModel() {
         },
         8, false);
     for (size_t i = dialStart; i < watch.vertices.size(); ++i)
-        watch.texCoords[i] = TexCoord2f{0.5f + watch.vertices[i].x / 3.2f,
-                                        0.5f + watch.vertices[i].y / 3.2f};
+        watch.texCoords[i] =
+            TexCoord2f{0.5f + watch.vertices[i].x / 3.2f, 0.5f + watch.vertices[i].y / 3.2f};
 
     MeshSource3ds hands;
     hands.name = "Hands";
@@ -178,7 +191,8 @@ ModelSource3ds clockModel() {
 
     return stillModel(
         {{watch, mapMaterial("DIAL", statue_heart_assets::kDialMapName, Vec3f{0.9f, 0.85f, 0.7f})},
-         {hands, mapMaterial("HANDS", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.25f, 0.15f})}});
+         {hands,
+          mapMaterial("HANDS", statue_heart_assets::kBrassMapName, Vec3f{0.3f, 0.25f, 0.15f})}});
 }
 
 ModelSource3ds mosqueModel() {
@@ -203,14 +217,29 @@ ModelSource3ds mosqueModel() {
     addLatheShape(&mosque, {0.0f, 0.0f, 10.0f}, up,
                   {{4.6f, 0.0f}, {4.6f, 0.6f}, {4.2f, 0.7f}, {4.2f, 4.0f}, {4.5f, 4.2f}}, 32, 2);
     addLatheShape(&mosque, {0.0f, 0.0f, 14.2f}, up,
-                  {{4.3f, 0.0f}, {5.2f, 2.0f}, {5.5f, 4.5f}, {5.1f, 7.5f}, {4.0f, 10.5f},
-                   {2.5f, 14.0f}, {1.1f, 17.5f}, {0.35f, 20.5f}, {0.12f, 22.5f}, {0.05f, 26.0f}},
+                  {{4.3f, 0.0f},
+                   {5.2f, 2.0f},
+                   {5.5f, 4.5f},
+                   {5.1f, 7.5f},
+                   {4.0f, 10.5f},
+                   {2.5f, 14.0f},
+                   {1.1f, 17.5f},
+                   {0.35f, 20.5f},
+                   {0.12f, 22.5f},
+                   {0.05f, 26.0f}},
                   32, 4);
     for (int c = 0; c < 4; ++c) {
         const Vec3f base{c < 2 ? -6.5f : 6.5f, c % 2 == 0 ? -6.5f : 6.5f, 0.0f};
         addLatheShape(&mosque, base, up,
-                      {{0.9f, 0.0f}, {0.8f, 2.0f}, {0.7f, 25.5f}, {1.2f, 26.0f}, {1.2f, 26.6f},
-                       {0.62f, 27.0f}, {0.6f, 33.5f}, {0.8f, 34.0f}, {0.05f, 40.0f}},
+                      {{0.9f, 0.0f},
+                       {0.8f, 2.0f},
+                       {0.7f, 25.5f},
+                       {1.2f, 26.0f},
+                       {1.2f, 26.6f},
+                       {0.62f, 27.0f},
+                       {0.6f, 33.5f},
+                       {0.8f, 34.0f},
+                       {0.05f, 40.0f}},
                       14, 8);
     }
     sortFacesBy(&mosque, [](Vec3f c) { return c.z; });

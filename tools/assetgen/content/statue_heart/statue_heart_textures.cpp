@@ -56,7 +56,8 @@ Canvas drawDial(int size, float dialRadius, bool brassRim, bool hands) {
         for (int x = 0; x < big; ++x) {
             const float d = std::hypot(x - mid, y - mid) / r;
             if (d < 1.0f)
-                c.at(x, y) = c.at(x, y) * (0.9f + 0.1f * valueNoise(x * 0.05f, y * 0.05f, 0xD1A1u)) *
+                c.at(x, y) = c.at(x, y) *
+                             (0.9f + 0.1f * valueNoise(x * 0.05f, y * 0.05f, 0xD1A1u)) *
                              (1.0f - 0.15f * d * d);
         }
     fillRing(c, mid, mid, r * 0.96f, r, {0.25f, 0.2f, 0.15f});
@@ -69,8 +70,8 @@ Canvas drawDial(int size, float dialRadius, bool brassRim, bool hands) {
                  mid + std::sin(a) * r * 0.95f, mid - std::cos(a) * r * 0.95f,
                  m % 5 == 0 ? 4.0f : 2.0f, ink);
     }
-    const char* numerals[12] = {"XII", "I", "II", "III", "IIII", "V",
-                                "VI", "VII", "VIII", "IX", "X", "XI"};
+    const char* numerals[12] = {"XII", "I",   "II",   "III", "IIII", "V",
+                                "VI",  "VII", "VIII", "IX",  "X",    "XI"};
     for (int h = 0; h < 12; ++h) {
         const float a = 2.0f * kPi * h / 12.0f;
         drawTextCentred(c, numerals[h], mid + std::sin(a) * r * 0.78f,
@@ -113,10 +114,11 @@ Canvas drawStone() {
             const float cloud = fbmValue(u * 6.0f, v * 6.0f, 0x57A7u, 4, 0.5f, 6);
             const float speck = valueNoise(x * 0.9f, y * 0.9f, 0x57A9u);
             const float stain = fbmValue(u * 3.0f, v * 3.0f, 0x57AAu, 3, 0.5f, 3);
-            const float crack = std::pow(1.0f - std::fabs(fbmPerlin(u * 5.0f, v * 5.0f, 0x57A8u, 3, 0.5f, 5)), 40.0f);
+            const float crack = std::pow(
+                1.0f - std::fabs(fbmPerlin(u * 5.0f, v * 5.0f, 0x57A8u, 3, 0.5f, 5)), 40.0f);
             Rgb stone = mix({0.62f, 0.61f, 0.58f}, {0.84f, 0.83f, 0.8f}, cloud);
-            stone = stone * (0.9f + 0.14f * speck) * (1.0f - 0.18f * smoothstep(0.55f, 0.8f, stain)) *
-                    (1.0f - 0.35f * crack);
+            stone = stone * (0.9f + 0.14f * speck) *
+                    (1.0f - 0.18f * smoothstep(0.55f, 0.8f, stain)) * (1.0f - 0.35f * crack);
             c.at(x, y) = stone;
         }
     return c;
@@ -143,7 +145,8 @@ Canvas drawSkyline() {
                      ground - height - width * 0.45f - 14.0f, 2.0f, white);
         } else if (kind == 1) {
             const float mx = x + width * 0.5f;
-            fillRoundedRect(c, mx - 4.0f, ground - height - 80.0f, mx + 4.0f, ground - height, 0.0f, white);
+            fillRoundedRect(c, mx - 4.0f, ground - height - 80.0f, mx + 4.0f, ground - height, 0.0f,
+                            white);
             drawLine(c, mx, ground - height - 80.0f, mx, ground - height - 100.0f, 5.0f, white);
         }
         x += width + float(rng.range(0.0, 12.0));
@@ -203,7 +206,8 @@ Canvas drawDove(int frame) {
         for (int f = 0; f < 5; ++f) {
             const float k = float(f + 1) / 5.0f;
             const float out = tip + (wrist - tip) * k;
-            const float y = 112.0f - 26.0f * tipLag + (126.0f - 16.0f * lift - 112.0f + 26.0f * tipLag) * k;
+            const float y =
+                112.0f - 26.0f * tipLag + (126.0f - 16.0f * lift - 112.0f + 26.0f * tipLag) * k;
             wing.push_back(at(out + 4.0f * span, y + 10.0f));
             wing.push_back(at(out, y + 2.0f));
         }
@@ -219,9 +223,14 @@ Canvas drawDove(int frame) {
         }
     fillDisc(c, mid, 84.0f, 12.0f, white, 1.5f);
     fillPolygon(c, {{mid - 4.0f, 76.0f}, {mid + 4.0f, 76.0f}, {mid, 66.0f}}, white);
-    fillPolygon(c, {{mid - 9.0f, 160.0f}, {mid + 9.0f, 160.0f}, {mid + 22.0f, 200.0f},
-                    {mid + 11.0f, 196.0f}, {mid, 202.0f}, {mid - 11.0f, 196.0f},
-                    {mid - 22.0f, 200.0f}},
+    fillPolygon(c,
+                {{mid - 9.0f, 160.0f},
+                 {mid + 9.0f, 160.0f},
+                 {mid + 22.0f, 200.0f},
+                 {mid + 11.0f, 196.0f},
+                 {mid, 202.0f},
+                 {mid - 11.0f, 196.0f},
+                 {mid - 22.0f, 200.0f}},
                 white);
     return downsample2(c);
 }
@@ -268,8 +277,9 @@ Canvas drawCrest(int k) {
             const float d = std::hypot(x - mid + 0.5f, y - mid + 0.5f);
             const float ring = std::exp(-std::pow((d - radius) / (6.0f + k), 2.0f));
             const float core = std::exp(-d * d / 600.0f) * 0.5f;
-            const float rays = std::pow(std::fabs(std::cos(6.0f * std::atan2(y - mid, x - mid))), 30.0f) *
-                               std::exp(-d / 60.0f) * 0.5f;
+            const float rays =
+                std::pow(std::fabs(std::cos(6.0f * std::atan2(y - mid, x - mid))), 30.0f) *
+                std::exp(-d / 60.0f) * 0.5f;
             c.at(x, y) = Rgb{1.0f, 0.85f, 0.75f} * ((ring + core + rays) * fade);
         }
     return downsample2(c);
@@ -284,8 +294,10 @@ Canvas drawSkin() {
             const float u = float(x) / size, v = float(y) / size;
             const float warp = 2.0f * fbmPerlin(u * 4.0f, v * 4.0f, 0x5C14u, 3, 0.5f, 4);
             const float wrinkle = std::pow(std::fabs(std::sin(v * 70.0f + warp * 3.0f)), 6.0f);
-            const float spots = smoothstep(0.72f, 0.8f, fbmValue(u * 10.0f, v * 10.0f, 0x5C15u, 2, 0.5f, 10));
-            Rgb skin = mix({0.78f, 0.6f, 0.5f}, {0.88f, 0.72f, 0.62f}, fbmValue(u * 6.0f, v * 6.0f, 0x5C16u, 3, 0.5f, 6));
+            const float spots =
+                smoothstep(0.72f, 0.8f, fbmValue(u * 10.0f, v * 10.0f, 0x5C15u, 2, 0.5f, 10));
+            Rgb skin = mix({0.78f, 0.6f, 0.5f}, {0.88f, 0.72f, 0.62f},
+                           fbmValue(u * 6.0f, v * 6.0f, 0x5C16u, 3, 0.5f, 6));
             skin = skin * (1.0f - 0.25f * wrinkle) * (1.0f - 0.3f * spots);
             c.at(x, y) = skin;
         }
@@ -332,7 +344,8 @@ Canvas drawFlesh() {
             const float u = float(x) / size, v = float(y) / size;
             const float warp = 1.5f * fbmPerlin(u * 3.0f, v * 3.0f, 0xF1E5u, 3, 0.5f, 3);
             const float fibre = 0.5f + 0.5f * std::sin((u * 0.7f + v) * 90.0f + warp * 4.0f);
-            const float vein = std::pow(1.0f - std::fabs(fbmPerlin(u * 5.0f, v * 5.0f, 0xF1E6u, 3, 0.5f, 5)), 14.0f);
+            const float vein = std::pow(
+                1.0f - std::fabs(fbmPerlin(u * 5.0f, v * 5.0f, 0xF1E6u, 3, 0.5f, 5)), 14.0f);
             Rgb flesh = mix({0.45f, 0.06f, 0.07f}, {0.75f, 0.2f, 0.18f}, 0.4f + 0.6f * fibre);
             flesh = mix(flesh, {0.2f, 0.03f, 0.1f}, vein);
             c.at(x, y) = flesh;
@@ -345,7 +358,8 @@ Canvas drawFlesh() {
 void addStatueHeartTextureAssets(ProducerList* list) {
     using namespace statue_heart_assets;
     list->push_back(jpegAsset(kGroup, kCaustics, {90, JpegSampling::H2V2, false, 0}, drawCaustics));
-    list->push_back(jpegAsset(kGroup, kClockFace, {92, JpegSampling::H2V1, false, 0}, drawClockFace, 2));
+    list->push_back(
+        jpegAsset(kGroup, kClockFace, {92, JpegSampling::H2V1, false, 0}, drawClockFace, 2));
     list->push_back(jpegAsset(kGroup, kClockFaceAlpha, {95, JpegSampling::H1V1, false, 0},
                               drawClockFaceAlpha, 2));
     list->push_back(jpegAsset(kGroup, kStone, {88, JpegSampling::H1V2, true, 0}, drawStone, 4));
@@ -355,10 +369,12 @@ void addStatueHeartTextureAssets(ProducerList* list) {
                                   [f] { return drawDove(f); }));
     list->push_back(jpegAsset(kGroup, kSkinMap, {90, JpegSampling::H2V1, true, 0}, drawSkin));
     list->push_back(jpegAsset(kGroup, kBrassMap, {90, JpegSampling::H2V2, false, 0}, drawBrass));
-    list->push_back(jpegAsset(kGroup, kDialMap, {92, JpegSampling::H1V1, false, 0}, drawWatchDial, 2));
+    list->push_back(
+        jpegAsset(kGroup, kDialMap, {92, JpegSampling::H1V1, false, 0}, drawWatchDial, 2));
     list->push_back(jpegAsset(kGroup, kTileMap, {90, JpegSampling::H1V2, false, 0}, drawTiles));
     list->push_back(jpegAsset(kGroup, kFleshMap, {90, JpegSampling::H2V2, true, 0}, drawFlesh));
-    list->push_back(jpegAsset(kGroup, kDimBackdrop, {88, JpegSampling::H2V1, false, 0}, drawDimBackdrop));
+    list->push_back(
+        jpegAsset(kGroup, kDimBackdrop, {88, JpegSampling::H2V1, false, 0}, drawDimBackdrop));
     list->push_back(jpegAsset(kGroup, kSky, {88, JpegSampling::H2V2, true, 0}, drawNightSky));
     for (int k = 0; k < kCrestCount; ++k)
         list->push_back(jpegAsset(kGroup, kCrests[k], {90, JpegSampling::H1V2, false, 0},

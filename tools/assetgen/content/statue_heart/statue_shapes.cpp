@@ -19,20 +19,29 @@ Vec3f catmullRom(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f&
 
 // Two axes across a unit direction.
 void acrossAxes(Vec3f direction, Vec3f* a, Vec3f* b) {
-    const Vec3f helper = std::fabs(direction.y) < 0.9f ? Vec3f{0.0f, 1.0f, 0.0f} : Vec3f{1.0f, 0.0f, 0.0f};
+    const Vec3f helper =
+        std::fabs(direction.y) < 0.9f ? Vec3f{0.0f, 1.0f, 0.0f} : Vec3f{1.0f, 0.0f, 0.0f};
     *a = normalized(cross(direction, helper));
     *b = cross(*a, direction);
 }
 
 }  // namespace
 
-Vec3f operator+(Vec3f a, Vec3f b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3f operator-(Vec3f a, Vec3f b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3f operator*(Vec3f a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3f operator+(Vec3f a, Vec3f b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3f operator-(Vec3f a, Vec3f b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3f operator*(Vec3f a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
 Vec3f cross(Vec3f a, Vec3f b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float dot(Vec3f a, Vec3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float dot(Vec3f a, Vec3f b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3f normalized(Vec3f v) {
     const float n = std::sqrt(dot(v, v));
     return n > 1e-12f ? v * (1.0f / n) : Vec3f{0.0f, 0.0f, 1.0f};
@@ -50,8 +59,8 @@ void addSurface(MeshSource3ds* mesh, int columns, int rows, const SurfaceFunctio
     const auto at = [&](int i, int j) { return uint16_t(base + j * (columns + 1) + i); };
     // A triangle with no area (at a pole, or the middle of a cap) is left out.
     const auto triangle = [&](uint16_t a, uint16_t b, uint16_t c) {
-        const Vec3f n = cross(mesh->vertices[b] - mesh->vertices[a],
-                              mesh->vertices[c] - mesh->vertices[a]);
+        const Vec3f n =
+            cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[c] - mesh->vertices[a]);
         if (dot(n, n) < 1e-14f) return;
         mesh->faces.push_back(Face3ds{{a, b, c}});
         mesh->smoothingGroups.push_back(group);
@@ -76,12 +85,12 @@ void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile) {
         Vec3f origin, du, dv;
     };
     const Side sides[6] = {
-        {{lo.x, lo.y, lo.z}, {0, 0, size.z}, {0, size.y, 0}},            // -x
-        {{hi.x, lo.y, lo.z}, {0, size.y, 0}, {0, 0, size.z}},            // +x
-        {{lo.x, lo.y, lo.z}, {size.x, 0, 0}, {0, 0, size.z}},            // -y
-        {{lo.x, hi.y, lo.z}, {0, 0, size.z}, {size.x, 0, 0}},            // +y
-        {{lo.x, lo.y, lo.z}, {0, size.y, 0}, {size.x, 0, 0}},            // -z
-        {{lo.x, lo.y, hi.z}, {size.x, 0, 0}, {0, size.y, 0}},            // +z
+        {{lo.x, lo.y, lo.z}, {0, 0, size.z}, {0, size.y, 0}},  // -x
+        {{hi.x, lo.y, lo.z}, {0, size.y, 0}, {0, 0, size.z}},  // +x
+        {{lo.x, lo.y, lo.z}, {size.x, 0, 0}, {0, 0, size.z}},  // -y
+        {{lo.x, hi.y, lo.z}, {0, 0, size.z}, {size.x, 0, 0}},  // +y
+        {{lo.x, lo.y, lo.z}, {0, size.y, 0}, {size.x, 0, 0}},  // -z
+        {{lo.x, lo.y, hi.z}, {size.x, 0, 0}, {0, size.y, 0}},  // +z
     };
     for (int s = 0; s < 6; ++s) {
         const Side& side = sides[s];
@@ -93,8 +102,8 @@ void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile) {
     }
 }
 
-void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis, const std::vector<ProfileStep>& profile,
-                   int segments, uint32_t group) {
+void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis,
+                   const std::vector<ProfileStep>& profile, int segments, uint32_t group) {
     if (profile.size() < 2) return;
     Vec3f a, b;
     acrossAxes(axis, &a, &b);
@@ -142,7 +151,8 @@ void addTubeAlong(MeshSource3ds* mesh, const std::vector<Vec3f>& points,
         [&](float u, float v) {
             const int k = std::clamp(static_cast<int>(std::lround(v * along)), 0, along);
             const float angle = 2.0f * kPi * u;
-            return centres[k] + (sideA[k] * std::cos(angle) + sideB[k] * std::sin(angle)) * radius[k];
+            return centres[k] +
+                   (sideA[k] * std::cos(angle) + sideB[k] * std::sin(angle)) * radius[k];
         },
         group, false, 1.0f, float(along) / around);
     // Caps: a fan of thin quads closing each end.
@@ -159,8 +169,8 @@ void addTubeAlong(MeshSource3ds* mesh, const std::vector<Vec3f>& points,
     }
 }
 
-void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int rows,
-             uint32_t group, const std::function<float(Vec3f)>& bumps) {
+void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int rows, uint32_t group,
+             const std::function<float(Vec3f)>& bumps) {
     addSurface(
         mesh, columns, rows,
         [&](float u, float v) {
@@ -206,10 +216,9 @@ static void assignWholeMaterial(MeshSource3ds* mesh, const std::string& material
 ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts) {
     ModelSource3ds model;
     for (const MaterialMesh& part : parts) {
-        const bool known = std::any_of(model.materials.begin(), model.materials.end(),
-                                       [&](const Material3ds& m) {
-                                           return *m.name() == *part.material.name();
-                                       });
+        const bool known =
+            std::any_of(model.materials.begin(), model.materials.end(),
+                        [&](const Material3ds& m) { return *m.name() == *part.material.name(); });
         if (!known) model.materials.push_back(part.material);
         model.meshes.push_back(part.mesh);
         assignWholeMaterial(&model.meshes.back(), *part.material.name());
@@ -217,7 +226,6 @@ ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts) {
     addStillNodes(&model);
     return model;
 }
-
 
 float heartRadius(Vec3f d) {
     // The classic heart surface (x² + 9/4 z² + y² − 1)³ − x² y³ − 9/80 z² y³ = 0, y up: march

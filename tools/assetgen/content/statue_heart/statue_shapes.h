@@ -33,8 +33,8 @@ struct ProfileStep {
     float radius;
     float height;
 };
-void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis, const std::vector<ProfileStep>& profile,
-                   int segments, uint32_t group);
+void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis,
+                   const std::vector<ProfileStep>& profile, int segments, uint32_t group);
 
 // A round tube through the points of a polyline (Catmull-Rom smoothed), its radius at each
 // point, closed with a cap at each end, faces out.
@@ -43,8 +43,8 @@ void addTubeAlong(MeshSource3ds* mesh, const std::vector<Vec3f>& points,
 
 // An ellipsoid with radii `size` about `centre`, its surface pushed in and out by `bumps`
 // (a function of the unit direction giving a factor near 1), faces out.
-void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int rows,
-             uint32_t group, const std::function<float(Vec3f direction)>& bumps = nullptr);
+void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int rows, uint32_t group,
+             const std::function<float(Vec3f direction)>& bumps = nullptr);
 
 // A model of the meshes in order, all the faces of each in one group of its material (a
 // material is written once however many meshes name it), every mesh held still by a key-frame
