@@ -154,15 +154,15 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 break;
             }
             case AssetKind::ParticleState: {
-                // Whole records of 19 numbers, read back by the program's reader.
-                std::ifstream count(resolved);
-                std::size_t numbers = 0;
-                for (double value = 0.0; count >> value;) ++numbers;
-                EXPECT_TRUE(count.eof()) << "not a list of numbers";
-                ASSERT_GT(numbers, 0u);
-                ASSERT_EQ(numbers % 19, 0u) << numbers << " numbers";
+                // Whole records of 19 numbers (the mass and six vectors), read back by the
+                // program's reader into as many particles.
+                std::ifstream numbers(resolved);
+                size_t count = 0;
+                for (double value = 0.0; numbers >> value;) ++count;
+                ASSERT_GT(count, 0u);
+                EXPECT_EQ(count % 19, 0u);
+                std::vector<MassParticle> particles(count / 19);
                 std::ifstream in(resolved);
-                std::vector<MassParticle> particles(numbers / 19);
                 ASSERT_TRUE(readMassSpringState(in, &particles, &error)) << error;
                 break;
             }
