@@ -9,7 +9,7 @@
 namespace statue_heart_assets {
 
 // ---- First batch ----
-inline constexpr const char* kSunGlow = desert_assets::kSunGlow;  // the sun, glow sprites
+inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;  // the sun, glow sprites
 inline constexpr char kCaustics[] = "textures/caust00.jpg";
 inline constexpr const char* kWarmBackdrop = shared_assets::kWarmBackdrop;  // with mipmaps
 inline constexpr char kClockFace[] = "textures/roloi.jpg";

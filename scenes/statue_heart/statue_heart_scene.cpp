@@ -349,7 +349,6 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     // Composite on the window.
     const double r = windowAspectCorrection();
     beginWindowComposite(ctx, rc);
-    bindTableTexture(ctx, ids.passTarget);
     const double f = cutFlash(t);
 
     // The main layer: over the previous scene's picture until it finishes, opaque after.
@@ -359,13 +358,13 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
     }
-    glEnable(GL_TEXTURE_2D);
-    glPushMatrix();
     const double c = clamp01((t + 2.5) * 3.0) * f * f;
     const double step = radialBlurStep(t);
     const double angle = 0.0;
     if (step > 0.0001) {
         // A radial blur: six copies, each a little larger, added together.
+        bindTableTexture(ctx, ids.passTarget);
+        glEnable(GL_TEXTURE_2D);
         for (int k = 0; k < 6; ++k) {
             glColor3d(c / 6.0, c / 6.0, c / 6.0);
             const double sx = 1.3 * (1.0 + k * step), sy = r * 1.3 * (1.0 + k * step);
@@ -378,13 +377,10 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
             }
         }
     } else {
-        glColor3d(c, c, c);
-        const double sx = 1.3, sy = r * 1.3;
-        drawScreenCopyBillboard(800, &angle, &sx, &sy);
+        drawCompositePicture(ctx, ids.passTarget, c);
     }
-    glPopMatrix();
 
-    // The glows.
+    // The glows: the first one tinted warm.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     const double sx = 1.3, sy = r * 1.3;
@@ -394,12 +390,8 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     glColor3d(0.23 * g, 0.21 * g, 0.2 * g);
     if (t > -1.5) drawBillboard(&angle, &sx, &sy);
     glPopMatrix();
-    bindTableTexture(ctx, ids.secondGlowTarget);
-    glPushMatrix();
     const double h = ramp(t, 22.0, 0.15) * (1.0 - ramp(t, kStatueHalfFrom, 0.2));
-    glColor3d(0.2 * h, 0.2 * h, 0.2 * h);
-    if (h > 0.001) drawBillboard(&angle, &sx, &sy);
-    glPopMatrix();
+    if (h > 0.001) addCompositeGlow(ctx, ids.secondGlowTarget, 0.2 * h);
 
     glPopMatrix();
     fs->aux = t;

@@ -28,7 +28,7 @@ constexpr float kPi = 3.14159265358979f;
 const Vec3f kPalmCentre{1.25f, 0.58f, 0.2f};
 
 // A profile (radius, height) sampled at a fraction along it, linearly between its steps.
-float profileRadius(const std::vector<ProfileStep>& profile, float height) {
+float profileRadius(const std::vector<ProfilePoint>& profile, float height) {
     if (height <= profile.front().height) return profile.front().radius;
     for (size_t k = 1; k < profile.size(); ++k)
         if (height <= profile[k].height) {
@@ -42,9 +42,9 @@ float profileRadius(const std::vector<ProfileStep>& profile, float height) {
 MeshSource3ds statueObject() {
     MeshSource3ds m;
     m.name = "Statue";
-    addBox(&m, {-1.7f, -6.0f, -1.7f}, {1.7f, -5.4f, 1.7f}, 1.0f);
+    addBox(&m, {-1.7f, -6.0f, -1.7f}, {1.7f, -5.4f, 1.7f}, 1.0f, 2);
     // The robed body, with folds that deepen toward the hem.
-    const std::vector<ProfileStep> body = {
+    const std::vector<ProfilePoint> body = {
         {1.3f, -5.4f},  {1.22f, -4.9f}, {1.05f, -2.6f}, {0.86f, -0.8f},
         {0.74f, -0.2f}, {0.8f, 0.6f},   {0.92f, 1.6f},  {0.98f, 2.4f},
         {0.9f, 2.8f},   {0.46f, 3.1f},  {0.3f, 3.4f},   {0.3f, 3.75f},
@@ -84,7 +84,7 @@ MeshSource3ds statueObject() {
         &m, {{-0.8f, 2.6f, 0.0f}, {-1.2f, 1.4f, 0.15f}, {-1.3f, 0.5f, 0.3f}, {-1.0f, -0.6f, 0.7f}},
         {0.3f, 0.27f, 0.23f, 0.17f}, 16, 10, 32);
     addBlob(&m, {-0.95f, -0.95f, 0.78f}, {0.15f, 0.32f, 0.12f}, 10, 8, 64);
-    sortFacesBy(&m, [](Vec3f c) { return c.y; });
+    sortFaces(&m, [](Vec3f c) { return c.y; });
     return m;
 }
 
@@ -112,7 +112,7 @@ ModelSource3ds oldHandModel() {
     addTubeAlong(&hand, {{1.35f, 0.6f, 0.62f}, {1.05f, 0.72f, 0.92f}, {0.78f, 0.9f, 1.02f}},
                  {0.12f, 0.095f, 0.07f}, 8, 7, 4);
     addTubeAlong(&hand, {{1.65f, 0.55f, 0.2f}, {2.2f, 0.38f, 0.28f}}, {0.36f, 0.38f}, 6, 12, 8);
-    sortFacesBy(&hand, [](Vec3f c) { return -c.x; });
+    sortFaces(&hand, [](Vec3f c) { return -c.x; });
 
     MeshSource3ds arm;
     arm.name = "Arm";
@@ -120,7 +120,7 @@ ModelSource3ds oldHandModel() {
                  {0.36f, 0.4f, 0.44f}, 14, 14, 1);
     addTubeAlong(&arm, {{3.0f, 0.1f, 0.42f}, {4.2f, -0.3f, 0.66f}, {5.8f, -0.9f, 1.05f}},
                  {0.52f, 0.56f, 0.58f}, 12, 16, 2);
-    sortFacesBy(&arm, [](Vec3f c) { return -c.x; });
+    sortFaces(&arm, [](Vec3f c) { return -c.x; });
     // Half as large again about the palm, which stays where the clock rests.
     for (MeshSource3ds* m : {&hand, &arm})
         for (Vec3f& v : m->vertices) v = kPalmCentre + (v - kPalmCentre) * 1.5f;
@@ -213,7 +213,7 @@ ModelSource3ds mosqueModel() {
 
     MeshSource3ds mosque;
     mosque.name = "Mosque";
-    addBox(&mosque, {-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 10.0f}, 2.5f);
+    addBox(&mosque, {-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 10.0f}, 2.5f, 2);
     addLatheShape(&mosque, {0.0f, 0.0f, 10.0f}, up,
                   {{4.6f, 0.0f}, {4.6f, 0.6f}, {4.2f, 0.7f}, {4.2f, 4.0f}, {4.5f, 4.2f}}, 32, 2);
     addLatheShape(&mosque, {0.0f, 0.0f, 14.2f}, up,
@@ -242,7 +242,7 @@ ModelSource3ds mosqueModel() {
                        {0.05f, 40.0f}},
                       14, 8);
     }
-    sortFacesBy(&mosque, [](Vec3f c) { return c.z; });
+    sortFaces(&mosque, [](Vec3f c) { return c.z; });
 
     MeshSource3ds star;
     star.name = "Star";

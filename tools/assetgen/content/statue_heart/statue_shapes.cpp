@@ -21,31 +21,11 @@ Vec3f catmullRom(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f&
 void acrossAxes(Vec3f direction, Vec3f* a, Vec3f* b) {
     const Vec3f helper =
         std::fabs(direction.y) < 0.9f ? Vec3f{0.0f, 1.0f, 0.0f} : Vec3f{1.0f, 0.0f, 0.0f};
-    *a = normalized(cross(direction, helper));
+    *a = unit(cross(direction, helper));
     *b = cross(*a, direction);
 }
 
 }  // namespace
-
-Vec3f operator+(Vec3f a, Vec3f b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3f operator-(Vec3f a, Vec3f b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3f operator*(Vec3f a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-Vec3f cross(Vec3f a, Vec3f b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(Vec3f a, Vec3f b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3f normalized(Vec3f v) {
-    const float n = std::sqrt(dot(v, v));
-    return n > 1e-12f ? v * (1.0f / n) : Vec3f{0.0f, 0.0f, 1.0f};
-}
 
 void addSurface(MeshSource3ds* mesh, int columns, int rows, const SurfaceFunction& f,
                 uint32_t group, bool flip, float uTile, float vTile) {
@@ -78,32 +58,8 @@ void addSurface(MeshSource3ds* mesh, int columns, int rows, const SurfaceFunctio
         }
 }
 
-void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile) {
-    const Vec3f size = hi - lo;
-    // Each side: a corner and two edges whose cross product points out.
-    struct Side {
-        Vec3f origin, du, dv;
-    };
-    const Side sides[6] = {
-        {{lo.x, lo.y, lo.z}, {0, 0, size.z}, {0, size.y, 0}},  // -x
-        {{hi.x, lo.y, lo.z}, {0, size.y, 0}, {0, 0, size.z}},  // +x
-        {{lo.x, lo.y, lo.z}, {size.x, 0, 0}, {0, 0, size.z}},  // -y
-        {{lo.x, hi.y, lo.z}, {0, 0, size.z}, {size.x, 0, 0}},  // +y
-        {{lo.x, lo.y, lo.z}, {0, size.y, 0}, {size.x, 0, 0}},  // -z
-        {{lo.x, lo.y, hi.z}, {size.x, 0, 0}, {0, size.y, 0}},  // +z
-    };
-    for (int s = 0; s < 6; ++s) {
-        const Side& side = sides[s];
-        const float lu = std::sqrt(dot(side.du, side.du)) / tile;
-        const float lv = std::sqrt(dot(side.dv, side.dv)) / tile;
-        addSurface(
-            mesh, 1, 1, [&](float u, float v) { return side.origin + side.du * u + side.dv * v; },
-            1u << (s + 1), false, lu, lv);
-    }
-}
-
 void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis,
-                   const std::vector<ProfileStep>& profile, int segments, uint32_t group) {
+                   const std::vector<ProfilePoint>& profile, int segments, uint32_t group) {
     if (profile.size() < 2) return;
     Vec3f a, b;
     acrossAxes(axis, &a, &b);
@@ -137,11 +93,10 @@ void addTubeAlong(MeshSource3ds* mesh, const std::vector<Vec3f>& points,
     std::vector<float> radius(along + 1);
     for (int k = 0; k <= along; ++k) centres[k] = sample(float(k) / along, &radius[k]);
     Vec3f a, b;
-    acrossAxes(normalized(centres[1] - centres[0]), &a, &b);
+    acrossAxes(unit(centres[1] - centres[0]), &a, &b);
     for (int k = 0; k <= along; ++k) {
-        const Vec3f tangent =
-            normalized(centres[std::min(k + 1, along)] - centres[std::max(k - 1, 0)]);
-        a = normalized(a - tangent * dot(a, tangent));
+        const Vec3f tangent = unit(centres[std::min(k + 1, along)] - centres[std::max(k - 1, 0)]);
+        a = unit(a - tangent * dot(a, tangent));
         b = cross(tangent, a);
         sideA[k] = a;
         sideB[k] = b;
@@ -183,36 +138,6 @@ void addBlob(MeshSource3ds* mesh, Vec3f centre, Vec3f size, int columns, int row
         group, true);
 }
 
-void sortFacesBy(MeshSource3ds* mesh, const std::function<float(Vec3f)>& key) {
-    const std::size_t n = mesh->faces.size();
-    std::vector<float> keys(n);
-    for (std::size_t f = 0; f < n; ++f) {
-        const Face3ds& face = mesh->faces[f];
-        const Vec3f c = (mesh->vertices[face.index[0]] + mesh->vertices[face.index[1]] +
-                         mesh->vertices[face.index[2]]) *
-                        (1.0f / 3.0f);
-        keys[f] = key(c);
-    }
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<Face3ds> faces(n);
-    std::vector<uint32_t> groups(mesh->smoothingGroups.size() == n ? n : 0);
-    for (std::size_t k = 0; k < n; ++k) {
-        faces[k] = mesh->faces[order[k]];
-        if (!groups.empty()) groups[k] = mesh->smoothingGroups[order[k]];
-    }
-    mesh->faces = std::move(faces);
-    if (!groups.empty()) mesh->smoothingGroups = std::move(groups);
-}
-
-static void assignWholeMaterial(MeshSource3ds* mesh, const std::string& material) {
-    FaceGroupSource3ds g{material, {}};
-    for (std::size_t f = 0; f < mesh->faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    mesh->materialGroups.push_back(g);
-}
-
 ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts) {
     ModelSource3ds model;
     for (const MaterialMesh& part : parts) {
@@ -221,7 +146,7 @@ ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts) {
                         [&](const Material3ds& m) { return *m.name() == *part.material.name(); });
         if (!known) model.materials.push_back(part.material);
         model.meshes.push_back(part.mesh);
-        assignWholeMaterial(&model.meshes.back(), *part.material.name());
+        assignMaterial(&model.meshes.back(), *part.material.name());
     }
     addStillNodes(&model);
     return model;

@@ -1,7 +1,8 @@
 #pragma once
-// Shapes the statue and heart scene's meshes are built from: parametric surfaces (lathes, tubes
-// along curves, deformed spheres), boxes, and the heart's own outline, with texture coordinates
-// and smoothing groups; faces wind counter-clockwise seen from the side they face.
+// Shapes the statue and heart scene's meshes are built from, beyond the generator's general
+// ones: parametric surfaces (lathes about any axis, tubes along curves, deformed spheres) and
+// the heart's own outline, with texture coordinates and smoothing groups; faces wind
+// counter-clockwise seen from the side they face.
 
 #include <cstdint>
 #include <functional>
@@ -9,13 +10,7 @@
 #include <vector>
 
 #include "resources/model3ds/model3ds_writer.h"
-
-Vec3f operator+(Vec3f a, Vec3f b);
-Vec3f operator-(Vec3f a, Vec3f b);
-Vec3f operator*(Vec3f a, float s);
-Vec3f cross(Vec3f a, Vec3f b);
-float dot(Vec3f a, Vec3f b);
-Vec3f normalized(Vec3f v);
+#include "tools/assetgen/mesh_shapes.h"
 
 // A surface over u, v in [0, 1]: columns x rows quads, vertex (i, j) at f(i / columns,
 // j / rows), texture (u·uTile, v·vTile). The faces face along ∂f/∂u × ∂f/∂v (or the other way
@@ -24,17 +19,10 @@ using SurfaceFunction = std::function<Vec3f(float u, float v)>;
 void addSurface(MeshSource3ds* mesh, int columns, int rows, const SurfaceFunction& f,
                 uint32_t group, bool flip = false, float uTile = 1.0f, float vTile = 1.0f);
 
-// A box [lo, hi], faces out, one smoothing group per side.
-void addBox(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, float tile);
-
 // A surface of revolution about the axis through `base` along `axis` (unit), through the
-// profile's (radius, height) points from bottom to top, faces out.
-struct ProfileStep {
-    float radius;
-    float height;
-};
+// profile's points (radius, height along the axis) from bottom to top, faces out.
 void addLatheShape(MeshSource3ds* mesh, Vec3f base, Vec3f axis,
-                   const std::vector<ProfileStep>& profile, int segments, uint32_t group);
+                   const std::vector<ProfilePoint>& profile, int segments, uint32_t group);
 
 // A round tube through the points of a polyline (Catmull-Rom smoothed), its radius at each
 // point, closed with a cap at each end, faces out.
@@ -54,9 +42,6 @@ struct MaterialMesh {
     Material3ds material;
 };
 ModelSource3ds stillModel(const std::vector<MaterialMesh>& parts);
-
-// Reorders the faces (with their smoothing groups) by ascending key of each face's centre.
-void sortFacesBy(MeshSource3ds* mesh, const std::function<float(Vec3f centre)>& key);
 
 // The heart's outline: the distance from the heart's centre to its surface along the unit
 // direction d (y up, z toward the viewer), in heart units (about 1.1 across, 2.2 tall).
