@@ -1,9 +1,10 @@
 #pragma once
-// The start of fixed-function drawing in world space inside a scene pass.
+// Fixed-function drawing in world space inside a scene pass, as the context camera sees it.
 
 class EngineContext;
 
-// Both shader stages off, the texture matrix and the modelview reset, the context camera's view
-// applied and the fixed-function state reset (resetFixedFunctionState). Pushes nothing: a caller
-// that must give the pass its modelview back pushes it first.
+// Turns both shader stages off, sets the texture matrix to the identity, pushes the modelview
+// and makes it look from ctx->camera, and resets the fixed-function state (blending, lighting
+// and 2D texturing off, colour white). endWorldDrawing pops the modelview again.
 void beginWorldDrawing(EngineContext* ctx);
+void endWorldDrawing();

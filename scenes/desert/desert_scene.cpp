@@ -324,10 +324,7 @@ void DesertScene::draw(EngineContext* ctx) {
 
     // Fixed-function drawing in world space from here on; the matrix pushed here is popped at
     // the end of the pass.
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
     beginWorldDrawing(ctx);
-    glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);
     seedRandom(kPhotographSeed);
     glDepthMask(GL_FALSE);
@@ -451,5 +448,5 @@ void DesertScene::draw(EngineContext* ctx) {
     glEnd();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glPopMatrix();
+    endWorldDrawing();
 }

@@ -108,8 +108,6 @@ void PhotographsScene::draw(EngineContext* ctx) {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
     beginWorldDrawing(ctx);
     glDisable(GL_CULL_FACE);
     glRotated(90.0 * easedRamp(0.2 * t), 0.0, 0.0, 1.0);
@@ -262,6 +260,5 @@ void PhotographsScene::draw(EngineContext* ctx) {
     }
 
     glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    endWorldDrawing();
 }

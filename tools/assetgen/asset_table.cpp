@@ -8,6 +8,7 @@ void addSharedAssets(ProducerList* list);         // content/shared: dialog spla
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
 
 namespace {
@@ -24,6 +25,7 @@ constexpr ContentFolder kContent[] = {
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
 };
 
