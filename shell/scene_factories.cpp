@@ -3,6 +3,7 @@
 // replaces its slot's null here.
 
 #include "scenes/desert/desert_scene.h"
+#include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
 #include "shell/loader.h"
 
@@ -13,7 +14,7 @@ constexpr SceneFactories kFactories = {
         makeScene<DesertScene>,  // 0
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
-        nullptr,                 // 3 LiquidPlantsScene
+        makeScene<LiquidPlantsScene>,  // 3
         nullptr,                 // 4 StatueHeartScene
         nullptr,                 // 5 BathMirrorScene
         nullptr,                 // 6 TunnelLampScene

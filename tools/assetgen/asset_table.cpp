@@ -7,6 +7,7 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"liquid_plants", addLiquidPlantsAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {
