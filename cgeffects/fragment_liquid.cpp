@@ -11,7 +11,7 @@ const float EDGE = 0.03;   // field where the liquid begins
 const float SHEEN_AT = 0.055;
 const float BODY = 0.085;  // field where it is ink; the lattice's field stays above this
 const vec3 SHEEN = vec3(0.42, 0.24, 0.13);
-const vec3 INK = vec3(0.015, 0.012, 0.018);
+const vec3 INK = vec3(0.16, 0.09, 0.07);
 
 void main() {
     vec3 field = texture2D(decal, gl_TexCoord[0].xy).rgb;

@@ -40,6 +40,14 @@ TaggedVec4 vec(double x, double y, double z) {
     return makeVec(float(x), float(y), float(z));
 }
 
+// *a += b · s for the particles' tag-1 vectors, rounded as the vector operations round: the
+// product to float, then the sum. Inline, for the tens of thousands of particles a frame.
+void addScaled(TaggedVec4* a, const TaggedVec4& b, float s) {
+    a->x = float(double(a->x) + double(float(double(b.x) * s)));
+    a->y = float(double(a->y) + double(float(double(b.y) * s)));
+    a->z = float(double(a->z) + double(float(double(b.z) * s)));
+}
+
 // Clamps a sprite or layer texture whose edge is black to that edge.
 void clampToEdge(EngineContext* ctx, int id) {
     bindTableTexture(ctx, id);
@@ -124,10 +132,14 @@ void LiquidPlantsScene::moveLattice(double dt) {
     const float damping = 0.94f, pull = 0.05f;
     for (int i = 0; i < kMovingLatticeCount; ++i) {
         LiquidParticle& p = surfaceParticles[size_t(i)];
-        p.velocity = p.velocity + p.force * step;
-        p.position = p.position + p.velocity * step;
-        p.velocity = p.velocity * damping;
-        p.position = p.position + (p.anchor - p.position) * pull;
+        addScaled(&p.velocity, p.force, step);
+        addScaled(&p.position, p.velocity, step);
+        p.velocity = vec(double(p.velocity.x) * damping, double(p.velocity.y) * damping,
+                         double(p.velocity.z) * damping);
+        const TaggedVec4 toAnchor =
+            vec(double(p.anchor.x) - p.position.x, double(p.anchor.y) - p.position.y,
+                double(p.anchor.z) - p.position.z);
+        addScaled(&p.position, toAnchor, pull);
     }
 }
 

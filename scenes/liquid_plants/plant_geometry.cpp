@@ -89,9 +89,23 @@ void acrossAxes(const TaggedVec4& a, const TaggedVec4& b, TaggedVec4* first, Tag
     if (!hasLength(*second)) *second = kOutOfPicture;
 }
 
+// Cosine and sine of the tube sides' angles, 2π j / 7 for j = 0..7 (the last closes the ring).
+struct TubeCircle {
+    double c[kTubeSides + 1];
+    double s[kTubeSides + 1];
+    TubeCircle() {
+        for (int j = 0; j <= kTubeSides; ++j) {
+            c[j] = std::cos(2.0 * kPi * j / kTubeSides);
+            s[j] = std::sin(2.0 * kPi * j / kTubeSides);
+        }
+    }
+};
+
 // The seven segments as black seven-sided tubes, tapering point by point. Segments of no length
 // (a level that has not sprouted) are left out.
 void addTube(PlantDrawing* out, const Branch& branch, double size) {
+    static const TubeCircle circle;
+    TaggedVec4 ringA[kTubeSides + 1], ringB[kTubeSides + 1];
     for (int k = 0; k + 1 < kBranchPoints; ++k) {
         const TaggedVec4& a = branch.points[k];
         const TaggedVec4& b = branch.points[k + 1];
@@ -99,15 +113,18 @@ void addTube(PlantDrawing* out, const Branch& branch, double size) {
         TaggedVec4 first, second;
         acrossAxes(a, b, &first, &second);
         const double ra = tubeRadius(size, k), rb = tubeRadius(size, k + 1);
-        const auto ring = [&](const TaggedVec4& centre, double radius, int j) {
-            const double angle = 2.0 * kPi * j / kTubeSides;
-            return centre + first * float(radius * std::cos(angle)) +
-                   second * float(radius * std::sin(angle));
+        const auto ring = [&](const TaggedVec4& centre, double radius, TaggedVec4* points) {
+            for (int j = 0; j <= kTubeSides; ++j) {
+                const double u = radius * circle.c[j], v = radius * circle.s[j];
+                points[j] = makeVec(float(centre.x + u * first.x + v * second.x),
+                                    float(centre.y + u * first.y + v * second.y),
+                                    float(centre.z + u * first.z + v * second.z));
+            }
         };
-        for (int j = 0; j < kTubeSides; ++j) {
-            addQuad(out, ring(a, ra, j), ring(b, rb, j), ring(b, rb, j + 1), ring(a, ra, j + 1),
-                    kBlack);
-        }
+        ring(a, ra, ringA);
+        ring(b, rb, ringB);
+        for (int j = 0; j < kTubeSides; ++j)
+            addQuad(out, ringA[j], ringB[j], ringB[j + 1], ringA[j + 1], kBlack);
     }
 }
 
@@ -153,11 +170,26 @@ void drawPetalFan(PlantDrawing* out, double opening, TaggedVec4 position, Tagged
     const TaggedVec4 across2 = unit(across1.cross(kOutOfPicture));
     position = position + across1 * 0.3f;
 
+    // The outline at unit size, once: for i = 50..150, u = (i mod 100) / 100, the profile's
+    // radius along sin(2πu) and cos(2πu).
+    struct Outline {
+        double along[101];
+        double across[101];
+        Outline() {
+            for (int i = 50; i <= 150; ++i) {
+                const double u = (i % 100) * 0.01;
+                along[i - 50] = petalProfile(u) * std::sin(2.0 * kPi * u);
+                across[i - 50] = petalProfile(u) * std::cos(2.0 * kPi * u);
+            }
+        }
+    };
+    static const Outline outline;
     const auto rim = [&](int i, double size) {
-        const double u = (i % 100) * 0.01;
-        const double radius = petalProfile(u) * size * 0.3;
-        return position + across1 * float(radius * std::sin(2.0 * kPi * u)) +
-               across2 * float(radius * std::cos(2.0 * kPi * u));
+        const double a = outline.along[i - 50] * size * 0.3;
+        const double c = outline.across[i - 50] * size * 0.3;
+        return makeVec(float(position.x + a * across1.x + c * across2.x),
+                       float(position.y + a * across1.y + c * across2.y),
+                       float(position.z + a * across1.z + c * across2.z));
     };
     const auto fan = [&](double size, const float* colour) {
         for (int i = 50; i < 150; ++i)
@@ -189,7 +221,7 @@ void growFlowerBranch(PlantDrawing* out, double growth, TaggedVec4 position, Tag
     const double opening = easeCurve(&bloom, &one);
 
     // A slight curl toward one side, stronger in the deeper levels.
-    const Branch branch = layBranch(position, direction, 0.04 * depth);
+    const Branch branch = layBranch(position, direction, 0.02 * depth);
 
     TaggedVec4 side = branch.directions[3];
     turn(&side, 0.0, 0.0, 0.55);
@@ -199,7 +231,7 @@ void growFlowerBranch(PlantDrawing* out, double growth, TaggedVec4 position, Tag
     growFlowerBranch(out, growth, branch.points[5], side * 0.8f, depth + 1, size * 0.5);
     side = branch.end;
     turn(&side, 0.15, 0.0, 0.1);
-    growFlowerBranch(out, growth, branch.points[kBranchPoints - 1], side * 0.9f, depth + 1,
+    growFlowerBranch(out, growth, branch.points[kBranchPoints - 1], side * 1.05f, depth + 1,
                      size * 0.5);
 
     if (depth == kFlowerDeepestLevel)
