@@ -3,12 +3,11 @@
 
 #include "resources/asset_list.h"
 #include "scenes/common/shared_assets.h"
-#include "scenes/desert/desert_assets.h"
 
 namespace liquid_plants_assets {
 
-// The soft sprite every particle of the liquid is drawn with (the desert's sun glow).
-inline constexpr const char* kBlob = desert_assets::kSunGlow;
+// The soft sprite every particle of the liquid is drawn with.
+inline constexpr const char* kBlob = shared_assets::kGlowBlob;
 // The warm blob as a normal map, its alpha image as height.
 inline constexpr const char* kWarmBlob = shared_assets::kWarmBlob;
 inline constexpr const char* kWarmBlobAlpha = shared_assets::kWarmBlobAlpha;

@@ -35,7 +35,7 @@ TaggedVec4 vec(double x, double y, double z) {
     return makeVec(float(x), float(y), float(z));
 }
 
-// The particle sprite (the desert's sun glow) falls to black at 94 % of its half-size and below
+// The particle sprite (the warm glow sprite) falls to black at 94 % of its half-size and below
 // 1/400 past 72 %, under anything the liquid's threshold can see: its particles are drawn as the
 // middle 72 % of their quads, the same field at half the fill.
 constexpr double kSpriteInset = 0.72;

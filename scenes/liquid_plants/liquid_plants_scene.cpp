@@ -9,7 +9,6 @@
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
-#include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/math/matrix4d.h"
@@ -371,20 +370,8 @@ void LiquidPlantsScene::render(double* dt, RenderContexts* rc, EngineContext* ct
 
     // Composite on screen: the picture, and its glow added at 0.45.
     beginWindowComposite(ctx, rc, kRaisedCompositeEye);
-    const double angle = 0.0, scale = 1.3, scaleY = 1.3 * windowAspectCorrection();
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-    glPopMatrix();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, ids.glowTarget);
-    glColor3f(0.45f, 0.45f, 0.45f);
-    glPushMatrix();
-    drawBillboard(&angle, &scale, &scaleY);
-    glPopMatrix();
+    drawCompositePicture(ctx, ids.passTarget, 1.0);
+    addCompositeGlow(ctx, ids.glowTarget, 0.45);
 
     glPopMatrix();
     fs->aux = t;
