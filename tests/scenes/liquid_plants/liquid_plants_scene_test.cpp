@@ -13,23 +13,12 @@
 #include <vector>
 
 #include "scenes/liquid_plants/liquid_plants_scene.h"
+#include "tests/support/reference_lcg.h"
 #include "toolkit/math/random.h"
 
 namespace {
 
 using Scene3 = LiquidPlantsScene;
-
-// The generator the scenes rely on, written out independently: state · 214013 + 2531011 mod
-// 2^32, each draw the bits 16..30, as a unit value r / 32767.
-struct ReferenceLcg {
-    uint32_t state;
-    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
-    int next() {
-        state = state * 214013u + 2531011u;
-        return int((state >> 16) & 0x7FFFu);
-    }
-    double unit() { return next() / 32767.0; }
-};
 
 std::unique_ptr<Scene3> initialisedScene() {
     auto scene = std::make_unique<Scene3>();
