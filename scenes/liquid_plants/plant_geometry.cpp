@@ -254,8 +254,11 @@ void drawLeaf(PlantDrawing* out, double growth, TaggedVec4 position, TaggedVec4 
         TaggedVec4 across = unit(leaf.cross(up));
         const float halfWidth = float((1.1 - 0.1 * i) * 0.15);
         across = across * halfWidth;
+        // One quad in the shape of a leaf: from its stalk out to its widest part a little before
+        // the middle, and in to a point.
         const TaggedVec4 tip = position + leaf * 1.1f;
-        addQuad(out, position - across, position + across, tip + across, tip - across, kBlack);
+        const TaggedVec4 widest = position + leaf * 0.45f;
+        addQuad(out, position, widest + across, tip, widest - across, kBlack);
     }
 }
 
