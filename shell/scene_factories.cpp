@@ -6,6 +6,7 @@
 #include "scenes/desert/desert_scene.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -16,8 +17,8 @@ constexpr SceneFactories kFactories = {
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
         makeScene<LiquidPlantsScene>,  // 3
-        nullptr,                 // 4 StatueHeartScene
-        makeScene<BathMirrorScene>,  // 5
+        makeScene<StatueHeartScene>,   // 4
+        makeScene<BathMirrorScene>,    // 5
         nullptr,                 // 6 TunnelLampScene
         nullptr,                 // 7 PhotographsScene
         nullptr,                 // 8 MoonlitWaterScene

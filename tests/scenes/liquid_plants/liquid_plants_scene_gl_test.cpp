@@ -14,6 +14,7 @@
 #include "scenes/liquid_plants/liquid_plants_assets.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 
 namespace {
@@ -21,42 +22,16 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-class LiquidPlantsSceneGlTest : public ::testing::Test {
+class LiquidPlantsSceneGlTest : public SceneGlSuite<LiquidPlantsScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(producersFor(liquid_plants_assets::kFiles));
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("liquid plants", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new LiquidPlantsScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        // The pods' pair, both blurs and the liquid compiled (a failed one would leave its stage
-        // in fixed function and still draw something).
-        for (int program : {4002, 4003, 4021, 4023, 4025})
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
-                setupError_ += "program " + std::to_string(program) + " did not compile; ";
-        if (ctx->meshObjectCount(4000) != 3) setupError_ += "the pods did not load; ";
+        openSuite(producersFor(liquid_plants_assets::kFiles), "liquid plants", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        // The pods' pair, both blurs and the liquid.
+        requireCompiled({4002, 4003, 4021, 4023, 4025});
+        if (engineContext.meshObjectCount(4000) != 3) setupError_ += "the pods did not load; ";
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        LiquidPlantsScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // Plays one frame that ends at local time t.
     FrameCheck frameAt(double t, FrameState* fs) {
@@ -73,12 +48,6 @@ class LiquidPlantsSceneGlTest : public ::testing::Test {
                                   rgba.begin() + size_t(y1) * kWidth * 4);
         return pictureStats(band, kWidth, y1 - y0, kWidth).mean;
     }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline LiquidPlantsScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(LiquidPlantsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
