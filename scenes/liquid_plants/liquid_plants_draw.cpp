@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
@@ -115,14 +116,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     glDisable(GL_BLEND);
     ctx->onedTexture = b + kOnedTexture;
     ctx->objectTransform.scale = vec(1, 1, 1);
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldDrawing(ctx);
     // Everything but the plants is soft sprites, smooth layers and edges that are straight or
     // lie under the liquid: drawn without multisampling, which costs the software renderer a
     // third of the time of the sprite field and shows nowhere.
@@ -340,5 +334,5 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     disableCgProfiles(ctx);
     ctx->onedTexture = -1;
     glEnable(GL_MULTISAMPLE);
-    glPopMatrix();
+    endWorldDrawing();
 }
