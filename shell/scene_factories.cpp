@@ -4,6 +4,7 @@
 
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
+#include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
@@ -16,9 +17,9 @@ constexpr SceneFactories kFactories = {
         makeScene<DesertScene>,  // 0
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
-        nullptr,                 // 3 LiquidPlantsScene
-        makeScene<StatueHeartScene>,  // 4
-        makeScene<BathMirrorScene>,   // 5
+        makeScene<LiquidPlantsScene>,  // 3
+        makeScene<StatueHeartScene>,   // 4
+        makeScene<BathMirrorScene>,    // 5
         nullptr,                 // 6 TunnelLampScene
         makeScene<PhotographsScene>,  // 7
         nullptr,                 // 8 MoonlitWaterScene
