@@ -66,7 +66,7 @@ void ContextChecker::checkCurrent(const char* name, Known* known, ContextFinding
     known->taken = true;
 }
 
-ContextFindings ContextChecker::check() {
+ContextFindings ContextChecker::check(bool bothContexts) {
     ContextFindings findings;
     void* surface = nullptr;
     void* context = nullptr;
@@ -75,6 +75,7 @@ ContextFindings ContextChecker::check() {
     const bool windowCurrent = context != nullptr && context == rc.windowContext;
     // The context that is current first, so that a check between frames switches twice.
     if (rc.windowContext != nullptr && windowCurrent) checkCurrent("window", &window_, &findings);
+    if (!bothContexts && windowCurrent) return findings;
     if (rc.pbufferContext != nullptr && makeContextCurrent(rc.pbufferSurface, rc.pbufferContext)) {
         checkCurrent("pbuffer", &pbuffer_, &findings);
     }

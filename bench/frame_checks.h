@@ -40,11 +40,12 @@ struct ContextFindings {
 // Checks the window's and the pbuffer's contexts of `contexts` (either may not exist yet): the
 // errors pending in each and the stacks whose depth changed since the previous check (the first
 // check of a context only takes its depths). Makes each context current in turn and leaves the
-// one that was current current again.
+// one that was current current again. With bothContexts false and the window's context current,
+// only that one is checked (no switch: for frames in which nothing drew).
 class ContextChecker {
   public:
     explicit ContextChecker(const RenderContexts* contexts) : contexts_(contexts) {}
-    ContextFindings check();
+    ContextFindings check(bool bothContexts = true);
 
   private:
     struct Known {

@@ -254,16 +254,28 @@ void Recorder::playFrame(PlaythroughServices& services) {
     const double after = shellState.demoTime;
     ++report_.frames;
 
-    const ContextFindings findings = checker_.check();
-    report_.frameFaults += findings.errors + findings.stackFaults;
-    const std::string where = frameWhere(report_.frames, after);
-    std::vector<SlotRecord*> pictureDue;
     bool anyDrawing = false;
+    for (bool drew : drawing_) anyDrawing = anyDrawing || drew;
+    // A frame in which no scene drew (a gap in the running order) leaves the pbuffer alone and
+    // the window's picture as it was: its check stays in the window's context and it is not
+    // swapped, which keeps the long gaps of a partly built order cheap.
+    const ContextFindings findings = checker_.check(anyDrawing);
+    const std::string where = frameWhere(report_.frames, after);
+    if (!anyDrawing) {
+        for (int slot = 0; slot < kSceneSlots; ++slot) {
+            if (frameState.started[slot]) report_.slots[size_t(slot)].started = true;
+        }
+        // The shell's own frame work left it.
+        takeAsFaults(findings, "between scenes, " + where);
+        return;
+    }
+
+    report_.frameFaults += findings.errors + findings.stackFaults;
+    std::vector<SlotRecord*> pictureDue;
     for (int slot = 0; slot < kSceneSlots; ++slot) {
         SlotRecord& record = report_.slots[size_t(slot)];
         if (frameState.started[slot]) record.started = true;
         if (!drawing_[size_t(slot)]) continue;
-        anyDrawing = true;
         if (record.frameTimes.empty()) record.from = before;
         record.frameTimes.push_back(ms);
         record.to = after;
@@ -277,11 +289,6 @@ void Recorder::playFrame(PlaythroughServices& services) {
             pictureDue.push_back(&record);
             while (next <= played) next += kPictureCheckSpacing;
         }
-    }
-    if (!anyDrawing && (findings.errors > 0 || findings.stackFaults > 0)) {
-        // Nothing drew: the shell's own frame work left it.
-        report_.frameFaults -= findings.errors + findings.stackFaults;
-        takeAsFaults(findings, "between scenes, " + where);
     }
     if (!pictureDue.empty()) {
         char name[64];
