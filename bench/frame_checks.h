@@ -6,28 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/gl_state_checks.h"
+
 struct RenderContexts;
-
-// The depths of the stacks a frame must leave as it found them.
-struct StackDepths {
-    int modelview = 0;
-    int projection = 0;
-    int texture = 0;
-    int attrib = 0;
-    int clientAttrib = 0;
-    bool operator==(const StackDepths&) const = default;
-};
-
-// The depths in the current context.
-StackDepths currentStackDepths();
-
-// The stacks whose depth differs between `before` and `after`, one entry each, as
-// "modelview stack 2 -> 3".
-std::vector<std::string> stackChanges(const StackDepths& before, const StackDepths& after);
-
-// Takes the pending errors of the current context, at most `limit` (a lost context can report
-// one for ever); returns them oldest first.
-std::vector<unsigned> drainGlErrors(int limit = 16);
 
 // What one check of both contexts found.
 struct ContextFindings {

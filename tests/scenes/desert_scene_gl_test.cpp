@@ -20,6 +20,7 @@
 #include "scenes/desert_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/pass_sizes.h"
+#include "tests/support/gl_state_checks.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/generator.h"
 
@@ -27,29 +28,6 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-struct StackDepths {
-    GLint modelview = 0, projection = 0, texture = 0, attrib = 0, clientAttrib = 0;
-    bool operator==(const StackDepths&) const = default;
-};
-
-StackDepths stackDepths() {
-    StackDepths d;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelview);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture);
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d.attrib);
-    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &d.clientAttrib);
-    return d;
-}
-
-// Every pending GL error of the current context, oldest first.
-std::vector<GLenum> drainErrors() {
-    std::vector<GLenum> errors;
-    for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 16; e = glGetError())
-        errors.push_back(e);
-    return errors;
-}
 
 struct PictureStats {
     double mean = 0.0;    // 0..1 over all channels
@@ -145,7 +123,7 @@ class DesertSceneGlTest : public ::testing::Test {
         ctx->createBlankTexture(1003, 128, 128, false);
         scene_ = new DesertScene();
         scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
+        const std::vector<GLenum> errors = drainGlErrors();
         if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
         // The dune pair and both blur programs compiled (a failed one would leave its stage in
         // fixed function and still draw something).
@@ -206,11 +184,11 @@ TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
     for (double t : {0.5, 4.0, 9.0, 12.5, 16.0, 19.5, 23.1}) {
         SCOPED_TRACE(t);
         ASSERT_TRUE(makePbufferCurrentHere());
-        drainErrors();
-        const StackDepths pbufferBefore = stackDepths();
+        drainGlErrors();
+        const StackDepths pbufferBefore = currentStackDepths();
         ASSERT_TRUE(makeWindowCurrentHere());
-        drainErrors();
-        const StackDepths windowBefore = stackDepths();
+        drainGlErrors();
+        const StackDepths windowBefore = currentStackDepths();
 
         FrameState fs;
         fs.started[0] = 1;
@@ -227,12 +205,12 @@ TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
         void* context = nullptr;
         currentContext(&surface, &context);
         EXPECT_EQ(context, rc_.windowContext);
-        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
-        EXPECT_EQ(stackDepths(), windowBefore);
+        EXPECT_EQ(drainGlErrors(), std::vector<GLenum>{});
+        EXPECT_EQ(currentStackDepths(), windowBefore);
 
         const PictureStats screen = statsOf(readWindow(), kWidth, kHeight, kWidth);
         const PictureStats picture = statsOf(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
-        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        EXPECT_EQ(drainGlErrors(), std::vector<GLenum>{});
         // The scene pass always draws the desert; the screen shows it once faded in, and only
         // the glow before that.
         EXPECT_GT(picture.mean, 0.05);
@@ -245,8 +223,8 @@ TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
         }
 
         ASSERT_TRUE(makePbufferCurrentHere());
-        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
-        EXPECT_EQ(stackDepths(), pbufferBefore);
+        EXPECT_EQ(drainGlErrors(), std::vector<GLenum>{});
+        EXPECT_EQ(currentStackDepths(), pbufferBefore);
         ASSERT_TRUE(makeWindowCurrentHere());
     }
 }
@@ -276,7 +254,7 @@ TEST_F(DesertSceneGlTest, TheFinishingFrameDrawsAndTheNextTouchesNothing) {
     EXPECT_EQ(centre[0], 0);
     EXPECT_EQ(centre[1], 255);
     EXPECT_EQ(centre[2], 0);
-    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    EXPECT_EQ(drainGlErrors(), std::vector<GLenum>{});
 }
 
 TEST_F(DesertSceneGlTest, TheCameraMovesThePicture) {
