@@ -13,14 +13,14 @@
 #include "scenes/render_contexts.h"
 
 void ContextChecker::checkCurrent(const char* name, Known* known, ContextFindings* findings) {
-    for (unsigned e : drainGlErrors()) {
+    for (GLenum e : drainErrors()) {
         ++findings->errors;
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", e);
         findings->details.push_back(std::string("GL error ") + code + " in the " + name +
                                     "'s context");
     }
-    const StackDepths now = currentStackDepths();
+    const StackDepths now = stackDepths();
     if (known->taken) {
         for (const std::string& change : stackChanges(known->depths, now)) {
             ++findings->stackFaults;

@@ -54,3 +54,12 @@ function(morvalent_test name)
   morvalent_options(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# morvalent_scene(<name> [DEPS <targets>...])
+# One scene of the running order: the library morvalent_scene_<name> made of every .cpp in the
+# calling folder (scenes/<name>/), linked into morvalent_scenes and so into the shell.
+function(morvalent_scene name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  morvalent_module(morvalent_scene_${name} DEPS morvalent_scene_common ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY MORVALENT_SCENE_LIBRARIES morvalent_scene_${name})
+endfunction()

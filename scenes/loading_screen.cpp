@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "resources/engine_context.h"
+#include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
+#include "toolkit/math/easing.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/scene_pass.h"
@@ -19,23 +21,6 @@ namespace {
 
 constexpr int kPassTargetSide = 2048;  // pixels
 constexpr int kSceneResolution = 800;
-
-double clamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
-
-// renderHeight / windowHeight, finite before the window exists.
-double windowAspectCorrection() {
-    return displaySize.windowHeight > 0
-               ? double(displaySize.renderHeight) / double(displaySize.windowHeight)
-               : 1.0;
-}
-
-double renderAspect() {
-    return displaySize.renderHeight > 0
-               ? double(displaySize.renderWidth) / double(displaySize.renderHeight)
-               : 4.0 / 3.0;
-}
 
 TaggedVec4 unitAt(int i) {
     const double a = i * LoadingScreen::kSegmentAngle;
@@ -151,9 +136,7 @@ void LoadingScreen::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
     const double level = brightness(t);
 
     // The ring's picture on screen.
-    restoreWindowContext(ctx, rc);
-    disableCgProfiles(ctx);
-    gluLookAt(1.675, 0.0134155, 0.0, 0.0, 0.0134155, 0.0, 0.0, 1.0, 0.0);
+    beginWindowComposite(ctx, rc, kRaisedCompositeEye);
     bindTableTexture(ctx, b + kPassTarget);
     glEnable(GL_TEXTURE_2D);
     glPushMatrix();

@@ -2,7 +2,7 @@
 // yet is null: the loader leaves it empty and the frame driver skips it. Each new scene class
 // replaces its slot's null here.
 
-#include "scenes/desert_scene.h"
+#include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
 #include "shell/loader.h"
 

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/playthrough_run.h"
-#include "scenes/desert_scene.h"
+#include "scenes/desert/desert_scene.h"
 #include "shell/loader.h"
 
 namespace {

@@ -1,8 +1,6 @@
 #include "tests/support/gl_state_checks.h"
 
-#include <GL/gl.h>
-
-StackDepths currentStackDepths() {
+StackDepths stackDepths() {
     StackDepths d;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelview);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
@@ -14,7 +12,7 @@ StackDepths currentStackDepths() {
 
 std::vector<std::string> stackChanges(const StackDepths& before, const StackDepths& after) {
     std::vector<std::string> changes;
-    const auto compare = [&](const char* name, int a, int b) {
+    const auto compare = [&](const char* name, GLint a, GLint b) {
         if (a != b)
             changes.push_back(std::string(name) + " stack " + std::to_string(a) + " -> " +
                               std::to_string(b));
@@ -27,12 +25,9 @@ std::vector<std::string> stackChanges(const StackDepths& before, const StackDept
     return changes;
 }
 
-std::vector<unsigned> drainGlErrors(int limit) {
-    std::vector<unsigned> errors;
-    for (int i = 0; i < limit; ++i) {
-        const GLenum e = glGetError();
-        if (e == GL_NO_ERROR) break;
+std::vector<GLenum> drainErrors() {
+    std::vector<GLenum> errors;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 16; e = glGetError())
         errors.push_back(e);
-    }
     return errors;
 }

@@ -111,22 +111,42 @@ TEST(Generator, StampSkipsAnUpToDateTreeAndNotices) {
     EXPECT_TRUE(r.upToDate);
     EXPECT_EQ(*tree.runs, 2);
 
-    fs::remove(dir.path() / "b/two.txt");  // a missing file
+    fs::remove(dir.path() / "b/two.txt");  // a missing file: only its producer runs
     r = generateTree(tree.producers, options);
     EXPECT_FALSE(r.upToDate);
-    EXPECT_EQ(*tree.runs, 4);
+    EXPECT_EQ(r.produced, 1);
+    EXPECT_EQ(*tree.runs, 3);
 
     {  // a stamp from another generator
         std::ofstream(dir.path() / kStampName) << "assetgen stamp 1\nsource other\n";
     }
     r = generateTree(tree.producers, options);
     EXPECT_FALSE(r.upToDate);
-    EXPECT_EQ(*tree.runs, 6);
+    EXPECT_EQ(*tree.runs, 5);
 
     options.force = true;
     r = generateTree(tree.producers, options);
     EXPECT_FALSE(r.upToDate);
-    EXPECT_EQ(*tree.runs, 8);
+    EXPECT_EQ(*tree.runs, 7);
+}
+
+TEST(Generator, AChangedContentFolderRewritesOnlyItsOwnFiles) {
+    TempFolder dir("content");
+    CountingTree tree;
+    tree.producers[0].content = "music";
+    tree.producers[1].content = "desert";
+    GenerateOptions options;
+    options.root = dir.path();
+    ASSERT_TRUE(generateTree(tree.producers, options).ok);
+    EXPECT_EQ(*tree.runs, 2);
+    // The second producer now comes from a folder whose sources hash differently: its stamp
+    // line no longer matches, the first one's still does.
+    tree.producers[1].content = "shared";
+    const GenerateResult r = generateTree(tree.producers, options);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.produced, 1);
+    EXPECT_EQ(*tree.runs, 3);
+    EXPECT_TRUE(generateTree(tree.producers, options).upToDate);
 }
 
 TEST(Generator, OnlyRunsTheMatchingProducersAndLeavesTheStampAlone) {
@@ -143,24 +163,31 @@ TEST(Generator, OnlyRunsTheMatchingProducersAndLeavesTheStampAlone) {
     EXPECT_FALSE(fs::exists(dir.path() / kStampName));
 }
 
-TEST(Generator, AFailedProducerIsReportedAndLeavesNoStamp) {
+TEST(Generator, AFailedProducerIsReportedAndRunsAgainNextTime) {
     TempFolder dir("fail");
     CountingTree tree;
+    auto failures = std::make_shared<int>(0);
     AssetProducer bad;
     bad.group = "test";
     bad.outputs = {"c/bad.txt"};
-    bad.make = [](const fs::path&, std::string* error) {
+    bad.make = [failures](const fs::path&, std::string* error) {
+        ++*failures;
         *error = "c/bad.txt: refused";
         return false;
     };
     tree.producers.push_back(bad);
     GenerateOptions options;
     options.root = dir.path();
-    const GenerateResult r = generateTree(tree.producers, options);
+    GenerateResult r = generateTree(tree.producers, options);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0], "c/bad.txt: refused");
-    EXPECT_FALSE(fs::exists(dir.path() / kStampName));
+    EXPECT_EQ(*tree.runs, 2);
+    // The stamp names the two good producers only: the next run tries the failed one alone.
+    r = generateTree(tree.producers, options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(*tree.runs, 2);
+    EXPECT_EQ(*failures, 2);
 }
 
 TEST(Generator, EffectProgramsAreCopiedWhenTheyDiffer) {

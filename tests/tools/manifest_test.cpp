@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/asset_files.h"
+#include "resources/contours/contour_file.h"
 #include "resources/jpeg/jpeg_stream.h"
 #include "resources/model3ds/model3ds.h"
+#include "resources/obj_reader.h"
 #include "resources/texture_loaders.h"
 #include "tests/tools/reference_readers.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/manifest.h"
+#include "toolkit/sim/mass_spring.h"
 
 namespace fs = std::filesystem;
 
@@ -38,15 +44,9 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
     ASSERT_TRUE(generated.ok) << (generated.errors.empty() ? "" : generated.errors.front());
     setAssetRoot(options.root);
 
-    for (const ManifestEntry& entry : assetManifest()) {
-        SCOPED_TRACE(std::string(entry.group) + ": " + entry.path);
-        if (entry.kind == AssetKind::Effect) {
-            // Effect programs are sources of the project, copied into the tree.
-            const fs::path source =
-                fs::path(MORVALENT_EFFECTS_DIR) / fs::path(entry.path).filename();
-            // Those not written yet are reported by the test below.
-            if (!fs::exists(source)) continue;
-        }
+    for (const ManifestEntry& manifestEntry : assetManifest()) {
+        const AssetFile& entry = manifestEntry.file;
+        SCOPED_TRACE(std::string(manifestEntry.group) + ": " + entry.path);
         std::string error;
         const fs::path resolved = resolveAssetPath(entry.path, &error);
         ASSERT_FALSE(resolved.empty()) << error;
@@ -119,6 +119,47 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 }
                 break;
             }
+            case AssetKind::Video: {
+                // Read through OpenCV, as the program reads it: MJPG frames of 256 x 256.
+                cv::VideoCapture video(resolved.string());
+                ASSERT_TRUE(video.isOpened());
+                EXPECT_GT(video.get(cv::CAP_PROP_FRAME_COUNT), 1.0);
+                cv::Mat frame;
+                ASSERT_TRUE(video.read(frame));
+                EXPECT_EQ(frame.cols, 256);
+                EXPECT_EQ(frame.rows, 256);
+                EXPECT_EQ(frame.channels(), 3);
+                break;
+            }
+            case AssetKind::MeshObj: {
+                ObjMesh mesh;
+                ASSERT_TRUE(mesh.load(entry.path, &error)) << error;
+                ASSERT_FALSE(mesh.groups.empty());
+                EXPECT_FALSE(mesh.groups[0].empty());
+                break;
+            }
+            case AssetKind::ContourLists:
+            case AssetKind::ContourFrames: {
+                std::vector<uint8_t> bytes;
+                ASSERT_TRUE(readAssetBytes(entry.path, &bytes, &error)) << error;
+                if (entry.kind == AssetKind::ContourLists) {
+                    std::vector<ContourShape> shapes;
+                    ASSERT_TRUE(readContourLists(bytes, entry.path, &shapes, &error)) << error;
+                    EXPECT_FALSE(shapes.empty());
+                } else {
+                    ContourAnimation animation;
+                    ASSERT_TRUE(readContourFrames(bytes, entry.path, &animation, &error)) << error;
+                    EXPECT_GT(animation.frameCount, 0);
+                }
+                break;
+            }
+            case AssetKind::ParticleState: {
+                std::ifstream in(resolved);
+                std::vector<MassParticle> particles;
+                ASSERT_TRUE(readMassSpringState(in, &particles, &error)) << error;
+                EXPECT_FALSE(particles.empty());
+                break;
+            }
             case AssetKind::Effect: {
                 EXPECT_GT(fs::file_size(resolved), 0u);
                 break;
@@ -128,12 +169,12 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
 }
 
 TEST(AssetManifest, EffectProgramsExistInTheSourceTree) {
-    std::string missing;
-    for (const ManifestEntry& entry : assetManifest())
-        if (entry.kind == AssetKind::Effect &&
-            !fs::exists(fs::path(MORVALENT_EFFECTS_DIR) / fs::path(entry.path).filename()))
-            missing += std::string(" ") + entry.path;
-    if (!missing.empty()) GTEST_SKIP() << "effect programs not written yet:" << missing;
+    for (const ManifestEntry& entry : assetManifest()) {
+        if (entry.file.kind != AssetKind::Effect) continue;
+        EXPECT_TRUE(
+            fs::exists(fs::path(MORVALENT_EFFECTS_DIR) / fs::path(entry.file.path).filename()))
+            << entry.group << ": " << entry.file.path;
+    }
 }
 
 }  // namespace

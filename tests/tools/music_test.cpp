@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "tests/tools/reference_readers.h"
-#include "tools/assetgen/music.h"
+#include "tools/assetgen/content/music/music.h"
 
 namespace {
 

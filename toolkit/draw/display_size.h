@@ -13,3 +13,18 @@ struct DisplaySize {
 };
 
 extern DisplaySize displaySize;
+
+// renderWidth / renderHeight: the picture's aspect; 4:3 before the window exists.
+inline double renderAspect() {
+    return displaySize.renderHeight > 0
+               ? double(displaySize.renderWidth) / double(displaySize.renderHeight)
+               : 4.0 / 3.0;
+}
+
+// renderHeight / windowHeight: the vertical correction of the composite quads; 1 before the
+// window exists.
+inline double windowAspectCorrection() {
+    return displaySize.windowHeight > 0
+               ? double(displaySize.renderHeight) / double(displaySize.windowHeight)
+               : 1.0;
+}

@@ -1,6 +1,7 @@
 #include "toolkit/draw/draw_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -96,4 +97,23 @@ CopyBlock framebufferCopyBlock(int width, int height, int textureWidth, int text
     if (width == 800) height = 600;
     return {std::clamp(width, 0, std::max(textureWidth, 0)),
             std::clamp(height, 0, std::max(textureHeight, 0))};
+}
+
+void facingAxes(const TaggedVec4& forward, const TaggedVec4& up, TaggedVec4* right,
+                TaggedVec4* upAxis) {
+    TaggedVec4 f = forward;
+    f.tag = 1;
+    f.normalize();
+    f.tag = 1;
+    crossVectors(&f, &up, right);
+    right->normalize();
+    right->tag = 1;
+    crossVectors(right, &f, upAxis);
+}
+
+void turnInPlane(TaggedVec4* u, TaggedVec4* v, double angle) {
+    const float c = float(std::cos(angle)), s = float(std::sin(angle));
+    const TaggedVec4 u0 = *u, v0 = *v;
+    *u = u0 * c + v0 * s;
+    *v = v0 * c - u0 * s;
 }

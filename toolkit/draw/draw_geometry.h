@@ -39,6 +39,12 @@ Quad quadAxes(const TaggedVec4& centre, const TaggedVec4& u, const TaggedVec4& v
 Quad segmentRibbonQuad(const TaggedVec4& viewPoint, const TaggedVec4& from, const TaggedVec4& to,
                        double halfWidth);
 
+// Right and up axes of a quad facing a viewer that looks along `forward` with `up` above it.
+void facingAxes(const TaggedVec4& forward, const TaggedVec4& up, TaggedVec4* right,
+                TaggedVec4* upAxis);
+// Turns the pair (u, v) by angle radians within its plane.
+void turnInPlane(TaggedVec4* u, TaggedVec4* v, double angle);
+
 // The block a frame-buffer copy of width x height writes into a texture of textureWidth x
 // textureHeight: a width of 800 always copies height 600, and the block never leaves the texture.
 struct CopyBlock {

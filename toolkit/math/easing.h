@@ -1,6 +1,18 @@
 #pragma once
 // Scalar shaping curves that scenes drive fades, swings and flicker with.
 
+#include <algorithm>
+
+// x limited to 0..1 (NaN stays NaN: callers that turn it into an index check it first).
+inline double clamp01(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
+
+// clamp((t - start) * rate, 0, 1): the linear fades and windows the scenes are timed with.
+inline double ramp(double t, double start, double rate) {
+    return clamp01((t - start) * rate);
+}
+
 // Rises from 0 at t = 0 to 1 at t = 1; p shapes the ease (p = 1 gives (1 - cos(pi t)) / 2).
 double easeCurve(const double* t, const double* p);
 // A sine that fades out as t runs to 1: pow(1 - t, decay) * sin(t * frequency * pi + e + 0.5),

@@ -13,14 +13,19 @@ void setLinearFiltering() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
+// The scratch slot is also where the mesh draw finds "ModelViewObject": once the named value is
+// set, the slot is given back to the object matrix, so that a vertex program driven through
+// these helpers still receives its object transform.
 void setProgramFloat(EngineContext* ctx, int program, const char* name, const double* value) {
     ctx->fetchParameter(program, kScratchSlot, name);
     ctx->setParameter1f(program, kScratchSlot, static_cast<float>(*value));
+    ctx->fetchParameter(program, kScratchSlot, "ModelViewObject");
 }
 
 void setProgramVec3(EngineContext* ctx, int program, const char* name, const TaggedVec4* v) {
     ctx->fetchParameter(program, kScratchSlot, name);
     ctx->setParameter3f(program, kScratchSlot, v->x, v->y, v->z);
+    ctx->fetchParameter(program, kScratchSlot, "ModelViewObject");
 }
 
 void loadFragmentProgram(EngineContext* ctx, const char* file, int program) {

@@ -24,8 +24,9 @@ void bindTableTexture(EngineContext* ctx, int id);
 // Linear magnification and minification for the bound 2D texture.
 void setLinearFiltering();
 
-// Looks `name` up into the scratch slot of program and sets it (as a float / to x, y, z). The
-// lookup replaces whatever the slot held, "ModelViewObject" included.
+// Looks `name` up into the scratch slot of program and sets it (as a float / to x, y, z), then
+// looks "ModelViewObject" back into the slot, so the mesh draw's object matrix still reaches a
+// vertex program whose other values are set through these two.
 void setProgramFloat(EngineContext* ctx, int program, const char* name, const double* value);
 void setProgramVec3(EngineContext* ctx, int program, const char* name, const TaggedVec4* v);
 

@@ -18,11 +18,6 @@ void lookFrom(const CameraPose& pose) {
               pose.up.x, pose.up.y, pose.up.z);
 }
 
-double renderAspect() {
-    const int height = displaySize.renderHeight > 0 ? displaySize.renderHeight : 1;
-    return static_cast<double>(displaySize.renderWidth) / height;
-}
-
 }  // namespace
 
 void renderScenePass(EngineContext* ctx, RenderContexts* rc, int, SceneDrawCallback draw, int, int,

@@ -2,24 +2,44 @@
 
 #include <utility>
 
+// One function per content folder, adding all of its producers.
+void addMusicAssets(ProducerList* list);          // content/music: the soundtrack
+void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
+void addLoadingScreenAssets(ProducerList* list);  // content/loading
+void addDesertAssets(ProducerList* list);         // content/desert
+
+namespace {
+
+struct ContentFolder {
+    const char* folder;  // under tools/assetgen/content/
+    void (*add)(ProducerList*);
+};
+
+// One line per content folder.
+constexpr ContentFolder kContent[] = {
+    {"music", addMusicAssets},
+    {"shared", addSharedAssets},
+    {"loading", addLoadingScreenAssets},
+    {"desert", addDesertAssets},
+};
+
+void addFolder(ProducerList* list, const ContentFolder& content) {
+    const size_t first = list->size();
+    content.add(list);
+    for (size_t i = first; i < list->size(); ++i) (*list)[i].content = content.folder;
+}
+
+}  // namespace
+
 ProducerList assetProducers() {
     ProducerList list;
-    addSharedAssets(&list);
-    addLoadingScreenAssets(&list);
-    addDesertAssets(&list);
-    addDesertMeshAssets(&list);
+    for (const ContentFolder& content : kContent) addFolder(&list, content);
     return list;
 }
 
-AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,
-                        std::function<Canvas()> draw, int cost) {
-    AssetProducer p;
-    p.group = std::move(group);
-    p.outputs = {path};
-    p.cost = cost;
-    p.make = [path, options, draw = std::move(draw)](const std::filesystem::path& root,
-                                                     std::string* error) {
-        return writeJpeg(root / path, toImage(draw()), options, error);
-    };
-    return p;
+ProducerList contentProducers(const std::string& folder) {
+    ProducerList list;
+    for (const ContentFolder& content : kContent)
+        if (folder == content.folder) addFolder(&list, content);
+    return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The table of asset producers: each writes one or more files of the tree. Every scene adds its
-// own producers in its own file (assets_<scene>.cpp); assetProducers() gathers them all.
+// The table of asset producers: each writes one or more files of the tree. Every scene keeps its
+// producers in a content folder of its own (content/<scene>/), with one function that adds them
+// all; assetProducers() gathers the folders.
 
 #include <filesystem>
 #include <functional>
@@ -16,18 +17,17 @@ struct AssetProducer {
     // Writes the outputs under root; false with *error set (naming the file) on failure.
     std::function<bool(const std::filesystem::path& root, std::string* error)> make;
     int cost = 1;  // relative run time; the costly ones start first
+    // The content folder the producer comes from (set by assetProducers): its outputs are
+    // rewritten when that folder or a general writer changes, and only then.
+    std::string content;
 };
 
 using ProducerList = std::vector<AssetProducer>;
 
 // Every producer of the tree, in a fixed order.
 ProducerList assetProducers();
-
-// One group's producers each.
-void addSharedAssets(ProducerList* list);  // music, dialog splash, night sky faces
-void addLoadingScreenAssets(ProducerList* list);
-void addDesertAssets(ProducerList* list);
-void addDesertMeshAssets(ProducerList* list);
+// The producers of one content folder ("desert", "shared", ...), e.g. for a scene's own tests.
+ProducerList contentProducers(const std::string& folder);
 
 // A producer of one JPEG file drawn by `draw`.
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -32,12 +33,46 @@ bool matches(const AssetProducer& p, const std::string& only) {
 
 }  // namespace
 
+namespace {
+
+constexpr char kStampHeader[] = "assetgen stamp 2";
+
+const char* contentHash(const std::string& folder) {
+    for (const AssetgenContentHash& entry : kAssetgenContentHashes)
+        if (folder == entry.folder) return entry.hash;
+    return "-";
+}
+
+// The stamp lines of an earlier run, or none when there is no stamp of this kind.
+std::set<std::string> readStampLines(const fs::path& path) {
+    std::set<std::string> lines;
+    std::string text;
+    if (!readWhole(path, &text)) return lines;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kStampHeader) return lines;
+    while (std::getline(in, line)) lines.insert(line);
+    return lines;
+}
+
+std::string stampTextOf(const ProducerList& producers, const std::vector<bool>& include) {
+    std::string text = std::string(kStampHeader) + "\n";
+    for (size_t i = 0; i < producers.size(); ++i)
+        if (include[i]) text += stampLine(producers[i]) + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string stampLine(const AssetProducer& producer) {
+    std::string line = std::string("producer\t") + kAssetgenWriterHash + "\t" +
+                       contentHash(producer.content);
+    for (const std::string& o : producer.outputs) line += "\t" + o;
+    return line;
+}
+
 std::string stampText(const ProducerList& producers) {
-    std::ostringstream s;
-    s << "assetgen stamp 1\nsource " << kAssetgenSourceHash << "\n";
-    for (const AssetProducer& p : producers)
-        for (const std::string& o : p.outputs) s << "file " << o << "\n";
-    return s.str();
+    return stampTextOf(producers, std::vector<bool>(producers.size(), true));
 }
 
 bool syncFolder(const fs::path& from, const fs::path& to, std::string* error) {
@@ -78,26 +113,37 @@ GenerateResult generateTree(const ProducerList& producers, const GenerateOptions
         return result;
     }
 
+    // A producer is current when the stamp holds its line (the same writers, content and
+    // outputs) and its outputs exist; only the others run.
     const fs::path stampPath = options.root / kStampName;
-    const std::string stamp = stampText(producers);
-    if (options.only.empty() && !options.force) {
-        std::string old;
-        bool current = readWhole(stampPath, &old) && old == stamp;
-        for (const AssetProducer& p : producers)
-            for (const std::string& o : p.outputs)
-                current = current && fs::is_regular_file(options.root / o, ec);
-        if (current) {
-            result.ok = true;
-            result.upToDate = true;
+    const bool stamped = options.only.empty();
+    std::vector<bool> current(producers.size(), false);
+    if (stamped && !options.force) {
+        const std::set<std::string> old = readStampLines(stampPath);
+        for (size_t i = 0; i < producers.size(); ++i) {
+            bool fresh = old.count(stampLine(producers[i])) != 0;
+            for (const std::string& o : producers[i].outputs)
+                fresh = fresh && fs::is_regular_file(options.root / o, ec);
+            current[i] = fresh;
+        }
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < producers.size(); ++i)
+        if (!current[i] && matches(producers[i], options.only)) order.push_back(i);
+    if (order.empty() && stamped) {
+        result.ok = true;
+        result.upToDate = true;
+        return result;
+    }
+    // A run that stops half-way must not leave a stamp that claims its producers' files.
+    if (stamped) {
+        std::string error;
+        const std::string text = stampTextOf(producers, current);
+        if (!writeFileBytes(stampPath, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+            result.errors.push_back(error);
             return result;
         }
     }
-    // A run that stops half-way must not leave a stamp that claims the tree is whole.
-    if (options.only.empty()) fs::remove(stampPath, ec);
-
-    std::vector<size_t> order;
-    for (size_t i = 0; i < producers.size(); ++i)
-        if (matches(producers[i], options.only)) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return producers[a].cost > producers[b].cost; });
 
@@ -123,13 +169,20 @@ GenerateResult generateTree(const ProducerList& producers, const GenerateOptions
     worker();
     for (std::thread& t : pool) t.join();
 
-    for (const std::string& e : errors)
-        if (!e.empty()) result.errors.push_back(e);
+    for (size_t k : order) {
+        if (errors[k].empty()) {
+            current[k] = true;
+        } else {
+            result.errors.push_back(errors[k]);
+        }
+    }
     result.produced = int(order.size());
     result.ok = result.errors.empty();
-    if (result.ok && options.only.empty()) {
+    // The stamp names every producer whose files are now current; a failed one runs again.
+    if (stamped) {
         std::string error;
-        if (!writeFileBytes(stampPath, std::vector<uint8_t>(stamp.begin(), stamp.end()), &error)) {
+        const std::string text = stampTextOf(producers, current);
+        if (!writeFileBytes(stampPath, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
             result.errors.push_back(error);
             result.ok = false;
         }

@@ -18,7 +18,7 @@ struct GenerateOptions {
 
 struct GenerateResult {
     bool ok = false;
-    bool upToDate = false;  // nothing produced: the stamp matched
+    bool upToDate = false;  // nothing produced: every producer's stamp line matched
     int produced = 0;       // producers run
     std::vector<std::string> errors;
 };
@@ -26,7 +26,10 @@ struct GenerateResult {
 // The stamp file's name inside the tree.
 inline constexpr const char kStampName[] = ".assetgen-stamp";
 
-// The stamp text for a producer list: the generator's source hash and every output path.
+// A producer's line in the stamp: the hashes of the general writers and of its content folder,
+// and its output paths.
+std::string stampLine(const AssetProducer& producer);
+// The stamp text for a producer list whose files are all current.
 std::string stampText(const ProducerList& producers);
 
 GenerateResult generateTree(const ProducerList& producers, const GenerateOptions& options);

@@ -1,46 +1,43 @@
 #include "tools/assetgen/manifest.h"
 
-#include <array>
+#include <span>
+
+#include "scenes/common/shared_assets.h"
+#include "scenes/desert/desert_assets.h"
 
 namespace {
 
-constexpr std::array kManifest = {
-    // Start-up dialog and music.
-    ManifestEntry{"start-up dialog", "textures/splash.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"music", "music//[Skorlan and Mirrowen] Quillstane.ogg", AssetKind::Music,
-                  nullptr},
-
-    // Loading screen.
-    ManifestEntry{"loading screen", "textures/loader.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"loading screen", "cgeffects/fragment_Blur256.cpp", AssetKind::Effect, nullptr},
-
-    // Desert scene, in its loading order.
-    ManifestEntry{"desert", "textures/blob41b.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"desert", "meshes/desert.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"desert", "textures/cloud1t.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"desert", "textures/clouds4.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"desert", "textures/polaroid1.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"desert", "textures/polaroid1a.jpg", AssetKind::JpegAlpha,
-                  "textures/polaroid1.jpg"},
-    ManifestEntry{"desert", "meshes/desert5.3ds", AssetKind::Mesh3ds, nullptr},
-    // The mesh's material map: the mesh loader prefixes "meshes/" to the name the file holds.
-    ManifestEntry{"desert", "meshes/DESERT.JPG", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"desert", "cgeffects/vertex_dessert.cpp", AssetKind::Effect, nullptr},
-    ManifestEntry{"desert", "cgeffects/fragment_dessert.cpp", AssetKind::Effect, nullptr},
-    ManifestEntry{"desert", "cgeffects/fragment_Blur256.cpp", AssetKind::Effect, nullptr},
-    ManifestEntry{"desert", "cgeffects/fragment_Blur_circular.cpp", AssetKind::Effect, nullptr},
-
-    // Night sky cube faces (loaded by the faces scene, drawn by several).
-    ManifestEntry{"night sky", "textures/1night_posx.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"night sky", "textures/1night_negx.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"night sky", "textures/1night_posy.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"night sky", "textures/1night_negy.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"night sky", "textures/1night_posz.jpg", AssetKind::JpegTexture, nullptr},
-    ManifestEntry{"night sky", "textures/1night_negz.jpg", AssetKind::JpegTexture, nullptr},
+// The shell's own files and the loading screen's.
+constexpr AssetFile kShellFiles[] = {
+    {"textures/splash.jpg", AssetKind::JpegTexture},
+    {"music//[Skorlan and Mirrowen] Quillstane.ogg", AssetKind::Music},
 };
+constexpr AssetFile kLoadingScreenFiles[] = {
+    {"textures/loader.jpg", AssetKind::JpegTexture},
+    {"cgeffects/fragment_Blur256.cpp", AssetKind::Effect},
+};
+// The night sky cube's faces (loaded by the faces scene, drawn by several).
+constexpr AssetFile kNightSkyFiles[] = {
+    {"textures/1night_posx.jpg", AssetKind::JpegTexture},
+    {"textures/1night_negx.jpg", AssetKind::JpegTexture},
+    {"textures/1night_posy.jpg", AssetKind::JpegTexture},
+    {"textures/1night_negy.jpg", AssetKind::JpegTexture},
+    {"textures/1night_posz.jpg", AssetKind::JpegTexture},
+    {"textures/1night_negz.jpg", AssetKind::JpegTexture},
+};
+
+void add(std::vector<ManifestEntry>* out, const char* group, std::span<const AssetFile> files) {
+    for (const AssetFile& f : files) out->push_back(ManifestEntry{group, f});
+}
 
 }  // namespace
 
-std::span<const ManifestEntry> assetManifest() {
-    return kManifest;
+std::vector<ManifestEntry> assetManifest() {
+    std::vector<ManifestEntry> entries;
+    add(&entries, "shell", kShellFiles);
+    add(&entries, "loading screen", kLoadingScreenFiles);
+    add(&entries, "night sky", kNightSkyFiles);
+    add(&entries, "between scenes", shared_assets::kFiles);
+    add(&entries, "desert", desert_assets::kFiles);
+    return entries;
 }

@@ -205,15 +205,18 @@ TEST_F(ShadowMeshGl, ProgramLoadersAndTheScratchSlot) {
     EXPECT_FALSE(isNull(ctx->parameters[10][6]));
     EXPECT_FALSE(shaderStageEnabled(ShaderStage::Vertex));
 
-    // A named float goes through slot 14, which then no longer holds "ModelViewObject".
+    // A named value goes through slot 14 and the slot then holds "ModelViewObject" again, so
+    // a later mesh draw's object matrix still reaches the program.
     const double reduction = 0.5;
     setProgramFloat(ctx.get(), 10, "Reduction", &reduction);
-    const ShaderParameter slot = ctx->parameters[10][14];
-    EXPECT_FALSE(isNull(slot));
-    EXPECT_FALSE(slot.program == modelViewObject.program && slot.index == modelViewObject.index);
+    const auto holdsObjectMatrix = [&] {
+        const ShaderParameter slot = ctx->parameters[10][14];
+        return slot.program == modelViewObject.program && slot.index == modelViewObject.index;
+    };
+    EXPECT_TRUE(holdsObjectMatrix());
     const TaggedVec4 v = makeVec(1, 2, 3);
     setProgramVec3(ctx.get(), 10, "NotDeclared", &v);
-    EXPECT_TRUE(isNull(ctx->parameters[10][14]));
+    EXPECT_TRUE(holdsObjectMatrix());
 
     loadFragmentProgram(ctx.get(), "cgeffects/fragment_test.cpp", 20);
     EXPECT_NE(ctx->cgContext.id, contextBefore);  // a fresh shader context

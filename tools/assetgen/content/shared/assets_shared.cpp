@@ -1,4 +1,4 @@
-// Assets several parts of the program share: the soundtrack, the start-up dialog's splash
+// Assets several parts of the program share: the start-up dialog's splash
 // picture and the six faces of the night sky cube.
 
 #include <algorithm>
@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "tools/assetgen/asset_table.h"
+#include "tools/assetgen/content/shared/shared_content.h"
 #include "tools/assetgen/draw.h"
-#include "tools/assetgen/music.h"
 #include "tools/assetgen/noise.h"
 
 namespace {
@@ -149,15 +149,6 @@ constexpr std::array<JpegOptions, 6> kFaceOptions{{
 }  // namespace
 
 void addSharedAssets(ProducerList* list) {
-    AssetProducer music;
-    music.group = "music";
-    music.outputs = {"music/[Skorlan and Mirrowen] Quillstane.ogg"};
-    music.cost = 100;
-    music.make = [path = music.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeMusicTrack(root / path, TrackSettings{}, error);
-    };
-    list->push_back(std::move(music));
-
     list->push_back(jpegAsset("start-up dialog", "textures/splash.jpg",
                               {92, JpegSampling::H2V1, false, 0}, drawSplash));
 
@@ -168,4 +159,5 @@ void addSharedAssets(ProducerList* list) {
             "night sky", path, kFaceOptions[size_t(face)], [face] { return drawNightFace(face); },
             3));
     }
+    addBetweenScenesAssets(list);
 }

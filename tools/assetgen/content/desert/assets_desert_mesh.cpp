@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scenes/desert/desert_assets.h"
 #include "tools/assetgen/asset_table.h"
-#include "tools/assetgen/desert_terrain.h"
+#include "tools/assetgen/content/desert/desert_terrain.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/noise.h"
 
@@ -189,7 +190,7 @@ ModelSource3ds desertModel() {
 void addDesertMeshAssets(ProducerList* list) {
     AssetProducer p;
     p.group = "desert";
-    p.outputs = {"meshes/desert5.3ds"};
+    p.outputs = {desert_assets::kTerrain};
     p.cost = 2;
     p.make = [path = p.outputs[0]](const std::filesystem::path& root, std::string* error) {
         return writeModel3dsFile(root / path, desertModel(), error);

@@ -1,4 +1,4 @@
-#include "scenes/desert_scene.h"
+#include "scenes/desert/desert_scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -8,7 +8,10 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
+#include "scenes/desert/desert_assets.h"
+#include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/math/matrix4d.h"
@@ -22,15 +25,6 @@
 DesertScene* DesertScene::current = nullptr;
 
 namespace {
-
-double clamp01(double x) {
-    return std::clamp(x, 0.0, 1.0);
-}
-
-// clamp((t − start) × rate, 0, 1): the scene's ramps.
-double ramp(double t, double start, double rate) {
-    return clamp01((t - start) * rate);
-}
 
 // The two points the target pose and the photographs are built from (single precision).
 constexpr TaggedVec4 kPointA{1, -11.0f, 21.5f, 2.0f};
@@ -46,39 +40,6 @@ constexpr double kPictureScale = 0.27;   // the picture quad's extent factor
 constexpr double kPictureHalfU = 0.088;  // world half-extents of the picture
 constexpr double kPictureHalfV = 0.084;
 constexpr float kPictureRaise = 0.0173f;  // window centre above the card centre, along v
-
-// Render size ratios that stay finite before the window exists.
-double renderAspect() {
-    return displaySize.renderHeight > 0
-               ? double(displaySize.renderWidth) / double(displaySize.renderHeight)
-               : 4.0 / 3.0;
-}
-double windowAspectCorrection() {
-    return displaySize.windowHeight > 0
-               ? double(displaySize.renderHeight) / double(displaySize.windowHeight)
-               : 1.0;
-}
-
-// Right and up axes of a quad facing a viewer that looks along `forward` with `up` above it.
-void facingAxes(const TaggedVec4& forward, const TaggedVec4& up, TaggedVec4* right,
-                TaggedVec4* upAxis) {
-    TaggedVec4 f = forward;
-    f.tag = 1;
-    f.normalize();
-    f.tag = 1;
-    crossVectors(&f, &up, right);
-    right->normalize();
-    right->tag = 1;
-    crossVectors(right, &f, upAxis);
-}
-
-// Turns the pair (u, v) by angle radians within its plane.
-void turnInPlane(TaggedVec4* u, TaggedVec4* v, double angle) {
-    const float c = float(std::cos(angle)), s = float(std::sin(angle));
-    const TaggedVec4 u0 = *u, v0 = *v;
-    *u = u0 * c + v0 * s;
-    *v = v0 * c - u0 * s;
-}
 
 }  // namespace
 
@@ -246,6 +207,7 @@ TaggedVec4 DesertScene::dustPosition(const double* values, double t) {
 // ---- Loading ----
 
 void DesertScene::init(EngineContext* ctx) {
+    using namespace desert_assets;
     localTime = 0.0;
     timeCopy = 0.0;
     frameCounter = 0;
@@ -262,21 +224,21 @@ void DesertScene::init(EngineContext* ctx) {
     ids.blurProgram = b + 21;
     ids.secondBlurProgram = b + 23;
 
-    ctx->loadJpegTexture("textures/blob41b.jpg", b + 10);
+    ctx->loadJpegTexture(kSunGlow, b + 10);
     // The glow fades to black inside its edge: clamped, it ends there when projected.
     bindTableTexture(ctx, b + 10);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    ctx->loadJpegTexture("meshes/desert.jpg", b + 11);
-    ctx->loadJpegTexture("textures/cloud1t.jpg", b + 70);
-    ctx->loadJpegTexture("textures/clouds4.jpg", b + 71);
-    ctx->loadJpegTextureWithAlpha("textures/polaroid1.jpg", "textures/polaroid1a.jpg", b + 72);
-    setupShadowMappedMesh(ctx, "cgeffects/vertex_dessert.cpp", "cgeffects/fragment_dessert.cpp",
-                          "meshes/desert5.3ds", ids.meshSlots[0], ids.depthTexture, 16,
+    ctx->loadJpegTexture(kSand, b + 11);
+    ctx->loadJpegTexture(kCloudLayer, b + 70);
+    ctx->loadJpegTexture(kSpark, b + 71);
+    ctx->loadJpegTextureWithAlpha(kPolaroid, kPolaroidAlpha, b + 72);
+    setupShadowMappedMesh(ctx, kDuneVertex, kDuneFragment,
+                          kTerrain, ids.meshSlots[0], ids.depthTexture, 16,
                           ids.programs[0]);
-    loadFragmentProgram(ctx, "cgeffects/fragment_Blur256.cpp", ids.blurProgram);
-    loadFragmentProgram(ctx, "cgeffects/fragment_Blur_circular.cpp", ids.secondBlurProgram);
+    loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
+    loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
 }
 
 // ---- Frame ----
@@ -316,9 +278,7 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     // Composite on screen: the picture fades in over 2..7 s, the glows over the first 2.5 s.
     const double a = pictureLevel(t);
     const double g = glowLevel(t);
-    restoreWindowContext(ctx, rc);
-    disableCgProfiles(ctx);
-    gluLookAt(1.675, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    beginWindowComposite(ctx, rc);
     const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
 
     bindTableTexture(ctx, ids.passTarget);

@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
-#include "scenes/desert_scene.h"
+#include "scenes/desert/desert_scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/assetgen/music.h"
+#include "tools/assetgen/content/music/music.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scenes/desert/desert_assets.h"
 #include "tools/assetgen/asset_table.h"
-#include "tools/assetgen/desert_terrain.h"
+#include "tools/assetgen/content/desert/desert_terrain.h"
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/noise.h"
 
@@ -114,16 +115,17 @@ Canvas drawPolaroidAlpha() {
 }  // namespace
 
 void addDesertAssets(ProducerList* list) {
-    list->push_back(jpegAsset("desert", "textures/blob41b.jpg", {92, JpegSampling::H1V1, false, 0},
+    list->push_back(jpegAsset("desert", desert_assets::kSunGlow, {92, JpegSampling::H1V1, false, 0},
                               drawGlowBlob));
     list->push_back(
-        jpegAsset("desert", "meshes/desert.jpg", {88, JpegSampling::H2V2, false, 2}, drawSand, 8));
-    list->push_back(jpegAsset("desert", "textures/cloud1t.jpg", {90, JpegSampling::H2V1, true, 0},
+        jpegAsset("desert", desert_assets::kSand, {88, JpegSampling::H2V2, false, 2}, drawSand, 8));
+    list->push_back(jpegAsset("desert", desert_assets::kCloudLayer, {90, JpegSampling::H2V1, true, 0},
                               drawCloudLayer, 2));
     list->push_back(
-        jpegAsset("desert", "textures/clouds4.jpg", {92, JpegSampling::H1V2, false, 0}, drawSpark));
-    list->push_back(jpegAsset("desert", "textures/polaroid1.jpg",
+        jpegAsset("desert", desert_assets::kSpark, {92, JpegSampling::H1V2, false, 0}, drawSpark));
+    list->push_back(jpegAsset("desert", desert_assets::kPolaroid,
                               {92, JpegSampling::H2V1, false, 0}, drawPolaroidFrame));
-    list->push_back(jpegAsset("desert", "textures/polaroid1a.jpg",
+    list->push_back(jpegAsset("desert", desert_assets::kPolaroidAlpha,
                               {95, JpegSampling::H1V1, true, 0}, drawPolaroidAlpha));
+    addDesertMeshAssets(list);
 }

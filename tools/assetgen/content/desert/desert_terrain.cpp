@@ -1,4 +1,4 @@
-#include "tools/assetgen/desert_terrain.h"
+#include "tools/assetgen/content/desert/desert_terrain.h"
 
 const HeightField& desertField() {
     static const HeightField field = makeDuneField(kDesertGrid, kDesertGrid, kDesertSeed);

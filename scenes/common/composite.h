@@ -1,0 +1,13 @@
+#pragma once
+// Compositing a scene's pass textures onto the window, the last step of every scene frame.
+
+class EngineContext;
+struct RenderContexts;
+
+// The composite camera's height for the scenes whose quads sit a hair above the centre line.
+inline constexpr double kRaisedCompositeEye = 0.0134155;
+
+// Back on the window after the passes: makes the window's GL context current, turns the shader
+// stages off and looks at the origin from (1.675, eyeHeight, 0) with y up, where the billboard
+// quads of drawBillboard and drawScreenCopyBillboard fill the window at a scale of 1.3.
+void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeight = 0.0);

@@ -1,0 +1,148 @@
+// The desert scene drawn whole under a real window and pbuffer, from its own generated assets:
+// frames at several local times render without GL errors in either context, leave the matrix
+// and attribute stacks as they found them, and show a picture.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/shader_programs.h"
+#include "resources/engine_context.h"
+#include "scenes/desert/desert_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/asset_table.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// One window, pbuffer and initialised scene for the whole suite, as in the demo.
+class DesertSceneGlTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        assets_ = new GeneratedAssets(contentProducers("desert"));
+        if (!assets_->ok()) {
+            setupError_ = "assets: " + assets_->errors();
+            return;
+        }
+        if (!gl_.open("desert", kWidth, kHeight, assets_->root(), &setupError_)) return;
+        EngineContext* ctx = &engineContext;
+        SceneGlHarness::makeSharedPassTargets(ctx);
+        scene_ = new DesertScene();
+        scene_->init(ctx);
+        const std::vector<GLenum> errors = drainErrors();
+        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
+        // The dune pair and both blur programs compiled (a failed one would leave its stage in
+        // fixed function and still draw something).
+        for (int program : {2, 3, 21, 23})
+            if (!shaderProgramCompiled(ctx->programHandle(program)))
+                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+    }
+    static void TearDownTestSuite() {
+        delete scene_;
+        scene_ = nullptr;
+        DesertScene::current = nullptr;
+        gl_.close();
+        delete assets_;
+        assets_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(setupError_.empty()) << setupError_;
+        ctx_ = &engineContext;
+        ASSERT_TRUE(gl_.makeWindowCurrent());
+    }
+
+    // The scene pass's picture: the lower-left render-size block of target 1000.
+    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
+
+    static inline GeneratedAssets* assets_ = nullptr;
+    static inline std::string setupError_;
+    static inline SceneGlHarness gl_;
+    static inline DesertScene* scene_ = nullptr;
+    EngineContext* ctx_ = nullptr;
+};
+
+TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
+    const double dt = 0.02;
+    for (double t : {0.5, 4.0, 9.0, 12.5, 16.0, 19.5, 23.1}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        fs.started[0] = 1;
+        scene_->localTime = t - dt;
+        double step = dt;
+        const int framesBefore = scene_->frameCounter;
+        const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+        EXPECT_TRUE(check.endedInWindow);
+        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+        EXPECT_TRUE(check.windowStacksKept);
+        EXPECT_TRUE(check.pbufferStacksKept);
+        EXPECT_EQ(step, dt);
+        EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
+        EXPECT_DOUBLE_EQ(fs.aux, t);
+
+        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        // The scene pass always draws the desert; the screen shows it once faded in, and only
+        // the glow before that.
+        EXPECT_GT(picture.mean, 0.05);
+        EXPECT_GT(picture.spread, 0.02);
+        if (t >= 4.0) {
+            EXPECT_GT(screen.mean, 0.02);
+            EXPECT_GT(screen.spread, 0.01);
+        } else {
+            EXPECT_GT(screen.brightest, 0.0);
+        }
+    }
+}
+
+TEST_F(DesertSceneGlTest, TheFinishingFrameDrawsAndTheNextTouchesNothing) {
+    FrameState fs;
+    fs.started[0] = 1;
+    scene_->localTime = 23.1;
+    double step = 0.1;
+    const int framesBefore = scene_->frameCounter;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene_->render(&step, &gl_.rc, ctx_, &fs);
+    EXPECT_EQ(fs.finished[0], 1);
+    EXPECT_EQ(fs.started[1], 1);
+    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
+    EXPECT_GT(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).mean, 0.02);
+
+    // A marker colour on screen survives the next call: the scene no longer draws.
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene_->render(&step, &gl_.rc, ctx_, &fs);
+    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
+    EXPECT_EQ(step, 0.1);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+}
+
+TEST_F(DesertSceneGlTest, TheCameraMovesThePicture) {
+    // Two frames far apart in the camera's path show different pictures.
+    std::vector<std::vector<uint8_t>> pictures;
+    for (double t : {4.0, 19.5}) {
+        FrameState fs;
+        fs.started[0] = 1;
+        scene_->localTime = t;
+        double step = 0.0;
+        scene_->render(&step, &gl_.rc, ctx_, &fs);
+        pictures.push_back(readPassTarget());
+    }
+    EXPECT_GT(pictureDifference(pictures[0], pictures[1], kWidth, kHeight, kSceneTargetSide), 0.03);
+}
+
+}  // namespace

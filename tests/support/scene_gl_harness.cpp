@@ -1,0 +1,160 @@
+#include "tests/support/scene_gl_harness.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/asset_files.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "resources/engine_context.h"
+#include "toolkit/draw/display_size.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/generator.h"
+
+PictureStats pictureStats(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
+    PictureStats s;
+    double sum = 0.0, sumSquares = 0.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
+            const double v = (p[0] + p[1] + p[2]) / (3.0 * 255.0);
+            sum += v;
+            sumSquares += v * v;
+            s.brightest = std::max(s.brightest, v);
+        }
+    const double n = double(width) * height;
+    s.mean = sum / n;
+    s.spread = std::sqrt(std::max(0.0, sumSquares / n - s.mean * s.mean));
+    return s;
+}
+
+double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
+                         int height, int stride) {
+    double difference = 0.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (size_t(y) * stride + x) * 4 + c;
+                difference += std::abs(int(a[i]) - int(b[i]));
+            }
+    return difference / (double(width) * height * 3.0 * 255.0);
+}
+
+GeneratedAssets::GeneratedAssets(const ProducerList& producers) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "morvalent_scene_assets_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        errors_ = "cannot make a temporary folder";
+        return;
+    }
+    root_ = pattern;
+    GenerateOptions options;
+    options.root = root_;
+    options.force = true;
+    options.effectsDir = MORVALENT_EFFECTS_DIR;
+    const GenerateResult result = generateTree(producers, options);
+    ok_ = result.ok;
+    for (const std::string& e : result.errors) errors_ += e + "\n";
+}
+
+GeneratedAssets::~GeneratedAssets() {
+    if (root_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+bool SceneGlHarness::open(const char* title, int w, int h, const std::filesystem::path& assetRoot,
+                          std::string* error) {
+    setNonInteractive(true);
+    setAssetRoot(assetRoot);
+    if (!startVideo(error)) {
+        *error = "video: " + *error;
+        return false;
+    }
+    if (openWindow(title, w, h, false, error) != WindowOpenError::None) {
+        *error = "window: " + *error;
+        return false;
+    }
+    windowOpen_ = true;
+    currentContext(&rc.windowSurface, &rc.windowContext);
+    const PixelSize size = pbufferSizeFor(w, h);
+    if (createPbuffer(PbufferFormat::StencilNoAA, size.width, size.height, &pbuffer_, error) !=
+        PbufferError::None) {
+        *error = "pbuffer: " + *error;
+        return false;
+    }
+    rc.pbufferSurface = pbuffer_.surface;
+    rc.pbufferContext = pbuffer_.context;
+    rc.pbuffer = pbuffer_.surface;
+    width = w;
+    height = h;
+    displaySize = DisplaySize{w, h, w, h};
+    glViewport(0, 0, w, h);
+    return true;
+}
+
+void SceneGlHarness::close() {
+    makeContextCurrent(nullptr, nullptr);
+    destroyPbuffer(&pbuffer_);
+    if (windowOpen_) closeWindow();
+    windowOpen_ = false;
+}
+
+bool SceneGlHarness::makeWindowCurrent() const {
+    return makeContextCurrent(rc.windowSurface, rc.windowContext);
+}
+
+bool SceneGlHarness::makePbufferCurrent() const {
+    return makeContextCurrent(rc.pbufferSurface, rc.pbufferContext);
+}
+
+void SceneGlHarness::makeSharedPassTargets(EngineContext* ctx) {
+    ctx->createBlankTexture(1000, kSceneTargetSide, kSceneTargetSide, false);
+    ctx->createBlankTexture(1002, 128, 128, false);
+    ctx->createBlankTexture(1003, 128, 128, false);
+}
+
+FrameCheck SceneGlHarness::checkFrame(const std::function<void()>& frame) {
+    FrameCheck check;
+    makePbufferCurrent();
+    drainErrors();
+    const StackDepths pbufferBefore = stackDepths();
+    makeWindowCurrent();
+    drainErrors();
+    const StackDepths windowBefore = stackDepths();
+
+    frame();
+
+    void* surface = nullptr;
+    void* context = nullptr;
+    currentContext(&surface, &context);
+    check.endedInWindow = context == rc.windowContext;
+    makeWindowCurrent();
+    check.windowErrors = drainErrors();
+    check.windowStacksKept = stackDepths() == windowBefore;
+    makePbufferCurrent();
+    check.pbufferErrors = drainErrors();
+    check.pbufferStacksKept = stackDepths() == pbufferBefore;
+    makeWindowCurrent();
+    return check;
+}
+
+std::vector<uint8_t> SceneGlHarness::readWindow() const {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::vector<uint8_t> SceneGlHarness::readTexture(EngineContext* ctx, int id, int side) const {
+    std::vector<uint8_t> pixels(size_t(side) * side * 4);
+    glBindTexture(GL_TEXTURE_2D, ctx->textureName(id));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}

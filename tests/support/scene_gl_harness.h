@@ -1,0 +1,96 @@
+#pragma once
+// Whole scene frames under a real window and pbuffer, opened as the demo opens them, for the
+// scene tests labelled "gl": the generated assets a scene loads, the checks every frame must pass
+// (no GL error in either context, the matrix and attribute stacks as they were, the frame ending
+// in the window's context) and a read-back of the picture.
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gl_context.h"
+#include "scenes/render_contexts.h"
+#include "tests/support/gl_state_checks.h"
+#include "tools/assetgen/asset_table.h"
+
+class EngineContext;
+
+struct PictureStats {
+    double mean = 0.0;    // 0..1 over all channels
+    double spread = 0.0;  // standard deviation of the pixels' brightness, 0..1
+    double brightest = 0.0;
+};
+// Statistics of the width x height block at the start of RGBA rows `stride` pixels long.
+PictureStats pictureStats(const std::vector<uint8_t>& rgba, int width, int height, int stride);
+// Mean absolute difference of two such blocks, 0..1.
+double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
+                         int height, int stride);
+
+// The outputs of some producers (and the effect programs) generated into a fresh temporary
+// folder of a name no other run shares; the folder is removed again at the end.
+class GeneratedAssets {
+  public:
+    explicit GeneratedAssets(const ProducerList& producers);
+    ~GeneratedAssets();
+    GeneratedAssets(const GeneratedAssets&) = delete;
+    GeneratedAssets& operator=(const GeneratedAssets&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& errors() const { return errors_; }
+    const std::filesystem::path& root() const { return root_; }
+
+  private:
+    std::filesystem::path root_;
+    bool ok_ = false;
+    std::string errors_;
+};
+
+// What one frame did to the GL state of both contexts.
+struct FrameCheck {
+    bool endedInWindow = false;  // the window's context was current afterwards
+    std::vector<GLenum> windowErrors;
+    std::vector<GLenum> pbufferErrors;
+    bool windowStacksKept = false;  // stack depths as before the frame
+    bool pbufferStacksKept = false;
+    bool clean() const {
+        return endedInWindow && windowErrors.empty() && pbufferErrors.empty() &&
+               windowStacksKept && pbufferStacksKept;
+    }
+};
+
+// The window (non-interactive message boxes, the asset root set) and a pbuffer sized for every
+// copy the passes make, without multisampling (software multisampling is slow); displaySize set
+// to the window's size.
+class SceneGlHarness {
+  public:
+    // False with *error set when any step fails.
+    bool open(const char* title, int width, int height, const std::filesystem::path& assetRoot,
+              std::string* error);
+    void close();
+
+    bool makeWindowCurrent() const;
+    bool makePbufferCurrent() const;
+    // The shared scene-pass targets another scene makes in the demo (1000 at the pass target
+    // size, 1002 and 1003 at 128x128), for a scene tested on its own.
+    static void makeSharedPassTargets(EngineContext* ctx);
+
+    // Runs `frame` with the window's context current and reports what it did to both contexts.
+    FrameCheck checkFrame(const std::function<void()>& frame);
+
+    // The window's back buffer, RGBA rows bottom-up.
+    std::vector<uint8_t> readWindow() const;
+    // Level 0 of the 2D texture at table id `id`, RGBA, side x side.
+    std::vector<uint8_t> readTexture(EngineContext* ctx, int id, int side) const;
+
+    RenderContexts rc;
+    int width = 0;
+    int height = 0;
+
+  private:
+    PbufferHandles pbuffer_;
+    bool windowOpen_ = false;
+};
