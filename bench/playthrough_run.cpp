@@ -1,7 +1,6 @@
 #include "bench/playthrough_run.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -18,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/engine_context.h"
+#include "scenes/common/composite.h"
 #include "shell/demo_window.h"
 #include "shell/frame_driver.h"
 #include "shell/load_demo.h"
@@ -339,9 +339,7 @@ void floorFrame(EngineContext* ctx, RenderContexts* rc) {
     renderGlowPass(ctx, rc, kPassTarget, kGlowTarget, kGlowSize, 0.79, kGlowRounds,
                    kFloorBlurProgram);
 
-    restoreWindowContext(ctx, rc);
-    disableCgProfiles(ctx);
-    gluLookAt(1.675, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    beginWindowComposite(ctx, rc);
     const double aspect = displaySize.windowHeight > 0
                               ? double(displaySize.renderHeight) / displaySize.windowHeight
                               : 1.0;
