@@ -36,8 +36,8 @@ static void BM_ClothSubstep34x34(benchmark::State& state) {
             cloth.placeParticle(k, &mass, &p);
             cloth.setSpring(2 * k, k, kSide * i + std::min(j + 1, kSide - 1), &rest, &stiffness,
                             &damping);
-            cloth.setSpring(2 * k + 1, k, kSide * std::min(i + 1, kSide - 1) + j, &rest,
-                            &stiffness, &damping);
+            cloth.setSpring(2 * k + 1, k, kSide * std::min(i + 1, kSide - 1) + j, &rest, &stiffness,
+                            &damping);
         }
     }
     const double h = 0.002;

@@ -201,7 +201,6 @@ void Recorder::loadingFrame(Scene& screen, double* dt, RenderContexts* rc, Engin
     // What the loads did since the screen's last frame belongs to loading, not to the screen.
     takeAsFaults(checker_.check(), "loading");
     SlotRecord& record = report_.loadingScreen;
-    record.exists = true;
     const double before = screen.localTime;
     glFinish();
     const SteadyClock::time_point start = SteadyClock::now();
@@ -224,11 +223,8 @@ void Recorder::loadingFrame(Scene& screen, double* dt, RenderContexts* rc, Engin
 
 void Recorder::afterLoading() {
     takeAsFaults(checker_.check(), "loading");
-    report_.loadingScreen.exists = sceneTable[kLoadingSceneEntry] != nullptr;
     for (int slot = 0; slot < kSceneSlots; ++slot) {
-        SlotRecord& record = report_.slots[size_t(slot)];
-        record.exists = sceneTable[slot] != nullptr;
-        if (!record.exists) sceneTable[slot] = new AbsentSlotStandIn(slot);
+        if (sceneTable[slot] == nullptr) sceneTable[slot] = new AbsentSlotStandIn(slot);
         nextPictureCheck_[size_t(slot)] = kFirstPictureCheck;
     }
 }
@@ -408,10 +404,15 @@ void configureShell(const PlaythroughOptions& options) {
 PlaythroughReport runPlaythrough(const PlaythroughOptions& options,
                                  const SceneFactories& factories) {
     PlaythroughReport report;
+    // What exists is what the table makes, so that a run cut short while loading still says it.
     report.loadingScreen.label = "loading screen";
+    report.loadingScreen.exists = factories.loadingScreen != nullptr;
     report.slots.resize(kSceneSlots);
-    for (int slot = 0; slot < kSceneSlots; ++slot)
-        report.slots[size_t(slot)].label = "slot " + std::to_string(slot) + " " + kSlotNames[slot];
+    for (int slot = 0; slot < kSceneSlots; ++slot) {
+        SlotRecord& record = report.slots[size_t(slot)];
+        record.label = "slot " + std::to_string(slot) + " " + kSlotNames[slot];
+        record.exists = factories.slots[slot] != nullptr;
+    }
 
     Recorder recorder(options, &report);
     activeRecorder = &recorder;

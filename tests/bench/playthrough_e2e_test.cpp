@@ -162,4 +162,26 @@ TEST(PlaythroughCommandLine, ABadOptionIsOneLineAndCodeTwo) {
     }
 }
 
+TEST(PlaythroughRun, AFatalLoadErrorFailsTheRunAndSaysWhatWasFound) {
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
+                                        ("playthrough_e2e_empty_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    const ProgramResult run =
+        runPlaythroughProgram("--assets '" + empty.string() + "' --size 160x90");
+    std::error_code ignored;
+    std::filesystem::remove_all(empty, ignored);
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.errors.find("textures/loader.jpg"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("fault: the program ended itself while loading"), std::string::npos)
+        << run.output;
+    if (demoSceneFactories().slots[0] != nullptr) {
+        EXPECT_NE(run.output.find("slot 0 desert: not reached\n"), std::string::npos) << run.output;
+    }
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(
+        lines.back(), std::regex("playthrough: 0 slots played, 0 frames, [1-9][0-9]* faults")))
+        << lines.back();
+}
+
 }  // namespace
