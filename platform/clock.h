@@ -23,7 +23,8 @@ class SteppedCounter final : public CounterSource {
 public:
     static constexpr int64_t kFrequency = int64_t{1} << 30;  // ticks per second
 
-    // The step `seconds` comes to, rounded to whole ticks (at least one).
+    // The step `seconds` comes to, rounded up to whole ticks (at least one), so that n steps are
+    // never shorter than n × seconds: a time the steps are meant to reach is reached.
     static int64_t ticksFor(double seconds);
     // Moves the counter on by `ticks`.
     void advance(int64_t ticks) { now_ += ticks; }

@@ -8,14 +8,15 @@
 
 namespace {
 
-TEST(SteppedCounter, StepsRoundToWholeTicksOfAtLeastOne) {
+TEST(SteppedCounter, StepsRoundUpToWholeTicksOfAtLeastOne) {
     const double frequency = static_cast<double>(SteppedCounter::kFrequency);
     const struct {
         double seconds;
         int64_t ticks;
     } cases[] = {
         {0.25, SteppedCounter::kFrequency / 4},
-        {1.0 / 60.0, std::llround(frequency / 60.0)},
+        {1.0 / 60.0, std::llround(std::ceil(frequency / 60.0))},
+        {3.0 / double(SteppedCounter::kFrequency), 3},
         {0.0, 1},
         {-3.0, 1},
         {NAN, 1},
@@ -41,8 +42,9 @@ TEST(SteppedCounter, MovesOnlyWhenAdvanced) {
         EXPECT_EQ(seconds - previous, double(step) / double(SteppedCounter::kFrequency));
         previous = seconds;
     }
-    // Each step is within half a tick of 1/60 s.
-    EXPECT_NEAR(previous, 10.0, 600 * 0.5 / double(SteppedCounter::kFrequency));
+    // Each step is at most a tick longer than 1/60 s, never shorter.
+    EXPECT_GE(previous, 10.0);
+    EXPECT_LE(previous, 10.0 + 600.0 / double(SteppedCounter::kFrequency));
     setCounterSource(nullptr);
     EXPECT_NE(&counterSource(), static_cast<CounterSource*>(&counter));
 }
