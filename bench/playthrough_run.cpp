@@ -89,7 +89,7 @@ class Recorder {
     void slotDrawing(int slot) { drawing_[size_t(slot)] = true; }
     void loadingFrame(Scene& screen, double* dt, RenderContexts* rc, EngineContext* ctx,
                       FrameState* fs);
-    // Loading is over: what it left behind, which slots exist, stand-ins for the others.
+    // Loading is over: what it left behind; stand-ins for the slots without a scene.
     void afterLoading();
     void playFrames(SteppedCounter* counter);
     void measureFloor();
@@ -97,7 +97,7 @@ class Recorder {
 
   private:
     void playFrame(PlaythroughServices& services);
-    // Counts what a check found against `record` (null: nothing was drawing) and notes where.
+    // Counts what a check found against `record` and notes where (the first few).
     void take(const ContextFindings& findings, SlotRecord* record, const std::string& where);
     void takeAsFaults(const ContextFindings& findings, const std::string& where);
     void checkPicture(const std::vector<SlotRecord*>& records, const std::string& name);
@@ -120,6 +120,7 @@ class ObservedScene final : public Scene {
     ObservedScene(int entry, Scene* inner) : entry_(entry), inner_(inner) {}
     void init(EngineContext* ctx) override { inner_->init(ctx); }
     void render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) override {
+        inner_->loaded = loaded;  // the loader marks the object it holds
         if (activeRecorder != nullptr && entry_ == kLoadingSceneEntry) {
             activeRecorder->loadingFrame(*inner_, dt, rc, ctx, fs);
             return;
