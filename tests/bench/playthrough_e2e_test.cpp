@@ -3,7 +3,6 @@
 // shows a picture, and the slots without a scene are reported absent.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "bench/playthrough_run.h"
 #include "scenes/desert/desert_scene.h"
 #include "shell/loader.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ struct ProgramResult {
 };
 
 ProgramResult runPlaythroughProgram(const std::string& arguments) {
-    const std::filesystem::path errorFile =
-        std::filesystem::temp_directory_path() /
-        ("playthrough_e2e_" + std::to_string(::getpid()) + ".err");
+    const TempFolder folder("playthrough_e2e");
+    const std::filesystem::path errorFile = folder.path() / "stderr.txt";
     const std::string command = "SDL_AUDIODRIVER=dummy '" PLAYTHROUGH_BINARY "' " + arguments +
                                 " 2>'" + errorFile.string() + "'";
     ProgramResult run;
@@ -48,8 +47,6 @@ ProgramResult runPlaythroughProgram(const std::string& arguments) {
     std::stringstream text;
     text << errors.rdbuf();
     run.errors = text.str();
-    std::error_code ignored;
-    std::filesystem::remove(errorFile, ignored);
     return run;
 }
 
@@ -163,13 +160,9 @@ TEST(PlaythroughCommandLine, ABadOptionIsOneLineAndCodeTwo) {
 }
 
 TEST(PlaythroughRun, AFatalLoadErrorFailsTheRunAndSaysWhatWasFound) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
-                                        ("playthrough_e2e_empty_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(empty);
+    const TempFolder empty("playthrough_e2e_empty");
     const ProgramResult run =
-        runPlaythroughProgram("--assets '" + empty.string() + "' --size 160x90");
-    std::error_code ignored;
-    std::filesystem::remove_all(empty, ignored);
+        runPlaythroughProgram("--assets '" + empty.path().string() + "' --size 160x90");
     EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.errors.find("textures/loader.jpg"), std::string::npos) << run.errors;
     EXPECT_NE(run.output.find("fault: the program ended itself while loading"), std::string::npos)
