@@ -6,6 +6,10 @@
 
 namespace shared_assets {
 
+// The warm glow sprite nearly every scene loads; produced with the desert's content (listed in
+// the desert's file list, not in kFiles below).
+inline constexpr char kGlowBlob[] = "textures/blob41b.jpg";
+
 inline constexpr char kBackdrop[] = "textures/bg03.jpg";      // a soft dark backdrop
 inline constexpr char kWarmBackdrop[] = "textures/bg05.jpg";  // a warm, dim backdrop
 inline constexpr char kSideLight[] = "textures/sides.jpg";    // light falling in from the sides

@@ -2,10 +2,11 @@
 // The files the desert scene loads, in its loading order.
 
 #include "resources/asset_list.h"
+#include "scenes/common/shared_assets.h"
 
 namespace desert_assets {
 
-inline constexpr char kSunGlow[] = "textures/blob41b.jpg";  // also the light's projected spot
+inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;  // also the projected spot
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
 inline constexpr char kSpark[] = "textures/clouds4.jpg";
