@@ -10,7 +10,6 @@
 
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
-#include "scenes/common/world_drawing.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/math/easing.h"
@@ -41,6 +40,18 @@ void meshDraw(EngineContext* ctx, int slot, int textureA, int textureB, int prog
 
 int sweep(SplinePath* path, const TaggedVec4& axis, const TubeSpan& span, int sides) {
     return sweepTubeAlongPath(path, &axis, &span.tStart, &span.tEnd, span.segments, sides);
+}
+
+// Fixed-function drawing in world space: both stages off, identity texture matrix, the
+// camera's view, the reset state.
+void beginWorldDrawing(EngineContext* ctx) {
+    disableCgProfiles(ctx);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    ctx->applyCamera();
+    resetFixedFunctionState();
 }
 
 void billboardAt(const TaggedVec4& at, double angle, double size) {

@@ -10,7 +10,13 @@ void beginWorldDrawing(EngineContext* ctx) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
     glLoadIdentity();
     ctx->applyCamera();
     resetFixedFunctionState();
+}
+
+void endWorldDrawing() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
 }

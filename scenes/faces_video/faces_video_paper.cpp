@@ -423,4 +423,5 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
 
     glEnable(GL_DEPTH_TEST);
     glLineWidth(1.0f);
+    endWorldDrawing();
 }

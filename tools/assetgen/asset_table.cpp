@@ -9,6 +9,9 @@ void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addFacesVideoAssets(ProducerList* list);     // content/faces_video
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
+void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
+void addPhotographsAssets(ProducerList* list);    // content/photographs
 
 namespace {
 
@@ -25,6 +28,9 @@ constexpr ContentFolder kContent[] = {
     {"desert", addDesertAssets},
     {"faces_video", addFacesVideoAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"liquid_plants", addLiquidPlantsAssets},
+    {"statue_heart", addStatueHeartAssets},
+    {"photographs", addPhotographsAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

@@ -6,6 +6,9 @@
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/faces_video/faces_video_assets.h"
+#include "scenes/liquid_plants/liquid_plants_assets.h"
+#include "scenes/photographs/photographs_assets.h"
+#include "scenes/statue_heart/statue_heart_assets.h"
 
 namespace {
 
@@ -33,5 +36,8 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "desert", desert_assets::kFiles);
     add(&entries, "faces video", faces_video_assets::kFiles);
     add(&entries, "bath mirror", bath_mirror_assets::kFiles);
+    add(&entries, "liquid plants", liquid_plants_assets::kFiles);
+    add(&entries, "statue and heart", statue_heart_assets::kFiles);
+    add(&entries, "photographs", photographs_assets::kFiles);
     return entries;
 }

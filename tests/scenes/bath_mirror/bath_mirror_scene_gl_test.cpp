@@ -17,6 +17,7 @@
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -38,41 +39,16 @@ ProducerList sceneProducers() {
     return list;
 }
 
-class BathMirrorSceneGlTest : public ::testing::Test {
+class BathMirrorSceneGlTest : public SceneGlSuite<BathMirrorScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(sceneProducers());
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("bath mirror", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new BathMirrorScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        // Every pair and both blur programs compiled (a failed one would leave its stage in
-        // fixed function and still draw something).
+        openSuite(sceneProducers(), "bath mirror", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        // Every pair and both blur programs.
         for (int program : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 23})
-            if (!shaderProgramCompiled(ctx->programHandle(kBase + program)))
-                setupError_ += "program " + std::to_string(kBase + program) + " did not compile; ";
+            requireCompiled({kBase + program});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        BathMirrorScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // One frame at local time t (the step is scaled by the scene, so it starts just before).
     FrameCheck frameAt(double t, FrameState* fs) {
@@ -81,15 +57,6 @@ class BathMirrorSceneGlTest : public ::testing::Test {
         double step = 0.0;
         return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
     }
-
-    // The scene pass's picture: the lower-left render-size block of target 1000.
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline BathMirrorScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(BathMirrorSceneGlTest, LoadsTheRoomTheHeadAndTheirMaps) {
