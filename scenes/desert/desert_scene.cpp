@@ -10,6 +10,7 @@
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/world_layers.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -227,9 +228,7 @@ void DesertScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kSunGlow, b + 10);
     // The glow fades to black inside its edge: clamped, it ends there when projected.
     bindTableTexture(ctx, b + 10);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    setClampToEdge();
     ctx->loadJpegTexture(kSand, b + 11);
     ctx->loadJpegTexture(kCloudLayer, b + 70);
     ctx->loadJpegTexture(kSpark, b + 71);
@@ -338,14 +337,7 @@ void DesertScene::draw(EngineContext* ctx) {
 
     // Fixed-function drawing in world space from here on; the matrix pushed here is popped at
     // the end of the pass.
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldLayers(ctx);
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);
     seedRandom(kPhotographSeed);
@@ -470,5 +462,5 @@ void DesertScene::draw(EngineContext* ctx) {
     glEnd();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glPopMatrix();
+    endWorldLayers();
 }
