@@ -2,10 +2,12 @@
 // The files the desert scene loads, in its loading order.
 
 #include "resources/asset_list.h"
+#include "scenes/common/shared_assets.h"
 
 namespace desert_assets {
 
-inline constexpr char kSunGlow[] = "textures/blob41b.jpg";  // also the light's projected spot
+// Also the light's projected spot.
+inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
 inline constexpr char kSpark[] = "textures/clouds4.jpg";

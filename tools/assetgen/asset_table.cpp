@@ -7,6 +7,7 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"mask_hand", addMaskHandAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {
@@ -30,6 +32,14 @@ void addFolder(ProducerList* list, const ContentFolder& content) {
 }
 
 }  // namespace
+
+std::string treePath(const std::string& spelled) {
+    std::string out;
+    out.reserve(spelled.size());
+    for (char c : spelled)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
+}
 
 ProducerList assetProducers() {
     ProducerList list;

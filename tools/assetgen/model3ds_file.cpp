@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "tools/assetgen/file_output.h"
 
@@ -15,6 +16,12 @@ Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec
     std::strncpy(m.maps[0].fileName, mapName.c_str(), sizeof m.maps[0].fileName - 1);
     m.maps[0].amount = 1.0f;
     return m;
+}
+
+void addWholeMaterialGroup(MeshSource3ds* mesh, const std::string& material) {
+    FaceGroupSource3ds group{material, {}};
+    for (size_t f = 0; f < mesh->faces.size(); ++f) group.faces.push_back(uint16_t(f));
+    mesh->materialGroups.push_back(std::move(group));
 }
 
 void addStillNodes(ModelSource3ds* model, uint32_t frames) {

@@ -58,9 +58,7 @@ void addGridFaces(MeshSource3ds* m, int columns, int rows) {
 }
 
 void wholeMeshIn(MeshSource3ds* m, const std::string& material, uint32_t group) {
-    FaceGroupSource3ds g{material, {}};
-    for (size_t f = 0; f < m->faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m->materialGroups.push_back(g);
+    addWholeMaterialGroup(m, material);
     m->smoothingGroups.assign(m->faces.size(), group);
 }
 
@@ -150,9 +148,7 @@ MeshSource3ds rockObject() {
                 m.smoothingGroups.push_back(group);
             }
     }
-    FaceGroupSource3ds g{"ROCK", {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
+    addWholeMaterialGroup(&m, "ROCK");
     return m;
 }
 

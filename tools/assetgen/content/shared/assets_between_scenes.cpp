@@ -158,9 +158,7 @@ ModelSource3ds waterModel() {
             m.faces.push_back(Face3ds{{a, b, e}});
             m.faces.push_back(Face3ds{{a, e, d}});
         }
-    FaceGroupSource3ds g{"WATER", {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
+    addWholeMaterialGroup(&m, "WATER");
     m.smoothingGroups.assign(m.faces.size(), 1);
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("WATER", "WATER2.JPG", Vec3f{0.2f, 0.3f, 0.4f}));
