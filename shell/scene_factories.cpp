@@ -4,6 +4,7 @@
 
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr SceneFactories kFactories = {
     {
         makeScene<DesertScene>,  // 0
         nullptr,                 // 1 FacesVideoScene
-        nullptr,                 // 2 MaskHandScene
+        makeScene<MaskHandScene>,  // 2
         nullptr,                 // 3 LiquidPlantsScene
         nullptr,                 // 4 StatueHeartScene
         nullptr,                 // 5 BathMirrorScene
