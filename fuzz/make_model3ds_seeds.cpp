@@ -26,5 +26,9 @@ int main(int argc, char** argv) {
     ModelSource3ds grid;
     grid.meshes.push_back(fixtures3ds::grid("Grid", 4));
     save("grid.3ds", grid);
+    ModelSource3ds flagged = fixtures3ds::sampleModel();
+    flagged.meshes[0].hidden = true;
+    flagged.meshes[1].castsShadow = false;
+    save("flagged.3ds", flagged);
     return 0;
 }

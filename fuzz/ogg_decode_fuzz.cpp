@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the music track decoder.
+// Seeds: short Ogg Vorbis files from the asset generator's encoder (make_ogg_seeds <folder>).
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -3,13 +3,11 @@
 #include <string>
 
 #include "platform/asset_files.h"
-#include "platform/message_box.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "resources/load_failure.h"
 
 namespace {
-
-const char* const kMissingFileCaption = "  = Morvalent. KVT 2007 = - File is missing !";
 
 // The stage a profile number stands for; false (reported) for a number that is neither.
 bool stageOfProfile(int32_t profile, ShaderStage* stage, const char* operation) {
@@ -41,10 +39,7 @@ void EngineContext::createProgram(const char* file, int32_t id, int32_t profile,
     if (!stageOfProfile(profile, &stage, operation)) return;
     const char* name = file != nullptr ? file : "";
     std::string error;
-    if (resolveAssetPath(name, &error).empty()) {
-        showMessageBox(name, kMissingFileCaption, BoxKind::Information);
-        exitProgram(0);
-    }
+    if (resolveAssetPath(name, &error).empty()) failAssetLoad(name, name, kMissingFileCaption);
     programs[id] = createShaderProgramFromFile(cgContext, stage, name, &error);
     if (isNull(programs[id])) std::fprintf(stderr, "%s: %s\n", operation, error.c_str());
 }

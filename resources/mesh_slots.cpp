@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/asset_files.h"
 #include "resources/engine_context.h"
+#include "resources/load_failure.h"
 #include "resources/loaded_asset.h"
 #include "resources/mesh_geometry.h"
 #include "toolkit/math/random.h"
@@ -22,6 +24,9 @@ constexpr int32_t kColourSlot = 12;
 constexpr int32_t kCubeSlot = 13;
 // Parameter slot of the vertex program that takes the object transform.
 constexpr int32_t kObjectMatrixSlot = 14;
+
+// The caption of the box for a mesh file that is there but that the 3DS reader refuses.
+constexpr const char* kMeshRefusedCaption = "3ds !";
 
 // Materials with a transparency below this draw with the depth pre-pass and blending.
 constexpr double kOpaqueAlpha = 0.9999;
@@ -64,7 +69,14 @@ void EngineContext::loadMesh(int32_t slot, double scale, const char* file) {
     Model3ds* model = meshSlot(slot, "loadMesh");
     const char* name = file != nullptr ? file : "";
     if (model == nullptr) return;
-    if (!model->load(name)) std::fprintf(stderr, "loadMesh: %s\n", model->lastError().c_str());
+    if (!model->load(name)) {
+        // A scene without its mesh would run on with an empty slot: the load ends the program.
+        std::string missing;
+        if (resolveAssetPath(name, &missing).empty()) {
+            failAssetLoad(name, name, kMissingFileCaption);
+        }
+        failAssetLoad(name, model->lastError().c_str(), kMeshRefusedCaption);
+    }
     loadedAssets.push_back(LoadedAsset{name, slot, 0, 0, kAssetMesh});
 
     const float factor = static_cast<float>(scale);

@@ -14,20 +14,15 @@
 #include <utility>
 
 #include "platform/asset_files.h"
-#include "platform/message_box.h"
 #include "resources/engine_context.h"
 #include "resources/jpeg/jpeg_decoder.h"
+#include "resources/load_failure.h"
 #include "resources/loaded_asset.h"
 
 namespace {
 
 constexpr double kJpegProgressStep = 0.1;
 constexpr int32_t kUncompressedMaxWidth = 32;  // pixels; plain textures this narrow stay raw
-
-[[noreturn]] void failLoad(const char* text, const char* caption) {
-    showMessageBox(text, caption, BoxKind::Information);
-    exitProgram(0);
-}
 
 const char* nameOf(const char* file) {
     return file != nullptr ? file : "";
@@ -46,13 +41,13 @@ DecodedImage readJpegOrExit(const char* file, const char* missingCaption) {
         if (path.empty() || !stream.open(path.c_str())) {
             if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
             stream.close();
-            failLoad(name, missingCaption);
+            failAssetLoad(name, name, missingCaption);
         }
         decoded = decodeJpegImage(&stream);
     }
     if (decoded.status != JpegImageStatus::Ok) {
         std::fprintf(stderr, "%s: JPEG decoding failed (status %d)\n", name, decoded.decoderCode);
-        failLoad(name, kJpgFailedCaption);
+        failAssetLoad(name, name, kJpgFailedCaption);
     }
     return std::move(decoded.image);
 }
@@ -65,7 +60,7 @@ void requireSameSize(const char* file, const DecodedImage& colour, const char* a
                              "x" + std::to_string(alpha.height) + ") does not match the size of " +
                              nameOf(file) + " (" + std::to_string(colour.width) + "x" +
                              std::to_string(colour.height) + ")";
-    failLoad(text.c_str(), kJpgFailedCaption);
+    failAssetLoad(alphaFile, text.c_str(), kJpgFailedCaption);
 }
 
 void recordJpeg(const char* file, int32_t position, const DecodedImage& image) {

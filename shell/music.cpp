@@ -7,6 +7,7 @@
 
 #include "platform/message_box.h"
 #include "platform/sound.h"
+#include "resources/load_failure.h"
 #include "scenes/frame_state.h"
 #include "shell/shell_state.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr char kMusicCaption[] = "KVT Tessaline  ";
 constexpr char kNoSoundSystemText[] = "Problem initializing FMod. \nProgram will now exit.";
-constexpr char kNoTrackText[] = "Problem initializing FMod. \nNo sound file.";
+// Followed by the track's path as the program spells it.
+constexpr char kNoTrackText[] = "Problem initializing sound. \nNo sound file: ";
 
 // Seconds before the track's end after which the frame step is no longer corrected.
 constexpr double kSyncStopsBeforeEnd = 5.0;
@@ -72,8 +74,10 @@ void MusicController::start() {
         return;
     }
     if (!device_.loadTrack(kMusicTrackPath)) {
-        showMessageBox(kNoTrackText, kMusicCaption, BoxKind::Information);
-        exit(0);
+        const std::string text = std::string(kNoTrackText) + kMusicTrackPath;
+        showMessageBox(text.c_str(), kMusicCaption, BoxKind::Information);
+        reportLoadFailure(kMusicTrackPath);
+        exit(kLoadFailureExitCode);
         return;
     }
     if (hooks_.setSwapInterval) hooks_.setSwapInterval(0);

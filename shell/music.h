@@ -56,7 +56,8 @@ class MusicController {
 
     // The loader's music step (only when music is on): start the sound system, load the track,
     // switch vertical sync off and play from the start. Failing to start shows a box and ends the
-    // process with code 1; a missing track shows a box and ends it with code 0.
+    // process with code 1; so does a track that is missing or cannot be decoded, whose box names
+    // the file.
     void start();
 
     // Pulls *frameDelta a tenth of the way from the demo time toward the music position, until

@@ -256,6 +256,10 @@ int JpegDecoder::readMarker() {
             case 0xDD:
                 readRestartInterval();
                 break;
+            case 0xE0:
+            case 0xEE:
+                readAppSegment(b);
+                break;
             default:
                 skipSegment();
                 break;
@@ -327,10 +331,46 @@ void JpegDecoder::readRestartInterval() {
     restartInterval_ = read16();
 }
 
+// APP0 and APP14 say how three components are coded: a JFIF segment (APP0 starting "JFIF\0",
+// at least 14 bytes) means YCbCr; an Adobe segment (APP14 starting "Adobe", at least 12 bytes)
+// carries the colour transform in its byte 11. The rest of either segment is skipped.
+void JpegDecoder::readAppSegment(int marker) {
+    int length = read16();
+    if (length < 2) fail(kJpegSegmentLength);
+    uint8_t head[14] = {};
+    const int held = length - 2 < 14 ? length - 2 : 14;
+    for (int i = 0; i < held; ++i) head[i] = readByte();
+    skipBytes(length - 2 - held);
+    if (marker == 0xE0 && held >= 14 && std::memcmp(head, "JFIF", 5) == 0) {
+        sawJfif_ = true;
+    } else if (marker == 0xEE && held >= 12 && std::memcmp(head, "Adobe", 5) == 0) {
+        sawAdobe_ = true;
+        adobeTransform_ = head[11];
+    }
+}
+
 void JpegDecoder::skipSegment() {
     int length = read16();
     if (length < 2) fail(kJpegSegmentLength);
-    for (int i = 2; i < length; ++i) readByte();
+    skipBytes(length - 2);
+}
+
+// Consumes count bytes as readByte would, a buffer at a time; past the end of the input only
+// the alternation of the synthesised end marker moves on.
+void JpegDecoder::skipBytes(int count) {
+    while (count > 0) {
+        if (inLeft_ == 0) {
+            if (!inputEnded_) fillInput();
+            if (inLeft_ == 0) {
+                if (count % 2 != 0) synthToggle_ = !synthToggle_;
+                return;
+            }
+        }
+        const int taken = count < inLeft_ ? count : inLeft_;
+        inPtr_ += taken;
+        inLeft_ -= taken;
+        count -= taken;
+    }
 }
 
 // SOI is taken from the first two bytes or found within the next 511; a marker must follow it.
@@ -476,6 +516,7 @@ int JpegDecoder::startImage() {
     try {
         setUpFrame();
         if (!startScan()) fail(kJpegUnexpectedMarker);
+        decideColourTransform();
         // A sequential image whose first scan holds every component streams MCU rows from it;
         // every other image gathers all its scans into coefficient stores first.
         storeMode_ = progressive_ || scanComponentCount_ != componentCount_;
@@ -520,10 +561,41 @@ void JpegDecoder::transformRow() {
     }
 }
 
+// Settled at the first scan from the markers read before it, as libjpeg settles it.
+void JpegDecoder::decideColourTransform() {
+    rgbCoded_ = false;
+    if (componentCount_ != 3 || sawJfif_) return;
+    if (sawAdobe_) {
+        rgbCoded_ = adobeTransform_ == 0;
+    } else {
+        rgbCoded_ =
+            components_[0].id == 'R' && components_[1].id == 'G' && components_[2].id == 'B';
+    }
+}
+
+// An RGB-coded line: the samples as they stand, the second and third planes replicated as chroma
+// is.
+void JpegDecoder::copyRgbLine(int y, uint8_t* out) const {
+    const uint8_t* r = planes_[0] + y * planeStride_[0];
+    const int cy = mcuHeight_ == 16 ? y >> 1 : y;
+    const uint8_t* g = planes_[1] + cy * planeStride_[1];
+    const uint8_t* b = planes_[2] + cy * planeStride_[2];
+    const int hs = mcuWidth_ == 16 ? 1 : 0;
+    for (int x = 0; x < width; ++x) {
+        out[4 * x] = r[x];
+        out[4 * x + 1] = g[x >> hs];
+        out[4 * x + 2] = b[x >> hs];
+    }
+}
+
 void JpegDecoder::convertLine(int y, uint8_t* out) const {
     const uint8_t* luma = planes_[0] + y * planeStride_[0];
     if (mode_ == JpegSamplingMode::Grey) {
         std::memcpy(out, luma, static_cast<std::size_t>(width));
+        return;
+    }
+    if (rgbCoded_) {
+        copyRgbLine(y, out);
         return;
     }
     int cy = mcuHeight_ == 16 ? y >> 1 : y;
@@ -541,6 +613,11 @@ void JpegDecoder::convertLine(int y, uint8_t* out) const {
 
 // Two luma lines that share one chroma line (vertical 2:1 sampling).
 void JpegDecoder::convertLinePair(int y, uint8_t* out0, uint8_t* out1) const {
+    if (rgbCoded_) {
+        copyRgbLine(y, out0);
+        copyRgbLine(y + 1, out1);
+        return;
+    }
     const uint8_t* l0 = planes_[0] + y * planeStride_[0];
     const uint8_t* l1 = l0 + planeStride_[0];
     const uint8_t* cb = planes_[1] + (y >> 1) * planeStride_[1];

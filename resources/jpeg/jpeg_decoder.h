@@ -1,7 +1,7 @@
 #pragma once
 // The program's own JPEG decoder: baseline, extended sequential and progressive Huffman frames,
-// grey or YCbCr in the samplings 1x1, 2x1, 1x2 and 2x2, converted to RGB and delivered one line
-// at a time, top line first.
+// grey, YCbCr or RGB in the samplings 1x1, 2x1, 1x2 and 2x2, converted to RGB and delivered one
+// line at a time, top line first.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +78,11 @@ class JpegDecoder {
     int componentCount() const { return componentCount_; }
     bool isProgressive() const { return progressive_; }
     JpegSamplingMode samplingMode() const { return mode_; }
+    // True once startImage has found a three-component image whose components hold R, G and B
+    // rather than YCbCr; its samples are delivered without colour conversion. Decided as
+    // libjpeg decides: a JFIF marker means YCbCr; else an Adobe marker's transform 0 means RGB
+    // (any other transform YCbCr); else components numbered 'R', 'G', 'B' mean RGB.
+    bool isRgbCoded() const { return rgbCoded_; }
 
     int width = 0;      // pixels
     int height = 0;     // pixels
@@ -134,7 +139,8 @@ class JpegDecoder {
     void fillInput();
     uint8_t readByte() {
         if (inLeft_ == 0) {
-            fillInput();
+            // Once the stream has ended, only the synthesised end marker follows.
+            if (!inputEnded_) fillInput();
             if (inLeft_ == 0) {
                 synthToggle_ = !synthToggle_;
                 return synthToggle_ ? 0xFF : 0xD9;
@@ -154,7 +160,9 @@ class JpegDecoder {
     void readHuffmanTables();
     void readQuantTables();
     void readRestartInterval();
+    void readAppSegment(int marker);
     void skipSegment();
+    void skipBytes(int count);
     void locateStartOfImage();
     void readFrameHeader();
 
@@ -169,6 +177,8 @@ class JpegDecoder {
     void decodeStoreRow(int row);
     void decodeSequentialRow();
     void transformRow();
+    void decideColourTransform();
+    void copyRgbLine(int y, uint8_t* out) const;
     void convertLine(int y, uint8_t* out) const;
     void convertLinePair(int y, uint8_t* out0, uint8_t* out1) const;
 
@@ -200,6 +210,10 @@ class JpegDecoder {
     // Frame.
     bool progressive_ = false;
     bool storeMode_ = false;  // coefficients gathered over all scans before output
+    bool sawJfif_ = false;    // a JFIF APP0 segment was read
+    bool sawAdobe_ = false;   // an Adobe APP14 segment was read
+    int adobeTransform_ = 0;  // its colour transform: 0 none (RGB), 1 YCbCr, 2 YCCK
+    bool rgbCoded_ = false;   // three components holding R, G, B (no colour conversion)
     int componentCount_ = 0;
     Component components_[4];
     int hmax_ = 1, vmax_ = 1;

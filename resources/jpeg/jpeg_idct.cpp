@@ -195,32 +195,33 @@ void jpegIdctAccurate(const int16_t* in, int highest, uint8_t* out, int stride) 
         for (int y = 0; y < 8; ++y) std::fill(out + y * stride, out + y * stride + 8, v);
         return;
     }
+    // Columns first, keeping two extra fraction bits. The order of the passes decides where the
+    // intermediate rounding falls; columns first is the order libjpeg's accurate IDCT takes, so
+    // the samples agree with it bit for bit.
     int64_t ws[64];
-    // Rows, keeping two extra fraction bits.
-    for (int r = 0; r < 8; ++r) {
-        const int16_t* p = in + r * 8;
-        int64_t* w = ws + r * 8;
-        if ((p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) == 0) {
-            int64_t dc = int64_t{p[0]} * 4;
-            for (int i = 0; i < 8; ++i) w[i] = dc;
-            continue;
-        }
-        int64_t o[8];
-        accuratePass(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], o);
-        for (int i = 0; i < 8; ++i) w[i] = (o[i] + 1024) >> 11;
-    }
-    // Columns, descaled by the constants, the two fraction bits and the 1/8 of the 2-D scale.
     for (int c = 0; c < 8; ++c) {
-        const int64_t* w = ws + c;
-        if ((w[8] | w[16] | w[24] | w[32] | w[40] | w[48] | w[56]) == 0) {
-            uint8_t v = clampSample(((w[0] + 16) >> 5) + 128);
-            for (int y = 0; y < 8; ++y) out[y * stride + c] = v;
+        const int16_t* p = in + c;
+        int64_t* w = ws + c;
+        if ((p[8] | p[16] | p[24] | p[32] | p[40] | p[48] | p[56]) == 0) {
+            const int64_t dc = int64_t{p[0]} * 4;
+            for (int r = 0; r < 8; ++r) w[r * 8] = dc;
             continue;
         }
         int64_t o[8];
-        accuratePass(w[0], w[8], w[16], w[24], w[32], w[40], w[48], w[56], o);
-        for (int y = 0; y < 8; ++y)
-            out[y * stride + c] = clampSample(((o[y] + 131072) >> 18) + 128);
+        accuratePass(p[0], p[8], p[16], p[24], p[32], p[40], p[48], p[56], o);
+        for (int r = 0; r < 8; ++r) w[r * 8] = (o[r] + 1024) >> 11;
+    }
+    // Rows, descaled by the constants, the two fraction bits and the 1/8 of the 2-D scale.
+    for (int r = 0; r < 8; ++r) {
+        const int64_t* w = ws + r * 8;
+        uint8_t* row = out + r * stride;
+        if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
+            std::fill(row, row + 8, clampSample(((w[0] + 16) >> 5) + 128));
+            continue;
+        }
+        int64_t o[8];
+        accuratePass(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], o);
+        for (int i = 0; i < 8; ++i) row[i] = clampSample(((o[i] + 131072) >> 18) + 128);
     }
 }
 

@@ -15,7 +15,8 @@ const uint16_t* jpegAanScales();
 // saturated to 16 bits.
 uint16_t jpegPrescaleQuant(int naturalPosition, int quant);
 
-// Accurate integer IDCT (Loeffler-Ligtenberg-Moschytz, 13-bit constants, rows then columns).
+// Accurate integer IDCT (Loeffler-Ligtenberg-Moschytz, 13-bit constants, columns then rows),
+// bit-exact with libjpeg's accurate integer IDCT.
 // coefficients: 64 dequantised values in natural order; highest: the last zig-zag position that
 // may be nonzero (0 = DC only). Writes 8 rows of 8 samples at out with the given stride.
 void jpegIdctAccurate(const int16_t* coefficients, int highest, uint8_t* out, int stride);

@@ -736,19 +736,19 @@ bool Model3ds::parseChunks() {
     walk(editor, editor.start, [&](const Chunk3ds& sub) {
         if (sub.id != kNamedObject) return true;
         copyName(currentObjectName, sizeof currentObjectName, readString(kObjectNameChars));
-        if (failed() || position_ >= sub.end) return true;
-        Chunk3ds body;
-        if (!readHeader(sub, &body)) return false;
-        position_ = body.start;
-        limit_ = body.end;
-        if (body.id == kTriMesh) {
-            parseMesh(body);
-        } else if (body.id == kLight) {
-            parseLight(body);
-        } else if (body.id == kCamera) {
-            parseCamera(body);
-        }
-        return true;
+        if (failed()) return false;
+        // Every sub-chunk after the name, in any order: modellers write flag chunks (hidden,
+        // casts no shadow, ...) in front of the body, and one name may carry several bodies.
+        return walk(sub, position_, [&](const Chunk3ds& body) {
+            if (body.id == kTriMesh) {
+                parseMesh(body);
+            } else if (body.id == kLight) {
+                parseLight(body);
+            } else if (body.id == kCamera) {
+                parseCamera(body);
+            }
+            return true;
+        });
     });
     materialLookup_ = nullptr;
     if (failed()) return false;

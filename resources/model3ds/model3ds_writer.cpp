@@ -128,6 +128,14 @@ void material(ChunkWriter3ds* w, const Material3ds& m) {
 void mesh(ChunkWriter3ds* w, const MeshSource3ds& m) {
     w->begin(0x4000);
     w->string(m.name);
+    if (m.hidden) {
+        w->begin(0x4010);
+        w->end();
+    }
+    if (!m.castsShadow) {
+        w->begin(0x4012);
+        w->end();
+    }
     w->begin(0x4100);
     w->begin(0x4110);
     w->u16(static_cast<uint16_t>(m.vertices.size()));

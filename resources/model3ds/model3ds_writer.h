@@ -49,6 +49,10 @@ struct MeshSource3ds {
     std::vector<FaceGroupSource3ds> materialGroups;
     // X axis, Y axis, Z axis, translation.
     float localMatrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    // Object flags, written as empty chunks between the object's name and its mesh, where
+    // modellers put them: 0x4010 hidden, 0x4012 casts no shadow.
+    bool hidden = false;
+    bool castsShadow = true;
 };
 
 struct NodeSource3ds {

@@ -1,6 +1,6 @@
 // The context's shader-program operations under a real GL context: a vertex and fragment pair
-// driven through program ids and parameter slots, drawn and read back; the missing-file exit;
-// programs that do not compile.
+// driven through program ids and parameter slots, drawn and read back; programs that do not
+// compile. (A missing program file is among the loaders' failures in load_failures_test.)
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/asset_files.h"
-#include "platform/message_box.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "tests/support/gl_test_context.h"
@@ -145,23 +144,6 @@ TEST_F(CgProgramsTest, ProgramThatDoesNotCompileIsReportedAndDrawingGoesOn) {
     ctx->bindProgram(7);
     EXPECT_EQ(currentShaderProgramObject(), working);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(CgProgramsTest, MissingProgramFileShowsTheMessageAndExitsWithZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setNonInteractive(true);
-            ctx->createVertexProgram("shaders/vertex_missing.cpp", 5);
-        },
-        ::testing::ExitedWithCode(0),
-        "  = Morvalent\\. KVT 2007 = - File is missing !: shaders/vertex_missing\\.cpp");
-    EXPECT_EXIT(
-        {
-            setNonInteractive(true);
-            ctx->createFragmentProgram("shaders/fragment_missing.cpp", 6);
-        },
-        ::testing::ExitedWithCode(0), "File is missing !: shaders/fragment_missing\\.cpp");
 }
 
 }  // namespace

@@ -197,16 +197,15 @@ TEST_F(MeshSlotsGl, LoadReportsRecordsScalesAndLoadsSharedMaps) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(MeshSlotsGl, MissingFileLeavesAnEmptySlotThatDrawsNothing) {
+TEST_F(MeshSlotsGl, EmptySlotDrawsNothing) {
     ctx->progressCallback = recordProgress;
-    ctx->loadMesh(5, 1.0, "meshes/absent.3ds");
-    EXPECT_EQ(progressSteps, (std::vector<double>{0.2, 0.03}));
     EXPECT_EQ(ctx->meshObjectCount(5), 0);
     EXPECT_TRUE(ctx->meshRemap(5).empty());
     ctx->drawMeshSlot(5, 7, nullptr, 0, 0, 0);
     EXPECT_EQ(pixel(32, 32), (std::array<int, 3>{0, 0, 0}));
-    // Slots outside the table do nothing.
+    // Slots outside the table do nothing, not even read the file.
     ctx->loadMesh(10000, 1.0, "meshes/absent.3ds");
+    EXPECT_EQ(progressSteps, (std::vector<double>{0.2}));
     ctx->drawMeshSlot(-1, 7, nullptr, 0, 0, 0);
     EXPECT_EQ(ctx->meshObjectCount(-1), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

@@ -125,15 +125,19 @@ TEST_F(MusicTest, ASoundSystemThatDoesNotStartEndsWithCode1) {
     EXPECT_TRUE(music.ended());
 }
 
-TEST_F(MusicTest, AMissingTrackEndsWithCode0) {
+TEST_F(MusicTest, AMissingTrackNamesTheFileAndEndsWithCode1) {
     device.loadOk = false;
     ::testing::internal::CaptureStderr();
     music.start();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("KVT Tessaline  : Problem initializing FMod. \nNo sound file.\n"),
+    EXPECT_NE(err.find("KVT Tessaline  : Problem initializing sound. \nNo sound file: "
+                       "music//[Skorlan and Mirrowen] Quillstane.ogg\nmorvalent: asset file "
+                       "missing: /"),
               std::string::npos)
         << err;
-    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_NE(err.find("/music/[Skorlan and Mirrowen] Quillstane.ogg\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("FMod"), std::string::npos) << err;
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
     for (const std::string& c : calls) EXPECT_NE(c, "play");
 }
 

@@ -4,10 +4,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "scenes/desert/desert_assets.h"
+#include "shell/music.h"
+#include "tests/support/temp_asset_root.h"
 
 namespace {
 
@@ -35,12 +41,13 @@ struct ProgramResult {
     std::string output;  // standard output and standard error
 };
 
-// Runs the program on the generated tree, silently (the dummy audio driver), with its developer
-// files in the test's data folder.
-ProgramResult runMorvalent(const std::string& environment, const std::string& arguments) {
+// Runs the program on an asset tree (by default the generated one), silently (the dummy audio
+// driver), with its developer files in the test's data folder.
+ProgramResult runMorvalent(const std::string& environment, const std::string& arguments,
+                           const fs::path& assets = SHELL_TEST_TREE) {
     const std::string command = "SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
                                 ProgramRunEnvironment::dataFolder.string() + "' " + environment +
-                                " '" MORVALENT_BINARY "' --assets '" SHELL_TEST_TREE "' " +
+                                " '" MORVALENT_BINARY "' --assets '" + assets.string() + "' " +
                                 arguments + " 2>&1";
     ProgramResult run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -71,8 +78,9 @@ TEST(ProgramRun, LoadsBehindTheLoadingScreenThenPlaysTheMusic) {
     EXPECT_EQ(run.code, 0) << run.output;
     // Nothing failed to load, the card has fragment programs, and the music started.
     EXPECT_EQ(run.output.find("Jpg"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("asset file"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("fragment programs"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("FMod"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Problem initializing"), std::string::npos) << run.output;
     // The report lists the loading screen's logo first and the desert's files after it.
     std::ifstream in(report);
     std::stringstream text;
@@ -104,6 +112,100 @@ TEST(ProgramRun, DialogDefaultsWhenNobodyCanAnswer) {
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("full screen"), std::string::npos) << run.output;
 }
+
+// One asset file of the generated tree taken away or cut short: the loader that reads it shows
+// its box naming the file, the program says which file it was and ends with code 1. Files are
+// named as the desert scene and the music spell them.
+struct LoadFailureCase {
+    std::string name;
+    std::string file;  // as the program spells it; empty: the tree intact
+    std::size_t keep;  // bytes kept of the file; 0: the file removed
+    bool music;        // the run loads the music (the loads before it are the same without)
+    std::string box;   // the box's line, "caption: text" (the start of it)
+    std::string kind;  // "missing" or "unreadable"
+};
+
+std::vector<LoadFailureCase> loadFailureCases() {
+    using namespace desert_assets;
+    const std::string missingFile = "  = Morvalent. KVT 2007 = - File is missing !: ";
+    const std::string noTrack = std::string("No sound file: ") + kMusicTrackPath + "\n";
+    return {
+        {"Intact", "", 0, true, "", ""},
+        {"TextureMissing", kSunGlow, 0, false, "Jpg: " + std::string(kSunGlow) + "\n", "missing"},
+        {"TextureCutInItsHeaders", kSand, 100, false, "Jpg !: " + std::string(kSand) + "\n",
+         "unreadable"},
+        {"AlphaImageMissing", kPolaroidAlpha, 0, false,
+         "Jpg !: " + std::string(kPolaroidAlpha) + "\n", "missing"},
+        {"MeshMissing", kTerrain, 0, false, missingFile + kTerrain + "\n", "missing"},
+        {"MeshCutShort", kTerrain, 4096, false, "3ds !: " + std::string(kTerrain) + ": chunk ",
+         "unreadable"},
+        {"EffectProgramMissing", kDuneFragment, 0, false, missingFile + kDuneFragment + "\n",
+         "missing"},
+        {"MusicTrackMissing", kMusicTrackPath, 0, true,
+         "KVT Tessaline  : Problem initializing sound. \n" + noTrack, "missing"},
+        {"MusicTrackCutShort", kMusicTrackPath, 1000, true, noTrack, "unreadable"},
+    };
+}
+
+void PrintTo(const LoadFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramLoadFailure : public ::testing::TestWithParam<LoadFailureCase> {};
+
+// A tree of links to the generated files in a fresh folder of its own, so that a case can take
+// one file away without touching the generated tree or another case's tree.
+void linkGeneratedTree(const fs::path& into) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SHELL_TEST_TREE)) {
+        const fs::path target = into / fs::relative(entry.path(), SHELL_TEST_TREE);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::create_symlink(entry.path(), target);
+        }
+    }
+}
+
+TEST_P(ProgramLoadFailure, EndsWithCodeOneNamingTheFile) {
+    const LoadFailureCase& c = GetParam();
+    TempAssetRoot tree;
+    linkGeneratedTree(tree.path());
+    const fs::path file = fs::path(c.file).lexically_normal();  // its place in the tree
+    if (!c.file.empty()) {
+        const fs::path original = fs::path(SHELL_TEST_TREE) / file;
+        ASSERT_TRUE(fs::is_regular_file(original)) << original;
+        fs::remove(tree.path() / file);
+        if (c.keep > 0) {
+            ASSERT_GT(fs::file_size(original), c.keep);
+            std::vector<uint8_t> bytes(c.keep);
+            std::ifstream(original, std::ios::binary)
+                .read(reinterpret_cast<char*>(bytes.data()), std::streamsize(c.keep));
+            tree.write(file.string(), bytes);
+        }
+    }
+    const ProgramResult run = runMorvalent(
+        "",
+        std::string("--no-dialog --windowed --size 160x90 --noninteractive --run-seconds 0.3") +
+            (c.music ? "" : " --no-music"),
+        tree.path());
+    if (c.file.empty()) {
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_EQ(run.output.find("asset file"), std::string::npos) << run.output;
+        return;
+    }
+    EXPECT_EQ(run.code, 1) << run.output;
+    const std::size_t box = run.output.find(c.box);
+    EXPECT_NE(box, std::string::npos) << c.box << run.output;
+    const std::string named = "morvalent: asset file " + c.kind + ": " +
+                              (tree.path() / file).lexically_normal().string() + "\n";
+    EXPECT_NE(run.output.find(named, box), std::string::npos) << named << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFileAtATime, ProgramLoadFailure,
+                         ::testing::ValuesIn(loadFailureCases()),
+                         [](const ::testing::TestParamInfo<LoadFailureCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(ProgramRun, BadCommandLineIsOneLineAndCodeTwo) {
     const ProgramResult run = runMorvalent("", "--no-dialog --size 640");

@@ -34,6 +34,7 @@ bool encodeRows(const uint8_t* pixels, int width, int height, int channels, std:
     cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : (channels == 4 ? JCS_CMYK : JCS_RGB);
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, settings.quality, TRUE);
+    if (channels == 3 && settings.rgbCoded) jpeg_set_colorspace(&cinfo, JCS_RGB);
     if (channels == 3) {
         cinfo.comp_info[0].h_samp_factor = settings.h;
         cinfo.comp_info[0].v_samp_factor = settings.v;

@@ -17,6 +17,9 @@ struct ReferenceEncodeSettings {
     int quality = 90;          // 1..100
     bool arithmetic = false;
     bool componentScans = false;  // sequential, one scan per component
+    // Three channels coded as R, G, B without colour transform: libjpeg then writes an Adobe
+    // marker with transform 0 and no JFIF marker, and numbers the components 'R', 'G', 'B'.
+    bool rgbCoded = false;
 };
 
 // Encodes width x height pixels of `channels` bytes (1 grey, 3 RGB, 4 CMYK), rows `stride` bytes

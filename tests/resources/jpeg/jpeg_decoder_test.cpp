@@ -64,7 +64,8 @@ EncodeOptions optionsFor(const OracleCase& c) {
 
 }  // namespace
 
-// With the accurate IDCT: at most 1 off in grey and 3 in colour, nearly all samples equal.
+// With the accurate IDCT every sample equals libjpeg's (accurate integer IDCT, plain
+// upsampling): the same transform with the same rounding, the same colour conversion.
 TEST(JpegDecoderOracle, AccurateIdctMatchesLibjpegInEveryForm) {
     for (const OracleCase& c : kOracleCases) {
         for (const Size& size : kSizes) {
@@ -83,8 +84,35 @@ TEST(JpegDecoderOracle, AccurateIdctMatchesLibjpegInEveryForm) {
 
             Difference d = compareImages(ours.image, referenceDecode(jpeg, ReferenceDct::Accurate));
             ASSERT_TRUE(d.sameShape);
-            EXPECT_LE(d.maxDiff, c.channels == 1 ? 1 : 3);
-            EXPECT_GE(d.equalFraction, 0.9);
+            EXPECT_EQ(d.maxDiff, 0);
+        }
+    }
+}
+
+// Noise at high quality gives blocks full of large coefficients whose samples overshoot 0..255
+// before clamping: still sample for sample what libjpeg gives.
+TEST(JpegDecoderOracle, AccurateIdctMatchesLibjpegOnNoise) {
+    uint32_t state = 7;
+    for (int channels : {1, 3}) {
+        TestImage noise{64, 48, channels, {}};
+        for (int i = 0; i < 64 * 48 * channels; ++i) {
+            state = state * 1664525u + 1013904223u;
+            noise.pixels.push_back(static_cast<uint8_t>(state >> 24));
+        }
+        for (int quality : {100, 95, 50}) {
+            for (int h : {1, 2}) {
+                SCOPED_TRACE(std::to_string(channels) + " channels, quality " +
+                             std::to_string(quality) + ", h" + std::to_string(h) + "v" +
+                             std::to_string(h));
+                EncodeOptions options;
+                options.quality = quality;
+                options.h = options.v = h;
+                std::vector<uint8_t> jpeg = encodeJpeg(noise, options);
+                Difference d = compareImages(decodeWithOurs(jpeg, false).image,
+                                             referenceDecode(jpeg, ReferenceDct::Accurate));
+                ASSERT_TRUE(d.sameShape);
+                EXPECT_EQ(d.maxDiff, 0);
+            }
         }
     }
 }
@@ -122,22 +150,158 @@ TEST(JpegDecoderOracle, FixturesFromTheCommandLineTools) {
                            "h2v2_restart.jpg",
                            "h2v2_progressive.jpg",
                            "h1v1_progressive_restart.jpg",
-                           "h2v1_component_scans.jpg"};
+                           "h2v1_component_scans.jpg",
+                           "rgb.jpg",
+                           "large/detail_h1v1.jpg",
+                           "large/detail_h2v2.jpg",
+                           "large/detail_h2v2_progressive_restart.jpg"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> jpeg = readFixture(name);
         for (bool fast : {false, true}) {
             DecodeResult ours = decodeWithOurs(jpeg, fast);
+            const TestImage reference =
+                referenceDecode(jpeg, fast ? ReferenceDct::Fast : ReferenceDct::Accurate);
             ASSERT_EQ(ours.startResult, 0);
             EXPECT_EQ(ours.lastResult, 1);
-            EXPECT_EQ(ours.lines, 29);
-            Difference d = compareImages(
-                ours.image,
-                referenceDecode(jpeg, fast ? ReferenceDct::Fast : ReferenceDct::Accurate));
+            EXPECT_EQ(ours.lines, reference.height);
+            Difference d = compareImages(ours.image, reference);
             ASSERT_TRUE(d.sameShape);
-            EXPECT_LE(d.maxDiff, fast ? kFastTolerance : (ours.image.channels == 1 ? 1 : 3));
+            if (fast) {
+                EXPECT_LE(d.maxDiff, kFastTolerance);
+            } else {
+                EXPECT_EQ(d.maxDiff, 0);
+            }
         }
     }
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kJfifPayload = {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+
+Bytes adobePayload(uint8_t transform) {
+    return {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, transform};
+}
+
+// Renumbers the three components in the frame header and the (only) scan header.
+void renumberComponents(JpegSegments* s, uint8_t first, uint8_t second, uint8_t third) {
+    const uint8_t ids[3] = {first, second, third};
+    JpegSegments::Segment* frame = s->find(0xC0);
+    JpegSegments::Segment* scan = s->find(0xDA);
+    for (int i = 0; i < 3; ++i) {
+        frame->payload[6 + 3 * i] = ids[i];
+        scan->payload[1 + 2 * i] = ids[i];
+    }
+}
+
+void removeSegments(JpegSegments* s, uint8_t marker) {
+    std::erase_if(s->segments,
+                  [&](const JpegSegments::Segment& seg) { return seg.marker == marker; });
+}
+
+struct ColourCodingCase {
+    const char* name;
+    bool rgbSource;  // libjpeg wrote R, G, B (else its usual JFIF YCbCr)
+    void (*edit)(JpegSegments*);
+};
+
+const ColourCodingCase kColourCodingCases[] = {
+    {"rgb as libjpeg writes it", true, [](JpegSegments*) {}},
+    {"rgb without its Adobe marker", true, [](JpegSegments* s) { removeSegments(s, 0xEE); }},
+    {"rgb numbered 1 2 3", true, [](JpegSegments* s) { renumberComponents(s, 1, 2, 3); }},
+    {"rgb numbered 1 2 3 without its Adobe marker", true,
+     [](JpegSegments* s) {
+         removeSegments(s, 0xEE);
+         renumberComponents(s, 1, 2, 3);
+     }},
+    {"rgb numbered 1 2 3 with a short Adobe marker", true,
+     [](JpegSegments* s) {
+         s->find(0xEE)->payload.resize(11);
+         renumberComponents(s, 1, 2, 3);
+     }},
+    {"rgb with a JFIF marker", true,
+     [](JpegSegments* s) {
+         s->segments.insert(s->segments.begin(), {0xE0, kJfifPayload});
+     }},
+    {"rgb with Adobe transform 1", true, [](JpegSegments* s) { s->find(0xEE)->payload[11] = 1; }},
+    {"ycc as libjpeg writes it", false, [](JpegSegments*) {}},
+    {"ycc with Adobe transform 0 beside its JFIF marker", false,
+     [](JpegSegments* s) {
+         s->segments.insert(s->segments.begin() + 1, {0xEE, adobePayload(0)});
+     }},
+    {"ycc without JFIF numbered R G B", false,
+     [](JpegSegments* s) {
+         removeSegments(s, 0xE0);
+         renumberComponents(s, 'R', 'G', 'B');
+     }},
+    {"ycc without JFIF, Adobe transform 0 after the frame header", false,
+     [](JpegSegments* s) {
+         removeSegments(s, 0xE0);
+         auto scan =
+             std::find_if(s->segments.begin(), s->segments.end(),
+                          [](const JpegSegments::Segment& seg) { return seg.marker == 0xDA; });
+         s->segments.insert(scan, {0xEE, adobePayload(0)});
+     }},
+};
+
+}  // namespace
+
+// A three-component image is RGB or YCbCr as its markers and component numbers say, decided as
+// libjpeg decides; either way every sample equals libjpeg's decode of the same file.
+TEST(JpegDecoderOracle, ColourCodingIsReadAsLibjpegReadsIt) {
+    const TestImage source = makeTestImage(45, 37, 3);
+    for (const ColourCodingCase& c : kColourCodingCases) {
+        for (int h : {1, 2}) {
+            for (int v : {1, 2}) {
+                SCOPED_TRACE(std::string(c.name) + " h" + std::to_string(h) + "v" +
+                             std::to_string(v));
+                EncodeOptions options;
+                options.h = h;
+                options.v = v;
+                options.rgbCoded = c.rgbSource;
+                JpegSegments segments = JpegSegments::parse(encodeJpeg(source, options));
+                c.edit(&segments);
+                const Bytes jpeg = segments.join();
+                const ReferenceImage reference = decodeReferenceJpeg(jpeg, {});
+                ASSERT_TRUE(reference.error.empty()) << reference.error;
+
+                for (bool fast : {false, true}) {
+                    JpegMemoryStream stream(jpeg.data(), jpeg.size());
+                    JpegDecoder decoder(&stream, fast);
+                    ASSERT_EQ(decoder.startImage(), 0);
+                    EXPECT_EQ(decoder.isRgbCoded(), !reference.header.ycbcr);
+                    DecodeResult ours = decodeWithOurs(jpeg, fast);
+                    EXPECT_EQ(ours.lastResult, 1);
+                    Difference d = compareImages(
+                        ours.image,
+                        referenceDecode(jpeg, fast ? ReferenceDct::Fast : ReferenceDct::Accurate));
+                    ASSERT_TRUE(d.sameShape);
+                    if (fast) {
+                        EXPECT_LE(d.maxDiff, kFastTolerance);
+                    } else {
+                        EXPECT_EQ(d.maxDiff, 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// libjpeg's progressive RGB files too: the colour coding is settled before the first scan.
+TEST(JpegDecoderOracle, ProgressiveRgbCodedImage) {
+    EncodeOptions options;
+    options.rgbCoded = true;
+    options.progressive = true;
+    options.restartInterval = 2;
+    const Bytes jpeg = encodeJpeg(makeTestImage(61, 23, 3), options);
+    DecodeResult ours = decodeWithOurs(jpeg, false);
+    EXPECT_EQ(ours.lastResult, 1);
+    Difference d = compareImages(ours.image, referenceDecode(jpeg, ReferenceDct::Accurate));
+    ASSERT_TRUE(d.sameShape);
+    EXPECT_EQ(d.maxDiff, 0);
 }
 
 TEST(JpegDecoder, OneByOneColourImageIsOneFourByteLine) {
@@ -152,7 +316,7 @@ TEST(JpegDecoder, OneByOneColourImageIsOneFourByteLine) {
     EXPECT_EQ(length, 4u);
     EXPECT_EQ(line[3], 0);
     TestImage reference = referenceDecode(jpeg, ReferenceDct::Accurate);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(line[c], reference.pixels[c], 3);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(line[c], reference.pixels[c]);
     EXPECT_EQ(decoder.decodeScanline(&line, &length), 1);
 }
 

@@ -84,9 +84,10 @@ const char* const kFixtures[] = {"grey.jpg",
                                  "h2v2.jpg",
                                  "h2v2_progressive.jpg",
                                  "h2v2_restart.jpg",
-                                 "detail_h1v1.jpg",
-                                 "detail_h2v2.jpg",
-                                 "detail_h2v2_progressive_restart.jpg"};
+                                 "rgb.jpg",
+                                 "large/detail_h1v1.jpg",
+                                 "large/detail_h2v2.jpg",
+                                 "large/detail_h2v2_progressive_restart.jpg"};
 
 std::string digestPath() {
     return std::string(MORVALENT_TEST_FIXTURES) + "/jpeg/output_digests.txt";

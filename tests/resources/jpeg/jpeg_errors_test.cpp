@@ -163,12 +163,15 @@ std::vector<ErrorCase> errorCases() {
     add(
         "frame length", [=] { return patchSegment(base, 0xC0, [](Bytes& p) { p.push_back(0); }); },
         -209);
-    add(
-        "APP length below 2",
-        [=] {
-            return withSegmentBefore(base, 0xC0, raw({0xFF, 0xE1, 0x00, 0x01}));
-        },
-        -210);
+    // APP0 and APP14 are read for their colour coding, the other APPn skipped.
+    for (uint8_t app : {0xE0, 0xE1, 0xEE}) {
+        add(
+            "APP marker " + std::to_string(app) + " length below 2",
+            [=] {
+                return withSegmentBefore(base, 0xC0, raw({0xFF, app, 0x00, 0x01}));
+            },
+            -210);
+    }
     add(
         "DRI length 5",
         [=] {

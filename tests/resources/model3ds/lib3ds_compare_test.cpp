@@ -118,6 +118,14 @@ TEST(Model3dsAgainstLib3ds, SampleModel) {
     compareModels(fixtures3ds::sampleModel());
 }
 
+// Flag chunks between an object's name and its mesh: both readers keep every mesh.
+TEST(Model3dsAgainstLib3ds, ObjectsWithFlagsBeforeTheirMesh) {
+    ModelSource3ds source = fixtures3ds::sampleModel();
+    source.meshes[0].hidden = true;
+    source.meshes[1].castsShadow = false;
+    compareModels(source);
+}
+
 TEST(Model3dsAgainstLib3ds, LargerGeneratedMeshes) {
     ModelSource3ds source;
     Material3ds rock;

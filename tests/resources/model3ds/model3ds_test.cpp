@@ -50,10 +50,8 @@ std::vector<uint8_t> fileWith(const std::function<void(ChunkWriter3ds&)>& body,
     return w.take();
 }
 
-// A one-triangle mesh object named `name`.
-void triangleObject(ChunkWriter3ds& w, const std::string& name) {
-    w.begin(0x4000);
-    w.string(name);
+// The mesh chunk of a one-triangle object.
+void triangleMesh(ChunkWriter3ds& w) {
     w.begin(0x4100);
     w.begin(0x4110);
     w.u16(3);
@@ -64,6 +62,13 @@ void triangleObject(ChunkWriter3ds& w, const std::string& name) {
     for (uint16_t i : {0, 1, 2, 7}) w.u16(i);
     w.end();
     w.end();
+}
+
+// A one-triangle mesh object named `name`.
+void triangleObject(ChunkWriter3ds& w, const std::string& name) {
+    w.begin(0x4000);
+    w.string(name);
+    triangleMesh(w);
     w.end();
 }
 
@@ -448,6 +453,124 @@ TEST(Model3ds, EdgeValuesOfChunks) {
     ASSERT_EQ(model.lights.size(), 1u);
     EXPECT_FLOAT_EQ(model.lights[0].outerRange, 100.0f);
     EXPECT_FLOAT_EQ(model.lights[0].range, 1000.0f);
+}
+
+// Every sub-chunk of a named object is read, whatever stands before the mesh.
+TEST(Model3ds, NamedObjectSubChunksAreReadInAnyOrder) {
+    auto flag = [](ChunkWriter3ds& w, uint16_t id) {
+        w.begin(id);
+        w.end();
+    };
+    auto light = [](ChunkWriter3ds& w) {
+        w.begin(0x4600);
+        w.vec3(Vec3f{4, 5, 6});
+        w.end();
+    };
+    auto camera = [](ChunkWriter3ds& w) {
+        w.begin(0x4700);
+        for (int i = 0; i < 7; ++i) w.f32(0.0f);
+        w.f32(48.0f);
+        w.end();
+    };
+    struct Case {
+        const char* label;
+        std::function<void(ChunkWriter3ds&)> subChunks;
+        std::size_t lights, cameras;
+    };
+    const Case cases[] = {
+        {"hidden flag first",
+         [&](ChunkWriter3ds& w) {
+             flag(w, 0x4010);
+             triangleMesh(w);
+         },
+         0, 0},
+        {"shadow and lofter flags first",
+         [&](ChunkWriter3ds& w) {
+             flag(w, 0x4012);
+             flag(w, 0x4011);
+             triangleMesh(w);
+         },
+         0, 0},
+        {"unknown chunk with data first",
+         [&](ChunkWriter3ds& w) {
+             w.begin(0x4015);
+             w.u32(0xDEADBEEF);
+             w.end();
+             triangleMesh(w);
+         },
+         0, 0},
+        {"flag after the mesh",
+         [&](ChunkWriter3ds& w) {
+             triangleMesh(w);
+             flag(w, 0x4010);
+         },
+         0, 0},
+        {"light first",
+         [&](ChunkWriter3ds& w) {
+             light(w);
+             triangleMesh(w);
+         },
+         1, 0},
+        {"camera first",
+         [&](ChunkWriter3ds& w) {
+             camera(w);
+             triangleMesh(w);
+         },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto bytes = fileWith([&](ChunkWriter3ds& w) {
+            w.begin(0x4000);
+            w.string("Obj");
+            c.subChunks(w);
+            w.end();
+            triangleObject(w, "Next");
+        });
+        Model3ds model;
+        ASSERT_TRUE(parseBytes(&model, bytes)) << model.lastError();
+        ASSERT_EQ(model.objects.size(), 2u);
+        EXPECT_EQ(*model.objects[0].name(), "Obj");
+        EXPECT_EQ(model.objects[0].faceCount(), 1);
+        EXPECT_EQ(model.objects[0].vertexCount(), 3);
+        EXPECT_EQ(*model.objects[1].name(), "Next");
+        ASSERT_EQ(model.lights.size(), c.lights);
+        ASSERT_EQ(model.cameras.size(), c.cameras);
+        if (c.lights != 0) {
+            EXPECT_EQ(*model.lights[0].name(), "Obj");
+            expectVec3(model.lights[0].position, 4, 5, 6);
+        }
+        if (c.cameras != 0) {
+            EXPECT_EQ(*model.cameras[0].name(), "Obj");
+            EXPECT_NEAR(model.cameras[0].fieldOfView, 50.0f, 1e-4f);
+        }
+    }
+}
+
+// The shared writer's object flags stand before each mesh; the model reads as without them.
+TEST(Model3ds, FlaggedObjectsReadAsUnflaggedOnes) {
+    ModelSource3ds source = sampleModel();
+    Model3ds plain;
+    ASSERT_TRUE(parseBytes(&plain, writeModel3ds(source))) << plain.lastError();
+    source.meshes[0].hidden = true;
+    source.meshes[1].castsShadow = false;
+    source.meshes[1].hidden = true;
+    Model3ds flagged;
+    ASSERT_TRUE(parseBytes(&flagged, writeModel3ds(source))) << flagged.lastError();
+    ASSERT_EQ(flagged.objects.size(), plain.objects.size());
+    for (std::size_t i = 0; i < plain.objects.size(); ++i) {
+        const MeshObject3ds& a = plain.objects[i];
+        const MeshObject3ds& b = flagged.objects[i];
+        EXPECT_EQ(*b.name(), *a.name());
+        ASSERT_EQ(b.vertices.size(), a.vertices.size());
+        EXPECT_EQ(
+            std::memcmp(b.vertices.data(), a.vertices.data(), a.vertices.size() * sizeof(Vec3f)),
+            0);
+        EXPECT_EQ(b.faceCount(), a.faceCount());
+        EXPECT_EQ(b.materialIndices, a.materialIndices);
+    }
+    ASSERT_EQ(flagged.nodeTracks.size(), plain.nodeTracks.size());
+    EXPECT_EQ(flagged.nodeTracks[0].positionPerFrame, plain.nodeTracks[0].positionPerFrame);
 }
 
 TEST(Model3ds, FaceMaterialNamesLongerThanNineteenCharactersAreFound) {
