@@ -25,9 +25,10 @@ constexpr double kWaveRate = 4.084070449666731;  // the member paths' wave, radi
 constexpr int kGlowBlob = 10, kFacade = 11, kCity = 12, kShopFront = 13, kWires = 14, kBicycle = 15,
               kCar = 21, kLogoBack = 22;
 
-// The share of the glow sprite's texture, from its centre, that is not black: drawn with a
-// quad of that share of the sprite's size, it looks the same at a fraction of the pixels.
-constexpr double kGlowCore = 0.68;
+// The share of the glow sprite's texture, from its centre, that shows: beyond it the glow is
+// below 2/255 where the dust draws it. A quad of that share of the sprite's size with the
+// texture cropped to it looks the same at a fraction of the pixels.
+constexpr double kGlowCore = 0.62;
 
 void additive() {
     glEnable(GL_BLEND);
@@ -50,8 +51,8 @@ void drawBackdrop(const MaskHandFrame& f) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     // The warm glow rises from the bottom as the dusk colour of the clear fades, and eases out
-    // toward the night.
-    const double v = ease(c01((68.0 - t) * 0.1), 2.0) * c01((t - 19.0) * 0.36);
+    // as the camera leaves for the paths.
+    const double v = (1.0 - ease(c01((t - 33.5) * 0.4), 2.0)) * c01((t - 19.0) * 0.36);
     glBegin(GL_QUADS);
     glColor3d(0.25 * v, 0.14 * v, 0.08 * v);
     glVertex3d(-14.0, -5.0, 0.0);
@@ -116,6 +117,7 @@ void drawDust(const MaskHandFrame& f) {
         const double pulse = std::pow(1.01 * std::sin(0.75 * t + 0.033 * i), 10.0);
         const double grey =
             (1.0 + 0.2 * pulse) * (c01((t - 21.0 - i * 0.001142857142857143) * 0.2) - fadeOut);
+        if (!(grey > 0.0)) continue;  // adds nothing
         if (i < 200) {
             const double warm = grey * (2.1 + 0.055 * i);
             batch.colour(float(0.11 * warm), float(0.06 * warm), float(0.03 * warm));

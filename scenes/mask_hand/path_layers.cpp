@@ -230,10 +230,13 @@ void drawPathRibbons(const MaskHandFrame& f) {
     const TaggedVec4 eye = f.ctx->camera.eye;
     VertexBatch& batch = f.scene->batch;
     VertexBatch& paper = f.scene->secondBatch;
-    batch.clear();
     paper.clear();
+    // Each ribbon is drawn a step nearer in depth than the one before: until they fan out at
+    // 35 s they lie in one plane, where the later one is to cover the earlier.
+    glEnable(GL_POLYGON_OFFSET_FILL);
     for (int k = 0; k < kMemberPathCount; ++k) {
         if (!ribbonDrawn(k, t)) continue;
+        batch.clear();
         SplinePath& path = f.scene->memberPaths[k];
         const int n = path.usablePointCount();
         const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, k, n);
@@ -275,8 +278,11 @@ void drawPathRibbons(const MaskHandFrame& f) {
             batch.vertex(p + a);
             batch.vertex(p - a);
         }
+        glPolygonOffset(0.0f, -4.0f * float(k));
+        batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
     }
-    batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
+    glPolygonOffset(0.0f, 0.0f);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glColor3f(1.0f, 1.0f, 1.0f);
     if (paper.vertexCount() > 0) {
         glEnable(GL_TEXTURE_2D);
