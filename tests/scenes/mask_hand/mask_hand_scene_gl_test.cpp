@@ -7,11 +7,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "resources/obj_reader.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "tests/support/scene_gl_harness.h"
@@ -142,6 +144,22 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
 TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
     ASSERT_NE(scene_->handList, 0u);
     EXPECT_TRUE(glIsList(scene_->handList));
+    // The hand: one face group, 2 to 4 units from the forearm to the finger tips.
+    ObjMesh hand;
+    std::string error;
+    ASSERT_TRUE(hand.load(mask_hand_assets::kHand, &error)) << error;
+    ASSERT_FALSE(hand.groups.empty());
+    float low = 1e9f, high = -1e9f;
+    for (const ObjFace& face : hand.groups.front())
+        for (const TaggedVec4& corner : face.corners) {
+            low = std::min(low, corner.y);
+            high = std::max(high, corner.y);
+        }
+    EXPECT_GE(high - low, 2.0f);
+    EXPECT_LE(high - low, 4.0f);
+    // The knife: three objects, each with its own material entry.
+    EXPECT_GE(ctx_->meshObjectCount(2000), 3);
+    EXPECT_GE(ctx_->meshRemap(2000).size(), 3u);
     // The glass samples the last frame's picture: a frame at 60 s (no glass, no knife) first
     // makes that picture the same for every pass at 65 s, which then differ only by the hand.
     const GLuint list = scene_->handList;
