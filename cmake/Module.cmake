@@ -40,11 +40,15 @@ function(morvalent_module target)
   endif()
 endfunction()
 
-# morvalent_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...])
+# morvalent_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...]
+#                [FULL_SCREEN <gtest filter>])
 # One GoogleTest executable registered with CTest. Label "gl" marks tests that need a display
-# (the test script runs CTest under Xvfb); "e2e" marks whole-program runs.
+# (the test script runs CTest under Xvfb); "e2e" marks whole-program runs. FULL_SCREEN names the
+# cases (a GoogleTest filter, patterns joined by ':') that switch a window to full screen or
+# change the display mode: CTest runs each of them with no other test beside it (RUN_SERIAL),
+# so no parallel test's window can take the focus from it and hang it until its timeout.
 function(morvalent_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FULL_SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -52,7 +56,14 @@ function(morvalent_test name)
     MORVALENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MORVALENT_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   morvalent_options(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(ARG_FULL_SCREEN)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_FULL_SCREEN}"
+      PROPERTIES LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_FULL_SCREEN}"
+      PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()
 
 # morvalent_scene(<name> [DEPS <targets>...])

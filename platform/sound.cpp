@@ -68,9 +68,10 @@ constexpr int kBigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
 constexpr int kFixedShift = 32;  // the position is a 32.32 fixed-point count of track frames
 
 // Everything here except `device` and `open` is shared with the audio callback: touched only
-// with the device locked (the callback runs with the lock held).
+// with the device locked (the callback runs with the lock held). An output opened without a
+// device (pulled by its caller) has no other thread and no lock.
 struct SoundState {
-    SDL_AudioDeviceID device = 0;
+    SDL_AudioDeviceID device = 0;  // 0 for an output its caller pulls
     bool open = false;
     int mixRate = 0;  // output frames per second, as SDL delivers them to the callback
     int maxChannels = 0;
@@ -95,10 +96,10 @@ struct CloseAtExit {
 class DeviceLock {
   public:
     DeviceLock() {
-        if (state.open) SDL_LockAudioDevice(state.device);
+        if (state.device != 0) SDL_LockAudioDevice(state.device);
     }
     ~DeviceLock() {
-        if (state.open) SDL_UnlockAudioDevice(state.device);
+        if (state.device != 0) SDL_UnlockAudioDevice(state.device);
     }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -243,6 +244,22 @@ bool soundInit(int mixRate, int maxChannels) {
     return true;
 }
 
+bool soundInitPulled(int mixRate, int maxChannels) {
+    if (state.open || mixRate <= 0 || maxChannels <= 0) return false;
+    state = SoundState{};
+    state.mixRate = mixRate;
+    state.maxChannels = maxChannels;
+    state.open = true;
+    return true;
+}
+
+void soundPull(int16_t* out, int frames) {
+    constexpr int kMaxFrames = INT32_MAX / static_cast<int>(2 * sizeof(int16_t));
+    if (!state.open || state.device != 0 || frames <= 0 || frames > kMaxFrames) return;
+    mixCallback(nullptr, reinterpret_cast<Uint8*>(out),
+                frames * static_cast<int>(2 * sizeof(int16_t)));
+}
+
 bool soundIsOpen() {
     return state.open;
 }
@@ -333,7 +350,9 @@ void soundSeek(uint32_t frame) {
 
 void soundClose() {
     if (!state.open) return;
-    SDL_CloseAudioDevice(state.device);  // waits for the callback to finish
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (state.device != 0) {
+        SDL_CloseAudioDevice(state.device);  // waits for the callback to finish
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     state = SoundState{};
 }

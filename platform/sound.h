@@ -29,6 +29,13 @@ bool decodeOggVorbis(const uint8_t* data, std::size_t size, DecodedTrack* out, s
 // Opens the audio output at mixRate Hz with room for maxChannels voices (only channel 0 plays).
 // False when the audio system cannot start. Calling it again while open changes nothing.
 bool soundInit(int mixRate, int maxChannels);
+// Opens the output without an audio device, for a caller that drives the mix itself: nothing is
+// mixed until it calls soundPull. False when the output is already open.
+bool soundInitPulled(int mixRate, int maxChannels);
+// Mixes the next `frames` output frames into `out` (interleaved 16-bit stereo at the mix rate),
+// exactly as the audio device does for each buffer it plays. Only for an output opened with
+// soundInitPulled; otherwise `out` is left alone.
+void soundPull(int16_t* out, int frames);
 bool soundIsOpen();
 
 // Reads an asset (path as the program spells it) and decodes it as the track, replacing any

@@ -37,8 +37,48 @@ run_ctest() {  # run_ctest <dir> <ctest args...>
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"
 }
 
-# Tests that need the X display run after the others, with one retry: a busy X server now and
-# then refuses a new GL context. A test that fails twice fails the run.
+# The one failure a display test may retry: the X server refused it a new connection. A busy
+# server now and then drops a connection while many tests open windows and GL contexts at once;
+# SDL then reports "x11 not available" and the window and its GL context are never made. The
+# tests that reach the display another way (GTK) report the same refusal in the same words.
+refusal='x11 not available'
+
+# True when the output of the named test in a CTest log (the lines after its "n/m Testing:
+# <name>" header) carries the refusal.
+carries_refusal() {  # carries_refusal <LastTest.log> <test name>
+  awk -v name="$2" -v text="$refusal" '
+    /^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); inside = ($0 == name); next }
+    inside && index($0, text) { found = 1 }
+    END { exit found ? 0 : 1 }
+  ' "$1"
+}
+
+# Tests that need the X display run after the others. A failed one whose output carries the
+# refusal runs once more; any other failure (or a failure of the second run) fails at once.
+run_display_tests() {  # run_display_tests <dir>
+  local dir=$1
+  local failed="$dir/Testing/Temporary/LastTestsFailed.log"
+  local log="$dir/Testing/Temporary/LastTest.log"
+  rm -f "$failed"
+  run_ctest "$dir" -L 'gl|e2e' && return 0
+  [ -s "$failed" ] || return 1
+  local line name refused=() others=()
+  while IFS= read -r line; do
+    name=${line#*:}
+    if carries_refusal "$log" "$name"; then
+      refused+=("$name")
+    else
+      others+=("$name")
+    fi
+  done <"$failed"
+  if [ ${#others[@]} -gt 0 ]; then
+    echo "== failed (not retried): ${others[*]}"
+    return 1
+  fi
+  echo "== the X server refused a connection to: ${refused[*]}; running them once more"
+  run_ctest "$dir" --rerun-failed
+}
+
 run_all() {  # run_all <dir> <ctest args...>
   local dir=$1; shift
   if [ $# -gt 0 ]; then
@@ -47,7 +87,7 @@ run_all() {  # run_all <dir> <ctest args...>
   fi
   local rc=0
   run_ctest "$dir" -LE 'gl|e2e' || rc=1
-  run_ctest "$dir" -L 'gl|e2e' --repeat until-pass:2 || rc=1
+  run_display_tests "$dir" || rc=1
   return $rc
 }
 

@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/asset_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class AssetFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("morvalent-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "meshes");
         fs::create_directories(root / "textures");
         std::ofstream(root / "meshes" / "desert5.3ds") << "mesh";
@@ -22,11 +19,9 @@ protected:
         std::ofstream(root / "secret.txt") << "x";
         setAssetRoot(root / "");
     }
-    void TearDown() override {
-        setAssetRoot(".");
-        fs::remove_all(root);
-    }
-    fs::path root;
+    void TearDown() override { setAssetRoot("."); }
+    TempFolder folder{"asset-files"};
+    const fs::path root = folder.path();
 };
 
 TEST_F(AssetFilesTest, ResolvesProgramSpellings) {
@@ -36,16 +31,16 @@ TEST_F(AssetFilesTest, ResolvesProgramSpellings) {
     };
     const Case cases[] = {
         {"meshes/desert5.3ds", "meshes/desert5.3ds"},
-        {"Meshes/desert5.3ds", "meshes/desert5.3ds"},    // folder case differs
-        {"meshes//desert5.3ds", "meshes/desert5.3ds"},   // doubled slash
-        {"textures//sky.jpg", "textures/Sky.JPG"},       // file case differs
-        {"textures\\Sky.JPG", "textures/Sky.JPG"},       // backslash separator
+        {"Meshes/desert5.3ds", "meshes/desert5.3ds"},   // folder case differs
+        {"meshes//desert5.3ds", "meshes/desert5.3ds"},  // doubled slash
+        {"textures//sky.jpg", "textures/Sky.JPG"},      // file case differs
+        {"textures\\Sky.JPG", "textures/Sky.JPG"},      // backslash separator
         {"meshes/missing.3ds", nullptr},
         {"/etc/passwd", nullptr},
         {"c://logs//x.log", nullptr},
         {"meshes/../secret.txt", nullptr},
         {"./secret.txt", nullptr},
-        {"meshes", nullptr},                              // a folder, not a file
+        {"meshes", nullptr},  // a folder, not a file
         {"", nullptr},
     };
     for (const Case& c : cases) {

@@ -38,6 +38,15 @@ gboolean answerDialog(gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
+// The dialog's answer. A display the toolkit cannot open means the X server refused it a
+// connection; the test then fails in the words SDL uses for the same refusal, which the test
+// script recognises.
+DialogResult runDialog(const StartupDialogView& view, StartupDialogChoice* choice) {
+    const DialogResult result = runStartupDialog(view, choice);
+    EXPECT_NE(result, DialogResult::Unavailable) << "GTK: x11 not available";
+    return result;
+}
+
 StartupDialogView sampleView() {
     StartupDialogView view;
     view.title = "dialog test";
@@ -54,7 +63,7 @@ TEST(StartupDialogView, OkReturnsWhatIsShown) {
     AutoAnswer answer{GTK_RESPONSE_OK, true};
     g_timeout_add(50, answerDialog, &answer);
     StartupDialogChoice choice;
-    ASSERT_EQ(runStartupDialog(sampleView(), &choice), DialogResult::Ok);
+    ASSERT_EQ(runDialog(sampleView(), &choice), DialogResult::Ok);
     EXPECT_EQ(choice.selected, 1);
     EXPECT_FALSE(choice.music);  // the viewer unchecked it
     EXPECT_TRUE(choice.windowed);
@@ -66,13 +75,13 @@ TEST(StartupDialogView, CancelLeavesTheChoiceAlone) {
     g_timeout_add(50, answerDialog, &answer);
     StartupDialogChoice choice;
     choice.selected = 7;
-    EXPECT_EQ(runStartupDialog(sampleView(), &choice), DialogResult::Cancel);
+    EXPECT_EQ(runDialog(sampleView(), &choice), DialogResult::Cancel);
     EXPECT_EQ(choice.selected, 7);
 
     // Closing the window counts as Cancel too.
     AutoAnswer closed{GTK_RESPONSE_DELETE_EVENT, false};
     g_timeout_add(50, answerDialog, &closed);
-    EXPECT_EQ(runStartupDialog(sampleView(), &choice), DialogResult::Cancel);
+    EXPECT_EQ(runDialog(sampleView(), &choice), DialogResult::Cancel);
 }
 
 TEST(StartupDialogView, EmptyListSelectsNothing) {
@@ -82,7 +91,7 @@ TEST(StartupDialogView, EmptyListSelectsNothing) {
     view.labels.clear();
     view.selected = 0;  // out of range for an empty list: ignored
     StartupDialogChoice choice;
-    ASSERT_EQ(runStartupDialog(view, &choice), DialogResult::Ok);
+    ASSERT_EQ(runDialog(view, &choice), DialogResult::Ok);
     EXPECT_EQ(choice.selected, -1);
 }
 

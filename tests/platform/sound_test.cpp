@@ -11,13 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
 #include "platform/asset_files.h"
 #include "platform/sound.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/math/random.h"
 
 namespace fs = std::filesystem;
@@ -190,50 +189,168 @@ TEST(OggDecodeTest, MoreThanTwoChannelsAreRefused) {
     EXPECT_NE(error.find("channel"), std::string::npos) << error;
 }
 
-// ---- Playback ------------------------------------------------------------------------------
+// ---- Playback, mixed by the test ---------------------------------------------------------
 
-class SoundPlaybackTest : public ::testing::Test {
+// The output opened without a device: every buffer is mixed when the test pulls it, so positions,
+// levels and samples are exact, however fast or slow the machine runs.
+class PulledSoundTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        soundClose();
-        if (!diskFile.empty()) fs::remove(diskFile);
-    }
+    void SetUp() override { ASSERT_TRUE(soundInitPulled(44100, 32)); }
+    void TearDown() override { soundClose(); }
 
-    void openDummy() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_TRUE(soundInit(44100, 32));
+    // The next `frames` output frames, interleaved stereo.
+    static std::vector<int16_t> pull(int frames) {
+        std::vector<int16_t> out(2 * static_cast<std::size_t>(frames), int16_t{12345});
+        soundPull(out.data(), frames);
+        return out;
     }
-
-    // The disk driver writes everything it plays to a file, one buffer every few milliseconds.
-    void openDisk() {
-        diskFile =
-            fs::temp_directory_path() / ("morvalent-sound-" + std::to_string(::getpid()) + ".raw");
-        fs::remove(diskFile);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "4", 1);
-        ASSERT_TRUE(soundInit(44100, 32));
+    static int peakOf(const std::vector<int16_t>& out, int channel) {
+        int best = 0;
+        for (std::size_t i = static_cast<std::size_t>(channel); i < out.size(); i += 2)
+            best = std::max(best, std::abs(static_cast<int>(out[i])));
+        return best;
     }
-
-    std::vector<int16_t> diskOutput() const {
-        std::ifstream in(diskFile, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        std::vector<int16_t> values(bytes.size() / 2);
-        std::memcpy(values.data(), bytes.data(), values.size() * 2);
-        return values;
+    static bool silent(const std::vector<int16_t>& out) {
+        return std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; });
     }
-    std::uintmax_t diskBytes() const {
-        std::error_code ec;
-        const auto size = fs::file_size(diskFile, ec);
-        return ec ? 0 : size;
-    }
-
-    fs::path diskFile;
 };
 
-TEST_F(SoundPlaybackTest, NothingIsReportedWithoutATrack) {
-    openDummy();
+TEST_F(PulledSoundTest, PlaysTheTrackFromItsFirstFrameAndReportsWhereItIs) {
+    const DecodedTrack track = decodeOrFail(encodeSine(44100, 2, 4096, {0.5, 0.25}));
+    ASSERT_TRUE(soundSetTrack(track));
+    EXPECT_EQ(soundFrequency(), 44100);
+    EXPECT_EQ(soundLength(), 4096u);
+
+    // Not started: silence, and a seek only moves where play would not start anyway.
+    EXPECT_TRUE(silent(pull(256)));
+    soundSeek(3000);
+    EXPECT_FALSE(soundPlaying());
+    EXPECT_EQ(soundPosition(), 3000u);
+    EXPECT_TRUE(silent(pull(256)));
+    EXPECT_EQ(soundPosition(), 3000u);
+
+    soundPlay();  // from the first frame, whatever the seek before
+    EXPECT_TRUE(soundPlaying());
+    EXPECT_EQ(soundPosition(), 0u);
+
+    // At the mix rate the output is the decoded track, frame for frame.
+    const std::vector<int16_t> first = pull(1024);
+    EXPECT_EQ(soundPosition(), 1024u);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), track.samples.begin()));
+    // The levels are the block's peaks: near the two amplitudes.
+    float left = 0.0f, right = 0.0f;
+    soundLevels(&left, &right);
+    EXPECT_FLOAT_EQ(left, static_cast<float>(peakOf(first, 0)) / 32768.0f);
+    EXPECT_FLOAT_EQ(right, static_cast<float>(peakOf(first, 1)) / 32768.0f);
+    EXPECT_NEAR(left, 0.5f, 0.05f);
+    EXPECT_NEAR(right, 0.25f, 0.05f);
+
+    // A seek while playing moves the next buffer there.
+    soundSeek(2048);
+    const std::vector<int16_t> moved = pull(16);
+    EXPECT_TRUE(std::equal(moved.begin(), moved.end(), track.samples.begin() + 2 * 2048));
+    EXPECT_EQ(soundPosition(), 2064u);
+}
+
+TEST_F(PulledSoundTest, TheEndIsSilentAndPlayStartsOver) {
+    const DecodedTrack track = decodeOrFail(encodeSine(44100, 2, 4096, {0.5, 0.5}));
+    ASSERT_TRUE(soundSetTrack(track));
+    soundPlay();
+    soundSeek(4096 - 100);
+    const std::vector<int16_t> last = pull(1024);
+    // The last 100 frames, then silence.
+    EXPECT_TRUE(std::equal(last.begin(), last.begin() + 200, track.samples.end() - 200));
+    EXPECT_TRUE(std::all_of(last.begin() + 200, last.end(), [](int16_t v) { return v == 0; }));
+    EXPECT_FALSE(soundPlaying());
+    EXPECT_EQ(soundPosition(), soundLength());
+    float left = 0.0f, right = 0.0f;
+    soundLevels(&left, &right);
+    EXPECT_GT(left, 0.0f);  // the block still held the track's end
+
+    EXPECT_TRUE(silent(pull(1024)));
+    soundLevels(&left, &right);
+    EXPECT_EQ(left, 0.0f);
+    EXPECT_EQ(right, 0.0f);
+    EXPECT_EQ(soundPosition(), soundLength());
+
+    soundSeek(UINT32_MAX);  // past the end stays at the end
+    EXPECT_EQ(soundPosition(), soundLength());
+    soundPlay();
+    EXPECT_TRUE(soundPlaying());
+    EXPECT_EQ(soundPosition(), 0u);
+    const std::vector<int16_t> again = pull(64);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), track.samples.begin()));
+}
+
+TEST_F(PulledSoundTest, ATrackAtAnotherRateCountsPositionsAtItsOwnRate) {
+    const DecodedTrack track = decodeOrFail(encodeSine(22050, 1, 2 * 22050, {0.5}));
+    ASSERT_TRUE(soundSetTrack(track));
+    EXPECT_EQ(soundFrequency(), 22050);
+    EXPECT_EQ(soundLength(), 2u * 22050u);
+    soundSeek(22050 - 1024);
+    soundPlay();
+    EXPECT_EQ(soundPosition(), 0u);
+    // 1024 output frames at 44100 Hz are 512 frames of the track.
+    const std::vector<int16_t> out = pull(1024);
+    EXPECT_EQ(soundPosition(), 512u);
+    // Every other output frame falls on a track frame.
+    for (int f = 0; f < 1024; f += 2) {
+        ASSERT_EQ(out[2 * f], track.samples[static_cast<std::size_t>(f)]) << f;
+        ASSERT_EQ(out[2 * f + 1], out[2 * f]) << f;  // mono on both sides
+    }
+    soundSeek(2 * 22050 - 256);
+    pull(1024);
+    EXPECT_FALSE(soundPlaying());
+    EXPECT_EQ(soundPosition(), soundLength());
+}
+
+TEST_F(PulledSoundTest, VolumeScalesEveryLaterBufferAndZeroSilencesIt) {
+    const DecodedTrack track = decodeOrFail(encodeSine(44100, 2, 8192, {0.5, 0.5}));
+    ASSERT_TRUE(soundSetTrack(track));
+    soundPlay();
+    pull(1024);
+
+    soundSetVolume(0);
+    EXPECT_EQ(soundVolume(), 0);
+    EXPECT_TRUE(silent(pull(1024)));
+    float left = 1.0f, right = 1.0f;
+    soundLevels(&left, &right);
+    EXPECT_EQ(left, 0.0f);
+    EXPECT_EQ(right, 0.0f);
+    EXPECT_TRUE(soundPlaying());  // the track goes on, unheard
+    EXPECT_EQ(soundPosition(), 2048u);
+
+    // 51 of 255 is a fifth: every sample falls to a fifth of the track's.
+    soundSetVolume(51);
+    soundSeek(0);
+    const std::vector<int16_t> fifth = pull(1024);
+    for (std::size_t i = 0; i < fifth.size(); ++i)
+        ASSERT_LT(std::abs(5 * fifth[i] - track.samples[i]), 5) << i;
+    EXPECT_GT(peakOf(fifth, 0), 3000);
+
+    soundSetVolume(400);
+    EXPECT_EQ(soundVolume(), 255);
+    soundSetVolume(-3);
+    EXPECT_EQ(soundVolume(), 0);
+}
+
+TEST(PulledSoundOutput, IsOnlyForAnOutputWithoutADevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(soundInit(44100, 32));
+    EXPECT_FALSE(soundInitPulled(44100, 32));  // already open
+    std::vector<int16_t> out(64, int16_t{7});
+    soundPull(out.data(), 32);  // the device mixes: nothing is pulled here
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 7; }));
+    soundClose();
+    EXPECT_FALSE(soundInitPulled(0, 32));
+    EXPECT_FALSE(soundIsOpen());
+}
+
+// ---- Playback through SDL's audio devices -------------------------------------------------
+
+TEST(SoundDeviceTest, NothingIsReportedWithoutATrack) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(soundInit(44100, 32));
     EXPECT_TRUE(soundIsOpen());
     EXPECT_EQ(soundFrequency(), 0);
     EXPECT_EQ(soundLength(), 0u);
@@ -243,120 +360,55 @@ TEST_F(SoundPlaybackTest, NothingIsReportedWithoutATrack) {
     EXPECT_FALSE(soundPlaying());
     EXPECT_EQ(soundPosition(), 0u);
     EXPECT_FALSE(soundSetTrack(DecodedTrack{}));
+    soundClose();
 }
 
-TEST_F(SoundPlaybackTest, PositionAdvancesLevelsShowAndTheEndIsReached) {
-    openDummy();
-    ASSERT_TRUE(soundSetTrack(decodeOrFail(encodeSine(44100, 2, 3 * 44100, {0.5, 0.5}))));
-    EXPECT_EQ(soundFrequency(), 44100);
-    EXPECT_EQ(soundLength(), 3u * 44100u);
-    EXPECT_FALSE(soundPlaying());
-
-    soundPlay();
-    EXPECT_TRUE(soundPlaying());
-    ASSERT_TRUE(waitFor([] { return soundPosition() > 4096; }));
-    ASSERT_TRUE(waitFor([] {
-        float l = 0.0f, r = 0.0f;
-        soundLevels(&l, &r);
-        return l > 0.3f && r > 0.3f;
-    }));
-    float l = 0.0f, r = 0.0f;
-    soundLevels(&l, &r);
-    EXPECT_LE(l, 1.0f);
-    EXPECT_LE(r, 1.0f);
-
-    // Position never moves backward while playing.
-    uint32_t last = soundPosition();
-    for (int i = 0; i < 20; ++i) {
-        const uint32_t now = soundPosition();
-        EXPECT_GE(now, last);
-        last = now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-
-    // Seek near the end and let it finish.
-    soundSeek(soundLength() - 2048);
-    EXPECT_GE(soundPosition(), soundLength() - 2048);
-    ASSERT_TRUE(waitFor([] { return !soundPlaying(); }));
-    EXPECT_EQ(soundPosition(), soundLength());
-    ASSERT_TRUE(waitFor([] {
-        float l = 1.0f, r = 1.0f;
-        soundLevels(&l, &r);
-        return l == 0.0f && r == 0.0f;
-    }));
-
-    // Seeking past the end stays at the end; play starts over.
-    soundSeek(UINT32_MAX);
-    EXPECT_EQ(soundPosition(), soundLength());
-    soundPlay();
-    EXPECT_LT(soundPosition(), soundLength());
-    EXPECT_TRUE(soundPlaying());
-}
-
-TEST_F(SoundPlaybackTest, OutputIsTheTrackAndVolumeZeroSilencesIt) {
-    openDisk();
-    const DecodedTrack track = decodeOrFail(encodeSine(44100, 2, 6 * 44100, {0.5, 0.25}));
-    const DecodedTrack reference = track;
+// The disk driver writes everything SDL's audio thread mixes to a file, one 1024-frame buffer at
+// a time: what the device played is read back from there, whenever the thread got to it.
+TEST(SoundDeviceTest, TheDiskDriverPlaysTheTrackFrameForFrame) {
+    const TempFolder folder("sound-disk");
+    const fs::path diskFile = folder.path() / "output.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "4", 1);
+    ASSERT_TRUE(soundInit(44100, 32));
+    const DecodedTrack track = decodeOrFail(encodeSine(44100, 2, 2 * 44100, {0.5, 0.25}));
     ASSERT_TRUE(soundSetTrack(track));
     soundPlay();
 
-    // At full volume and the mix rate, the output is the decoded track, frame for frame, from the
-    // first buffer after play.
+    const auto output = [&diskFile] {
+        std::ifstream in(diskFile, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        std::vector<int16_t> values(bytes.size() / 2);
+        std::memcpy(values.data(), bytes.data(), values.size() * 2);
+        return values;
+    };
+    // The buffers before play are silent; the first one after it starts at the track's first
+    // frame. The track may open with a few zero samples (the sine starts at phase 0), so the
+    // first sound found is rounded down to the start of its buffer.
     const std::size_t compareFrames = 8 * 1024;
-    ASSERT_TRUE(waitFor([&] {
-        const auto out = diskOutput();
+    const auto firstSound = [](const std::vector<int16_t>& out) {
         std::size_t first = 0;
         while (first < out.size() && out[first] == 0) ++first;
+        return first;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<int16_t> out = output();
+        const std::size_t first = firstSound(out);
         return first < out.size() && out.size() - first >= 2 * (compareFrames + 1024);
     }));
-    const std::vector<int16_t> out = diskOutput();
-    std::size_t firstNonZero = 0;
-    while (out[firstNonZero] == 0) ++firstNonZero;
-    const std::size_t start = (firstNonZero / 2) / 1024 * 1024;  // buffers are 1024 frames
+    soundClose();
+    const std::vector<int16_t> out = output();
+    const std::size_t start = firstSound(out) / 2 / 1024 * 1024;
     std::size_t mismatches = 0;
     for (std::size_t f = 0; f < compareFrames; ++f) {
-        if (out[2 * (start + f)] != reference.samples[2 * f] ||
-            out[2 * (start + f) + 1] != reference.samples[2 * f + 1]) {
+        if (out[2 * (start + f)] != track.samples[2 * f] ||
+            out[2 * (start + f) + 1] != track.samples[2 * f + 1]) {
             ++mismatches;
         }
     }
     EXPECT_EQ(mismatches, 0u) << "output start frame " << start;
-
-    soundSetVolume(0);
-    EXPECT_EQ(soundVolume(), 0);
-    const std::uintmax_t mark = diskBytes();
-    const std::uintmax_t buffer = 1024 * 4;
-    ASSERT_TRUE(waitFor([&] { return diskBytes() >= mark + 10 * buffer; }));
-    EXPECT_TRUE(soundPlaying()) << "the track ended before the check; make it longer";
-    const std::vector<int16_t> after = diskOutput();
-    // Up to two buffers mixed before the change may still be written after the mark.
-    const std::size_t from = static_cast<std::size_t>((mark + 2 * buffer) / 2);
-    std::size_t loud = 0;
-    for (std::size_t i = from; i < after.size(); ++i) loud += after[i] != 0;
-    EXPECT_EQ(loud, 0u);
-    ASSERT_TRUE(waitFor([] {
-        float l = 1.0f, r = 1.0f;
-        soundLevels(&l, &r);
-        return l == 0.0f && r == 0.0f;
-    }));
-
-    soundSetVolume(400);
-    EXPECT_EQ(soundVolume(), 255);
-    soundSetVolume(-3);
-    EXPECT_EQ(soundVolume(), 0);
-}
-
-TEST_F(SoundPlaybackTest, ATrackAtAnotherRateReportsPositionsAtItsOwnRate) {
-    openDummy();
-    ASSERT_TRUE(soundSetTrack(decodeOrFail(encodeSine(22050, 1, 2 * 22050, {0.5}))));
-    EXPECT_EQ(soundFrequency(), 22050);
-    EXPECT_EQ(soundLength(), 2u * 22050u);
-    soundSeek(22050 - 1024);
-    soundPlay();  // from the start, whatever the seek before
-    EXPECT_LT(soundPosition(), 1024u);
-    soundSeek(2 * 22050 - 512);
-    ASSERT_TRUE(waitFor([] { return !soundPlaying(); }));
-    EXPECT_EQ(soundPosition(), soundLength());
 }
 
 TEST(SoundLoadTest, MissingOrBrokenAssetsNameTheFile) {
@@ -368,8 +420,8 @@ TEST(SoundLoadTest, MissingOrBrokenAssetsNameTheFile) {
     EXPECT_FALSE(soundLoadTrack("music//none.ogg", &error));
     EXPECT_NE(error.find("none.ogg"), std::string::npos) << error;
 
-    const fs::path root =
-        fs::temp_directory_path() / ("morvalent-music-" + std::to_string(::getpid()));
+    const TempFolder folder("sound-load");
+    const fs::path root = folder.path();
     fs::create_directories(root / "music");
     const std::vector<uint8_t> good = encodeSine(44100, 2, 4410, {0.5, 0.5});
     std::ofstream(root / "music" / "good.ogg", std::ios::binary)
@@ -385,7 +437,6 @@ TEST(SoundLoadTest, MissingOrBrokenAssetsNameTheFile) {
     EXPECT_EQ(soundLength(), 4410u);
     EXPECT_EQ(soundFrequency(), 44100);
     setAssetRoot(".");
-    fs::remove_all(root);
 
     soundClose();
     EXPECT_FALSE(soundIsOpen());

@@ -111,9 +111,9 @@ TEST(LoadingScreenRing, VerticesLieOnTheRingAndCirclesClockwiseFromTheTop) {
         EXPECT_EQ(s.inner.tag, 1);
     }
 
-    // The circles lie between the ring's edges' inside and the ring: 1.2170 and 1.1987.
-    const double radii[2] = {1.13 * 0.75 * 1.52 * 0.9 * 1.05,
-                             1.13 * 0.75 * 1.52 * 0.9 * 0.985 * 1.05};
+    // The circles lie just outside the ring's inner edge: 1.13 × 0.75 × 1.52 × 0.9 × 1.05 and
+    // 0.985 of that.
+    const double radii[2] = {1.217349, 1.199088765};
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const std::vector<TaggedVec4> circle = LoadingScreen::circleVertices(k, 1.0);
@@ -133,13 +133,13 @@ TEST(LoadingScreenFade, BrightnessRisesHoldsAndFalls) {
     const Case cases[] = {
         {0.0, 0.0},  // no load yet: black
         {-0.5, 0.0},
-        {0.1, 1.7 * 0.46},  // rising
-        {1.0 / 4.6, 1.7},   // full at t = 0.217
+        {0.1, 0.782},      // rising: 1.7 × 0.46
+        {1.0 / 4.6, 1.7},  // full at t = 0.217
         {1.0, 1.7},
-        {2.7, 1.7},  // the fall begins
-        {2.7 + 0.25 * 1.0 / 1.98, 1.7 * 0.75},
-        {2.7 + 1.0 / 1.98, 0.0},  // black again at t = 3.205
-        {3.34, 0.0},              // the ring closes unseen
+        {2.7, 1.7},                  // the fall begins
+        {2.7 + 0.25 / 1.98, 1.275},  // a quarter of the way down
+        {2.7 + 1.0 / 1.98, 0.0},     // black again at t = 3.205
+        {3.34, 0.0},                 // the ring closes unseen
         {50.0, 0.0},
     };
     for (const Case& c : cases) {

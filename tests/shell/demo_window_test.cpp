@@ -12,6 +12,7 @@
 #include "shell/program.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
+#include "tests/support/own_x_server.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/pass_sizes.h"
 
@@ -42,11 +43,26 @@ class DemoWindowTest : public ::testing::Test {
     static inline const SceneFactories noScenes_{};
 };
 
-TEST_F(DemoWindowTest, UnsupportedFullScreenFallsBackToAWindow) {
+// On an X server of the test's own whose one mode is 1280x1024: a full screen of 320x180 is
+// offered by no mode.
+class DemoWindowOwnServerTest : public DemoWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ready()) << server_.error();
+        server_.useForThisProcess();
+        DemoWindowTest::SetUp();
+    }
+    OwnXServer server_{1280, 1024};
+};
+
+TEST_F(DemoWindowOwnServerTest, UnsupportedFullScreenFallsBackToAWindow) {
     setRenderSize(320, 180);
     engineContext.speedFactor = 7.0;
     engineContext.slowCardModel = 1;
-    ASSERT_FALSE(displayModeAvailable(320, 180));
+    const std::vector<DisplayMode> modes = reportedDisplayModes();
+    ASSERT_EQ(modes.size(), 1u);
+    ASSERT_EQ(modes[0].width, 1280);
+    ASSERT_EQ(modes[0].height, 1024);
     ASSERT_TRUE(openDemoWindow(kDemoWindowTitle, 320, 180, 32, true));
     EXPECT_EQ(shellState.fullscreen, 0);
     EXPECT_TRUE(windowOpen());

@@ -1,6 +1,4 @@
 // The developer tools as the frame driver reaches them through the shell's services.
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include "shell/dev_tools.h"
 #include "shell/shell_services.h"
 #include "shell/shell_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -27,24 +26,19 @@ class DevToolsServicesTest : public ::testing::Test {
         shellState = ShellState{};
         frameState = FrameState{};
         snapshotList.clear();
-        // One folder per test: CTest runs the tests of this file as parallel processes.
-        dataDir = fs::temp_directory_path() /
-                  ("morvalent-devtools-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
         setDataFolder(dataDir);
         for (int i = 0; i < kSceneSlots; ++i) sceneTable[i] = &scenes[i];
     }
     void TearDown() override {
         for (Scene*& s : sceneTable) s = nullptr;
         setDataFolder({});
-        fs::remove_all(dataDir);
         snapshotList.clear();
         shellState = ShellState{};
     }
     StubScene scenes[kSceneSlots];
     ShellServices services;
-    fs::path dataDir;
+    TempFolder folder{"devtools"};
+    const fs::path dataDir = folder.path();
 };
 
 TEST_F(DevToolsServicesTest, SnapshotsRecordedOnlyWhenSwitchedOnAndSavedAfter450s) {

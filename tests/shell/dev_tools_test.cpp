@@ -6,6 +6,7 @@
 #include "resources/timing_log.h"
 #include "shell/dev_tools.h"
 #include "shell/shell_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -67,13 +68,8 @@ class StubScene final : public Scene {
 class SnapshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("morvalent-snapshots-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
         for (int i = 0; i < kSceneSlots; ++i) table[i] = &scenes[i];
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string file(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
         std::ofstream(p) << text;
@@ -81,7 +77,8 @@ class SnapshotTest : public ::testing::Test {
     }
     StubScene scenes[kSceneSlots];
     Scene* table[kSceneSlots + 1] = {};
-    fs::path dir;
+    TempFolder folder{"snapshots"};
+    const fs::path dir = folder.path();
 };
 
 TEST_F(SnapshotTest, RecordSaveLoadRoundTrip) {
@@ -179,7 +176,8 @@ TEST_F(SnapshotTest, TimeJumpsSetFlagsTimesAndSeek) {
 }
 
 TEST(TimingLog, BucketsAndBounds) {
-    const fs::path path = fs::temp_directory_path() / "morvalent-timing.log";
+    const TempFolder folder("timing-log");
+    const fs::path path = folder.path() / "Morvalent 2.log";
     TimingLog log;
     log.open(path.string(), 300.0);
     ASSERT_EQ(log.buckets().size(), 3000u);
@@ -198,7 +196,6 @@ TEST(TimingLog, BucketsAndBounds) {
     int count = 0;
     in >> count;
     EXPECT_EQ(count, 3000);
-    fs::remove(path);
 }
 
 TEST(TimingLog, SmoothingUsesAlreadySmoothedNeighbours) {
@@ -207,7 +204,7 @@ TEST(TimingLog, SmoothingUsesAlreadySmoothedNeighbours) {
     smoothTimingBuckets(&buckets);
     // Bucket 3: 20·42/42 = 20. Bucket 4 sees the smoothed bucket 3: 6·20/42.
     EXPECT_DOUBLE_EQ(buckets[3].value, 20.0);
-    EXPECT_DOUBLE_EQ(buckets[4].value, 6.0 * 20.0 / 42.0);
+    EXPECT_DOUBLE_EQ(buckets[4].value, 2.8571428571428571);  // 20 / 7
     EXPECT_EQ(buckets[5].value, 0.0);  // n − 4 = 4 is the last smoothed bucket
     EXPECT_EQ(buckets[2].value, 0.0);
 }

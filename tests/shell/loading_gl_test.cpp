@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "shell/loader.h"
 #include "shell/music.h"
 #include "shell/shell_state.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/pass_sizes.h"
 
@@ -108,8 +108,8 @@ class LoadingGlTest : public ::testing::Test {
             return;
         }
         setAssetRoot(SHELL_TEST_TREE);
-        dataFolder_ = fs::temp_directory_path() / ("morvalent_loading_" + std::to_string(getpid()));
-        setDataFolder(dataFolder_);
+        dataFolder_ = new TempFolder("loading-data");
+        setDataFolder(dataFolder_->path());
 
         std::string error;
         if (!startVideo(&error)) {
@@ -152,8 +152,9 @@ class LoadingGlTest : public ::testing::Test {
         // The video system stays up until exit: shutting it down unloads the GL driver, whose
         // own allocations then show as leaks that no suppression can name.
         closeDemoWindow();
-        std::error_code ignored;
-        fs::remove_all(dataFolder_, ignored);
+        setDataFolder({});
+        delete dataFolder_;
+        dataFolder_ = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(setupError_.empty()) << setupError_;
@@ -161,7 +162,7 @@ class LoadingGlTest : public ::testing::Test {
     }
 
     static inline std::string setupError_;
-    static inline fs::path dataFolder_;
+    static inline TempFolder* dataFolder_ = nullptr;
     static inline SceneFactories factories_;
     static inline CapturingServices* services_ = nullptr;
     static inline RecordingLoadingScreen* screen_ = nullptr;
@@ -185,7 +186,7 @@ TEST_F(LoadingGlTest, TheDemoIsReadyToPlay) {
     for (int id : {1000, 1002, 1003, 1900}) EXPECT_NE(engineContext.textureName(id), 0u) << id;
 
     // The asset report lists the loading screen's logo first, and a real load time.
-    std::ifstream report(dataFolder_ / "3dsjpglist4.txt");
+    std::ifstream report(dataFolder_->path() / "3dsjpglist4.txt");
     std::stringstream text;
     text << report.rdbuf();
     const std::string listing = text.str();

@@ -177,7 +177,7 @@ TEST_F(MusicTest, TheGainIsTheSinglePrecisionTenth) {
     shellState.demoTime = 10.0;
     double step = 0.0;
     music.synchronise(&step);
-    EXPECT_EQ(step, 0.5 * static_cast<double>(0.1f));
+    EXPECT_EQ(step, 0.05000000074505806);  // half of the single-precision 0.1
 }
 
 TEST_F(MusicTest, CorrectionStopsInTheLastFiveSecondsForGood) {
@@ -220,7 +220,7 @@ TEST_F(MusicTest, LevelIsTheMeanOfBothSidesAndTheSpectrumIsCopied) {
     shellState.spectrumBuffer[511] = 0.25f;
     frameState.spectrum[7] = 9.0f;
     music.readLevels(&frameState);
-    EXPECT_EQ(frameState.musicLevel, static_cast<double>(0.2f + 0.6f) * 0.5);
+    EXPECT_NEAR(frameState.musicLevel, 0.4, 1e-7);
     EXPECT_EQ(frameState.spectrum[0], 0.5f);
     EXPECT_EQ(frameState.spectrum[7], 0.0f);
     EXPECT_EQ(frameState.spectrum[511], 0.25f);
@@ -303,7 +303,8 @@ TEST_F(MusicTest, WithoutMusicEscapeEndsAtOnceAndAnEmptyCaptureIsStillCopied) {
 }
 
 struct FadeCase {
-    double elapsed;  // demo seconds since the fade started
+    double elapsed;    // demo seconds since the fade started
+    double darkening;  // elapsed × the single-precision 0.8, at most 1
     int volume;
     double fadeLevel;
     bool ends;
@@ -318,11 +319,10 @@ TEST_P(MusicFadeTest, PictureAndVolumeFadeOverOneAndAQuarterSeconds) {
     shellState.fadeStartTime = 290.0;
     shellState.demoTime = 290.0 + c.elapsed;
     music.runFadeOut(&frameState);
-    const double f = std::clamp(c.elapsed * static_cast<double>(0.8f), 0.0, 1.0);
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes[0], c.volume);
     ASSERT_EQ(darkenings.size(), 1u);
-    EXPECT_NEAR(darkenings[0], f, 1e-12);
+    EXPECT_NEAR(darkenings[0], c.darkening, 1e-12);
     EXPECT_NEAR(frameState.fadeLevel, c.fadeLevel, 1e-6);
     EXPECT_EQ(!exitCodes.empty(), c.ends);
     EXPECT_EQ(!clipboard.empty(), c.ends);
@@ -330,10 +330,14 @@ TEST_P(MusicFadeTest, PictureAndVolumeFadeOverOneAndAQuarterSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MusicFadeTest,
-    ::testing::Values(FadeCase{-1.0, 255, 1.0, false}, FadeCase{0.0, 255, 1.0, false},
-                      FadeCase{0.125, 229, 0.5, false}, FadeCase{0.25, 203, 0.0, false},
-                      FadeCase{0.625, 127, 0.0, false}, FadeCase{1.248, 0, 0.0, false},
-                      FadeCase{1.25, 0, 0.0, true}, FadeCase{3.0, 0, 0.0, true}));
+    // The single-precision 0.8 is 0.800000011920928955078125; the darkenings are worked out
+    // from it by hand (bc), the volumes are 255 − 255 × darkening truncated.
+    ::testing::Values(FadeCase{-1.0, 0.0, 255, 1.0, false}, FadeCase{0.0, 0.0, 255, 1.0, false},
+                      FadeCase{0.125, 0.10000000149011612, 229, 0.5, false},
+                      FadeCase{0.25, 0.20000000298023224, 203, 0.0, false},
+                      FadeCase{0.625, 0.50000000745058060, 127, 0.0, false},
+                      FadeCase{1.248, 0.99840001487731934, 0, 0.0, false},
+                      FadeCase{1.25, 1.0, 0, 0.0, true}, FadeCase{3.0, 1.0, 0, 0.0, true}));
 
 TEST_F(MusicTest, AFinishedSlot9EndsWithoutTheFadeEvenWhileOneRuns) {
     shellState.musicSync = 0;

@@ -13,7 +13,9 @@
 
 #include "scenes/desert/desert_assets.h"
 #include "shell/music.h"
+#include "tests/support/own_x_server.h"
 #include "tests/support/temp_asset_root.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,14 +27,17 @@ class ProgramRunEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(SHELL_TEST_TREE "/textures")) << "no asset tree";
-        dataFolder = fs::temp_directory_path() / ("morvalent_e2e_" + std::to_string(getpid()));
-        fs::create_directories(dataFolder);
+        folder_ = new TempFolder("e2e-data");
+        dataFolder = folder_->path();
     }
     void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dataFolder, ignored);
+        delete folder_;
+        folder_ = nullptr;
     }
     static inline fs::path dataFolder;
+
+  private:
+    static inline TempFolder* folder_ = nullptr;
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ProgramRunEnvironment);
 
@@ -98,9 +103,14 @@ TEST(ProgramRun, FadeOutOnTheRealClockEndsTheRun) {
     EXPECT_EQ(run.code, 0) << run.output;
 }
 
+// The runs that depend on which display modes the X server offers have a server of their own
+// with one mode, 1280x1024.
 TEST(ProgramRun, UnsupportedFullScreenGoesOnWindowed) {
-    const ProgramResult run = runMorvalent(
-        "", "--no-dialog --fullscreen --size 1024x768 --noninteractive --run-seconds 0.3");
+    const OwnXServer server(1280, 1024);
+    ASSERT_TRUE(server.ready()) << server.error();
+    const ProgramResult run =
+        runMorvalent("DISPLAY=" + server.display(),
+                     "--no-dialog --fullscreen --size 1024x768 --noninteractive --run-seconds 0.3");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("KVT GL ;-): The Requested Fullscreen Mode"), std::string::npos);
     EXPECT_NE(run.output.find("window 1024x768,"), std::string::npos) << run.output;
@@ -108,9 +118,12 @@ TEST(ProgramRun, UnsupportedFullScreenGoesOnWindowed) {
 
 TEST(ProgramRun, DialogDefaultsWhenNobodyCanAnswer) {
     // The screen's one mode, widescreen picture, full screen.
-    const ProgramResult run = runMorvalent("MORVALENT_NONINTERACTIVE=1", "--run-seconds 0.3");
+    const OwnXServer server(1280, 1024);
+    ASSERT_TRUE(server.ready()) << server.error();
+    const ProgramResult run = runMorvalent(
+        "DISPLAY=" + server.display() + " MORVALENT_NONINTERACTIVE=1", "--run-seconds 0.3");
     EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("full screen"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("window 1280x1024 full screen"), std::string::npos) << run.output;
 }
 
 // One asset file of the generated tree taken away or cut short: the loader that reads it shows

@@ -5,6 +5,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -35,8 +36,12 @@ EGLDisplay testDisplay(std::string* error) {
             }
         }
     }
-    if (display == EGL_NO_DISPLAY && error)
-        *error = "no EGL display (error 0x" + std::to_string(eglGetError()) + ")";
+    if (display == EGL_NO_DISPLAY && error) {
+        char text[48];
+        std::snprintf(text, sizeof text, "no EGL display (EGL error 0x%04x)",
+                      static_cast<unsigned>(eglGetError()));
+        *error = text;
+    }
     return display;
 }
 

@@ -1,9 +1,6 @@
 #include "tests/support/scene_gl_harness.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,26 +59,13 @@ double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
 }
 
 GeneratedAssets::GeneratedAssets(const ProducerList& producers) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morvalent_scene_assets_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        errors_ = "cannot make a temporary folder";
-        return;
-    }
-    root_ = pattern;
     GenerateOptions options;
-    options.root = root_;
+    options.root = root();
     options.force = true;
     options.effectsDir = MORVALENT_EFFECTS_DIR;
     const GenerateResult result = generateTree(producers, options);
     ok_ = result.ok;
     for (const std::string& e : result.errors) errors_ += e + "\n";
-}
-
-GeneratedAssets::~GeneratedAssets() {
-    if (root_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
 }
 
 bool SceneGlHarness::open(const char* title, int w, int h, const std::filesystem::path& assetRoot,

@@ -14,6 +14,7 @@
 
 #include "platform/gl_context.h"
 #include "scenes/render_contexts.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"
 
 class EngineContext;
@@ -43,16 +44,13 @@ double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
 class GeneratedAssets {
   public:
     explicit GeneratedAssets(const ProducerList& producers);
-    ~GeneratedAssets();
-    GeneratedAssets(const GeneratedAssets&) = delete;
-    GeneratedAssets& operator=(const GeneratedAssets&) = delete;
 
     bool ok() const { return ok_; }
     const std::string& errors() const { return errors_; }
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return folder_.path(); }
 
   private:
-    std::filesystem::path root_;
+    TempFolder folder_{"scene-assets"};
     bool ok_ = false;
     std::string errors_;
 };

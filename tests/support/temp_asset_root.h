@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 class TempAssetRoot {
   public:
     TempAssetRoot();
@@ -16,8 +18,8 @@ class TempAssetRoot {
     // Write bytes or text to the relative path (folders created).
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
     void writeText(const std::string& relative, const std::string& text) const;
-    const std::filesystem::path& path() const { return root_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
   private:
-    std::filesystem::path root_;
+    TempFolder folder_{"assets"};
 };

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -71,19 +70,4 @@ VorbisProbe probeVorbis(const std::filesystem::path& path, bool decodeAll) {
     ov_clear(&file);
     p.ok = true;
     return p;
-}
-
-TempFolder::TempFolder(const std::string& tag) {
-    std::random_device device;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("assetgen-" + tag + "-" + std::to_string(device()));
-        std::error_code ec;
-        if (std::filesystem::create_directory(path_, ec)) return;
-    }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 struct JpegProbe {
     bool ok = false;
     std::string error;
@@ -40,16 +42,3 @@ struct VorbisProbe {
 VorbisProbe probeVorbis(const std::filesystem::path& path, bool decode);
 
 std::vector<uint8_t> readFileBytes(const std::filesystem::path& path);
-
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
-class TempFolder {
-  public:
-    explicit TempFolder(const std::string& tag);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};

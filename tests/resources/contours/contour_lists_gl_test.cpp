@@ -8,6 +8,7 @@
 #include "resources/contours/contour_tessellator.h"
 #include "tests/resources/contours/contour_capture.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/temp_asset_root.h"
 
 namespace fs = std::filesystem;
 
@@ -29,17 +30,8 @@ class ContourListsGlTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ready()) << "no GL display (run under Xvfb)";
-        root = fs::temp_directory_path() /
-               ("morvalent-contours-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "textures");
         fs::create_directories(root / "meshes");
-        setAssetRoot(root);
-    }
-    void TearDown() override {
-        setAssetRoot(".");
-        fs::remove_all(root);
     }
     void writeAsset(const char* name, const std::vector<uint8_t>& bytes) {
         std::ofstream(root / name, std::ios::binary)
@@ -55,7 +47,8 @@ class ContourListsGlTest : public ::testing::Test {
     }
 
     GlTestContext gl{64, 64};
-    fs::path root;
+    TempAssetRoot assets;  // the asset root while the test runs
+    const fs::path root = assets.path();
 };
 
 TEST_F(ContourListsGlTest, ShapeListsCompileIntoListsTheProgramAddressesByItsNumbers) {

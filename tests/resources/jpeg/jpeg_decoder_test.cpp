@@ -139,7 +139,8 @@ TEST(JpegDecoderOracle, FastIdctMatchesLibjpegFastDct) {
     }
 }
 
-// The committed fixtures, made by cjpeg and jpegtran.
+// Every committed fixture the decoder accepts, made by cjpeg and jpegtran, intact (the one in
+// arithmetic coding is refused, see the error tests).
 TEST(JpegDecoderOracle, FixturesFromTheCommandLineTools) {
     const char* names[] = {"grey.jpg",
                            "grey_progressive.jpg",

@@ -1,8 +1,11 @@
 // Output digests of our decoder on the committed fixtures, intact, cut short and with scan
-// bytes damaged, in both IDCT modes. The digests in output_digests.txt were written by a
-// decoder release whose output is known good; speed work on the bit reader, Huffman decoding,
-// IDCTs and colour conversion must keep every one of them (samples, line counts and error
-// codes alike). Set MORVALENT_JPEG_WRITE_DIGESTS to a file name to write the table anew.
+// bytes damaged, in both IDCT modes. The digests in output_digests.txt were recorded from this
+// decoder's own output: they do not say that output is right, only that it has not changed.
+// They guard speed work on the bit reader, Huffman decoding, IDCTs and colour conversion, which
+// must keep every sample, line count and error code of the cut and damaged files as it was.
+// What is right is checked elsewhere: the intact fixtures against libjpeg-turbo
+// (jpeg_decoder_test.cpp), the failures of damaged files in jpeg_errors_test.cpp. Set
+// MORVALENT_JPEG_WRITE_DIGESTS to a file name to write the table anew.
 
 #include <gtest/gtest.h>
 

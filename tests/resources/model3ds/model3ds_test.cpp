@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "model3ds_fixtures.h"
 #include "platform/asset_files.h"
 #include "resources/model3ds/model3ds.h"
 #include "resources/model3ds/model3ds_writer.h"
+#include "tests/support/temp_asset_root.h"
 #include "toolkit/math/random.h"
 
 namespace {
@@ -910,23 +909,14 @@ TEST(Model3ds, EveryTruncationAndRandomDamageIsSafe) {
 }
 
 TEST(Model3ds, LoadsThroughTheAssetRoot) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("model3ds_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "meshes");
-    const std::vector<uint8_t> bytes = writeModel3ds(sampleModel());
-    {
-        std::ofstream out(root / "meshes" / "box.3ds", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    setAssetRoot(root);
+    const TempAssetRoot assets;
+    assets.write("meshes/box.3ds", writeModel3ds(sampleModel()));
     Model3ds model;
     EXPECT_TRUE(model.load("Meshes//box.3ds")) << model.lastError();
     EXPECT_EQ(model.objects.size(), 2u);
     EXPECT_FALSE(model.load("meshes/missing.3ds"));
     EXPECT_NE(model.lastError().find("missing.3ds"), std::string::npos) << model.lastError();
     EXPECT_TRUE(model.objects.empty());
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

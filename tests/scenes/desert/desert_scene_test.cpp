@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <numbers>
 
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_scene.h"
@@ -144,49 +143,37 @@ void expectVec(const TaggedVec4& v, double x, double y, double z, double toleran
     EXPECT_NEAR(v.z, z, tolerance) << what;
 }
 
-struct Pose {
-    double eye[3];
-    double centre[3];
-};
-
-Pose driftKey(double t) {
-    const double lift = t > 12.3 ? 0.9 * (t - 12.3) : 0.0;
-    return {{-1.0 - 0.56 * t, 25.4, 0.8}, {-1.0 - 0.56 * t, -100.0, 4.0 + lift * lift}};
-}
-
-Pose targetKey(double t) {
-    const double ax = -11.0, ay = 21.5, bx = 6.0, by = 9.9;
-    const double len = std::hypot(ax - bx, ay - by);
-    const double s = 2.0 - (t > 9.0 ? (t - 9.0) * 0.2 : 0.0);
-    return {{ax + s * (ax - bx) / len, ay + s * (ay - by) / len, 2.0}, {bx, by, 2.0}};
-}
-
+// The camera at chosen local times, worked out with bc -l from the scene's key poses: the drift
+// eye (-1 - 0.56t, 25.4, 0.8) looking at (-1 - 0.56t, -100, 4 + (0.9 max(0, t - 12.3))^2), blended
+// with weight (1 - cos(pi clamp((t - 9) / 10, 0, 1))) / 2 into the eye A + s (A - B) / |A - B|,
+// s = 2 - max(0, (t - 9) / 5), looking at B, with A = (-11, 21.5, 2) and B = (6, 9.9, 2).
 TEST(DesertSceneCamera, DriftsUntilNineSecondsThenEasesIntoTheTarget) {
     EngineContext* ctx = &engineContext;
     struct Case {
         double t;
         double weight;  // of the target pose
+        double eye[3];
+        double centre[3];
     };
-    // easeCurve with p = 1 is (1 − cos πx) / 2: 0 at 9 s, 1/2 at 14 s, 1 from 19 s.
-    for (const Case c : {Case{0.0, 0.0}, Case{9.0, 0.0},
-                         Case{11.5, (1.0 - std::cos(0.25 * std::numbers::pi)) / 2.0},
-                         Case{14.0, 0.5}, Case{19.0, 1.0}, Case{22.0, 1.0}}) {
+    const Case cases[] = {
+        {0.0, 0.0, {-1.0, 25.4, 0.8}, {-1.0, -100.0, 4.0}},
+        {9.0, 0.0, {-6.04, 25.4, 0.8}, {-6.04, -100.0, 4.0}},
+        {11.5,
+         0.14644660940672624,
+         {-8.1428020432742435, 24.952672606838536, 0.97573593128807149},
+         {-5.4717575695735994, -83.905517626200786, 3.7071067811865475}},
+        {14.0, 0.5, {-10.333010845206963, 23.731819164964751, 1.4}, {-1.42, -45.05, 4.17045}},
+        {19.0, 1.0, {-11.0, 21.5, 2.0}, {6.0, 9.9, 2.0}},  // backed all the way into A
+        {22.0, 1.0, {-10.504386985751644, 21.161817002042298, 2.0}, {6.0, 9.9, 2.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
         DesertScene::setCameraKeys(ctx, c.t, 0.0, 0.0, 0.0);
-        const Pose a = driftKey(c.t), b = targetKey(c.t);
-        const auto mix = [&](const double* p, const double* q, int k) {
-            return p[k] + (q[k] - p[k]) * c.weight;
-        };
-        const double tol = 2e-4 * (1.0 + std::abs(a.centre[1]));
-        expectVec(ctx->camera.eye, mix(a.eye, b.eye, 0), mix(a.eye, b.eye, 1), mix(a.eye, b.eye, 2),
-                  tol, "eye");
-        expectVec(ctx->camera.centre, mix(a.centre, b.centre, 0), mix(a.centre, b.centre, 1),
-                  mix(a.centre, b.centre, 2), tol, "centre");
+        EXPECT_NEAR(DesertScene::targetWeight(c.t), c.weight, 1e-12);
+        expectVec(ctx->camera.eye, c.eye[0], c.eye[1], c.eye[2], 1e-4, "eye");
+        expectVec(ctx->camera.centre, c.centre[0], c.centre[1], c.centre[2], 1e-4, "centre");
         expectVec(ctx->camera.up, 0.0, 0.0, 1.0, 1e-6, "up");
-        EXPECT_NEAR(DesertScene::targetWeight(c.t), c.weight, 1e-12) << c.t;
     }
-    // At 19 s the eye has backed all the way into the point A.
-    DesertScene::setCameraKeys(ctx, 19.0, 0.0, 0.0, 0.0);
-    expectVec(ctx->camera.eye, -11.0, 21.5, 2.0, 1e-4, "eye at 19 s");
 }
 
 TEST(DesertSceneCamera, DebugValuesDoNotReachTheFinalPose) {
@@ -201,7 +188,7 @@ TEST(DesertSceneCamera, DebugValuesDoNotReachTheFinalPose) {
 
 TEST(DesertSceneCamera, SunIsLowBesideTheDunes) {
     const CameraPose sun = DesertScene::sunPose();
-    expectVec(sun.eye, 50.0 * std::sin(1.2), 50.0 * std::cos(1.2), 3.0, 1e-5, "sun eye");
+    expectVec(sun.eye, 46.601954298361317, 18.117887723833679, 3.0, 1e-5, "sun eye");
     expectVec(sun.centre, 1.0, 0.0, 0.0, 0.0, "sun centre");
     expectVec(sun.up, 0.0, 0.0, 1.0, 0.0, "sun up");
 }
@@ -211,8 +198,8 @@ TEST(DesertSceneCamera, FieldOfViewZoomsOutThenIn) {
         double t;
         double offset;
     };
-    for (const Case c : {Case{0.0, -70.0}, Case{10.0, -28.0},
-                         Case{16.6, -70.0 / (1.0 + 0.15 * 16.6)}, Case{20.0, -17.5 - 3.0 * 3.4}}) {
+    for (const Case c : {Case{0.0, -70.0}, Case{10.0, -28.0}, Case{16.6, -20.057306590257880},
+                         Case{20.0, -27.7}}) {
         EXPECT_NEAR(DesertScene::fieldOfViewOffsetAt(c.t), c.offset, 1e-9) << c.t;
     }
 }
@@ -260,7 +247,7 @@ TEST(DesertSceneTiming, PhotographsSetOffOneAfterAnother) {
         const double start = 17.0 + 0.22 * i;
         EXPECT_EQ(DesertScene::photographFlight(i, start - 0.01), 0.0) << i;
         EXPECT_NEAR(DesertScene::photographFlight(i, start), 0.0, 1e-20) << i;
-        EXPECT_NEAR(DesertScene::photographFlight(i, start + 1.0), std::pow(0.33, 2.3), 1e-12);
+        EXPECT_NEAR(DesertScene::photographFlight(i, start + 1.0), 0.078087597590909189, 1e-12);
         // Accelerating: the second second covers more than the first.
         const double first = DesertScene::photographFlight(i, start + 1.0);
         const double second = DesertScene::photographFlight(i, start + 2.0) - first;

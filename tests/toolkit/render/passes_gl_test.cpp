@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "resources/engine_context.h"
 #include "scenes/render_contexts.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/temp_asset_root.h"
 #include "tests/support/test_quad.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/glow_pass.h"
@@ -93,9 +93,6 @@ void main() {
 class PassesGl : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("passes_gl_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "cgeffects");
         for (const char* name :
              {"fragment_Blur256.cpp", "fragment_Blur256_small.cpp", "fragment_Blur_circular.cpp"})
@@ -107,7 +104,6 @@ class PassesGl : public ::testing::Test {
         std::ofstream(root / "cgeffects" / "fragment_passtest.cpp") << kFragmentPassTest;
         std::ofstream(root / "cgeffects" / "vertex_eyetest.cpp") << kVertexEyeTest;
         std::ofstream(root / "cgeffects" / "fragment_eyetest.cpp") << kFragmentEyeTest;
-        setAssetRoot(root);
         drawCalls = 0;
     }
 
@@ -120,8 +116,6 @@ class PassesGl : public ::testing::Test {
             destroyPbuffer(&pbuffer);
             window.reset();
         }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     // The window context, current, and a pbuffer sharing with it, sized for a render of
@@ -203,7 +197,8 @@ class PassesGl : public ::testing::Test {
         return context == rc.windowContext;
     }
 
-    fs::path root;
+    TempAssetRoot assets;  // the asset root while the test runs
+    const fs::path root = assets.path();
     std::unique_ptr<EglTestContext> window;
     PbufferHandles pbuffer;
     RenderContexts rc;

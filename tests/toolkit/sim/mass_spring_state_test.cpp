@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/asset_files.h"
+#include "tests/support/temp_asset_root.h"
 #include "toolkit/sim/mass_spring.h"
 
 namespace {
@@ -171,20 +172,10 @@ TEST(MassSpringStateTest, ExtraNumbersAfterTheLastParticleAreIgnored) {
 class LoadStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("morvalent-state-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "textures");
-        std::ofstream(root_ / "textures" / "state.txt") << wellFormed(4);
-        std::ofstream(root_ / "textures" / "r1.txt") << "0.1 0 0 0 oops";
-        setAssetRoot(root_);
+        assets_.writeText("textures/state.txt", wellFormed(4));
+        assets_.writeText("textures/r1.txt", "0.1 0 0 0 oops");
     }
-    void TearDown() override {
-        setAssetRoot(".");
-        std::filesystem::remove_all(root_);
-    }
-    std::filesystem::path root_;
+    TempAssetRoot assets_;
 };
 
 TEST_F(LoadStateTest, LoadsThroughTheAssetPath) {
