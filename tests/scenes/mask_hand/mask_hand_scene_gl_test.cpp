@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "resources/obj_reader.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
@@ -48,39 +48,17 @@ ProducerList sceneProducers() {
     return list;
 }
 
-class MaskHandSceneGlTest : public ::testing::Test {
+class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(sceneProducers());
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("mask and hand", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new MaskHandScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        for (int program : {2002, 2003, 2004, 2005, 2021, 2023})
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
-                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+        openSuite({sceneProducers(),
+                   "mask and hand",
+                   kWidth,
+                   kHeight,
+                   {2002, 2003, 2004, 2005, 2021, 2023},
+                   {}});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        MaskHandScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // Renders one frame at local time t and checks what it did to both contexts.
     FrameCheck frameAt(double t) {
@@ -91,17 +69,9 @@ class MaskHandSceneGlTest : public ::testing::Test {
         double step = 0.0;
         return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
     }
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
-
     void loadNightSky() {
         for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightSky[i], 1080 + i);
     }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline MaskHandScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
