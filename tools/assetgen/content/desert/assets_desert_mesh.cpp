@@ -184,12 +184,5 @@ ModelSource3ds desertModel() {
 }  // namespace
 
 void addDesertMeshAssets(ProducerList* list) {
-    AssetProducer p;
-    p.group = "desert";
-    p.outputs = {desert_assets::kTerrain};
-    p.cost = 2;
-    p.make = [path = p.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, desertModel(), error);
-    };
-    list->push_back(std::move(p));
+    list->push_back(model3dsAsset("desert", desert_assets::kTerrain, desertModel, 2));
 }

@@ -276,25 +276,16 @@ ObjObjectSource handObject() {
     return hand;
 }
 
-AssetProducer meshProducer(const char* path, ModelSource3ds (*model)()) {
-    AssetProducer p;
-    p.group = "mask and hand";
-    p.outputs = {treePath(path)};
-    p.make = [out = p.outputs[0], model](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / out, model(), error);
-    };
-    return p;
-}
-
 }  // namespace
 
 void addMaskHandMeshAssets(ProducerList* list) {
     using namespace mask_hand_assets;
-    list->push_back(meshProducer(kKnife, knifeModel));
-    list->push_back(meshProducer(kGlassHand, glassModel));
-    list->push_back(meshProducer(kMask, maskModel));
+    const char* g = "mask and hand";
+    list->push_back(model3dsAsset(g, kKnife, knifeModel));
+    list->push_back(model3dsAsset(g, kGlassHand, glassModel));
+    list->push_back(model3dsAsset(g, kMask, maskModel));
     AssetProducer hand;
-    hand.group = "mask and hand";
+    hand.group = g;
     hand.outputs = {treePath(kHand)};
     hand.make = [out = hand.outputs[0]](const std::filesystem::path& root, std::string* error) {
         return writeObjFile(root / out, {handObject()}, error);

@@ -187,12 +187,5 @@ void addBetweenScenesAssets(ProducerList* list) {
         jpegAsset("scenes", kBrightClouds, {90, JpegSampling::H2V2, true, 0}, drawBrightClouds, 2));
     list->push_back(
         jpegAsset("scenes", kWaterMap, {90, JpegSampling::H2V2, false, 0}, drawWaterMap));
-    AssetProducer water;
-    water.group = "scenes";
-    water.outputs = {kWaterSurface};
-    water.cost = 2;
-    water.make = [path = water.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, waterModel(), error);
-    };
-    list->push_back(std::move(water));
+    list->push_back(model3dsAsset("scenes", kWaterSurface, waterModel, 2));
 }
