@@ -2,6 +2,7 @@
 // yet is null: the loader leaves it empty and the frame driver skips it. Each new scene class
 // replaces its slot's null here.
 
+#include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
@@ -16,7 +17,7 @@ constexpr SceneFactories kFactories = {
         makeScene<MaskHandScene>,  // 2
         nullptr,                 // 3 LiquidPlantsScene
         nullptr,                 // 4 StatueHeartScene
-        nullptr,                 // 5 BathMirrorScene
+        makeScene<BathMirrorScene>,  // 5
         nullptr,                 // 6 TunnelLampScene
         nullptr,                 // 7 PhotographsScene
         nullptr,                 // 8 MoonlitWaterScene

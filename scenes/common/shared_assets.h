@@ -6,8 +6,10 @@
 
 namespace shared_assets {
 
-// A round glow fading to black well inside its edge (produced with the desert's content).
+// The warm glow sprite nearly every scene loads; produced with the desert's content (listed in
+// the desert's file list, not in kFiles below).
 inline constexpr char kGlowBlob[] = "textures/blob41b.jpg";
+
 inline constexpr char kBackdrop[] = "textures/bg03.jpg";      // a soft dark backdrop
 inline constexpr char kWarmBackdrop[] = "textures/bg05.jpg";  // a warm, dim backdrop
 inline constexpr char kSideLight[] = "textures/sides.jpg";    // light falling in from the sides

@@ -255,7 +255,6 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     ctx->farPlane = 200.0;
     restoreWindowContext(ctx, rc);
     glPushMatrix();
-    const double aspect = windowAspectCorrection();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -278,23 +277,9 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     const double a = pictureLevel(t);
     const double g = glowLevel(t);
     beginWindowComposite(ctx, rc);
-    const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
-
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glColor3d(a, a, a);
-    glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-    glPopMatrix();
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, ids.glowTarget);
-    glColor3d(0.2 * g, 0.2 * g, 0.2 * g);
-    drawBillboard(&angle, &scale, &scaleY);
-    bindTableTexture(ctx, ids.secondGlowTarget);
-    glColor3d(0.3 * g, 0.3 * g, 0.3 * g);
-    drawBillboard(&angle, &scale, &scaleY);
+    drawCompositePicture(ctx, ids.passTarget, a);
+    addCompositeGlow(ctx, ids.glowTarget, 0.2 * g);
+    addCompositeGlow(ctx, ids.secondGlowTarget, 0.3 * g);
 
     glPopMatrix();
     fs->aux = t;

@@ -444,18 +444,15 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
     beginWindowComposite(ctx, rc);
 
     // The picture, smeared round the view's centre while the camera rolls, zoomed at the end.
-    const double scale = 1.3, scaleY = 1.3 * r;
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glPushMatrix();
     const double level = t > 71.0 ? 0.78 : 1.0;
-    glColor3d(level, level, level);
     const double upTurn = 1.0 - std::fabs(ctx->camera.up.dot(ctx->secondaryCamera.up));
     const Smear smear = smearAt(t, endZoom, upTurn);
     if (!smear.on) {
-        const double angle = 0.0;
-        drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
+        drawCompositePicture(ctx, ids.passTarget, level);
     } else {
+        const double scale = 1.3, scaleY = 1.3 * r;
+        bindTableTexture(ctx, ids.passTarget);
+        glEnable(GL_TEXTURE_2D);
         glColor3d(1.0 / 6.0, 1.0 / 6.0, 1.0 / 6.0);
         for (int i = 0; i < 6; ++i) {
             if (i == 1) {
@@ -475,25 +472,12 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
         }
     }
     fs->aux = t;
-    glPopMatrix();
     ctx->secondaryCamera = ctx->camera;
 
-    // The glows, added.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    // The glows, added; the second only while its pass runs.
     const double e = c01((t - 65.0) * 0.2) - c01((t - 71.0) * 0.25);
-    const double angle = 0.0;
-    bindTableTexture(ctx, ids.glowTarget);
-    glPushMatrix();
-    const double glow = t > 71.0 ? 0.2 : (0.3 * e + 0.25) * c01((t - 0.4) * 0.7);
-    glColor3d(glow, glow, glow);
-    drawScreenCopyBillboard(0, &angle, &scale, &scaleY);
-    glPopMatrix();
-    bindTableTexture(ctx, ids.secondGlowTarget);
-    glPushMatrix();
-    glColor3d(0.3 * e, 0.3 * e, 0.3 * e);
-    if (t < 71.0) drawScreenCopyBillboard(0, &angle, &scale, &scaleY);
-    glPopMatrix();
+    addCompositeGlow(ctx, ids.glowTarget, t > 71.0 ? 0.2 : (0.3 * e + 0.25) * c01((t - 0.4) * 0.7));
+    if (t < 71.0) addCompositeGlow(ctx, ids.secondGlowTarget, 0.3 * e);
 
     // A dark red veil at the very end.
     glDisable(GL_TEXTURE_2D);
@@ -502,8 +486,8 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
     glColor4d(0.45, 0.0, 0.0, veil);
     glPushMatrix();
     if (veil > 0.001) {
-        const double height = r;
-        drawBillboard(&angle, &scale, &height);
+        const double angle = 0.0, width = 1.3, height = r;
+        drawBillboard(&angle, &width, &height);
     }
     glPopMatrix();
 

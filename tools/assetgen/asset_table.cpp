@@ -7,6 +7,7 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
 void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 
 namespace {
@@ -22,6 +23,7 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"bath_mirror", addBathMirrorAssets},
     {"mask_hand", addMaskHandAssets},
 };
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
@@ -40,6 +41,7 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "night sky", kNightSkyFiles);
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
+    add(&entries, "bath mirror", bath_mirror_assets::kFiles);
     add(&entries, "mask and hand", mask_hand_assets::kFiles);
     return entries;
 }

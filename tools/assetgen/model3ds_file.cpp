@@ -18,12 +18,6 @@ Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec
     return m;
 }
 
-void addWholeMaterialGroup(MeshSource3ds* mesh, const std::string& material) {
-    FaceGroupSource3ds group{material, {}};
-    for (size_t f = 0; f < mesh->faces.size(); ++f) group.faces.push_back(uint16_t(f));
-    mesh->materialGroups.push_back(std::move(group));
-}
-
 void addStillNodes(ModelSource3ds* model, uint32_t frames) {
     for (const MeshSource3ds& mesh : model->meshes) {
         const bool has = std::any_of(model->nodes.begin(), model->nodes.end(),

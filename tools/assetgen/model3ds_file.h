@@ -11,9 +11,6 @@
 // A material whose colour map is `mapName` (at most 19 characters, with upper-case "JPG").
 Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec3f diffuse);
 
-// Puts every face of the mesh into one face-material group of `material`.
-void addWholeMaterialGroup(MeshSource3ds* mesh, const std::string& material);
-
 // Appends one key-frame node for every mesh of the model that has none, named like the mesh,
 // holding it still at the origin (a position key and a rest rotation key).
 void addStillNodes(ModelSource3ds* model, uint32_t frames = 100);

@@ -14,6 +14,7 @@
 #include "scenes/mask_hand/branch_tree.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/mask_hand/member_paths.h"
+#include "tests/support/reference_lcg.h"
 #include "toolkit/math/random.h"
 
 namespace {
@@ -371,10 +372,10 @@ TEST(MaskHandLayers, SmearOnlyInsideItsWindows) {
 TEST(MaskHandInit, RandomTablesAfterTheirSeeds) {
     auto scene = makeScene();
     scene->fillRandomValues();
-    seedRandom(234234);
-    for (int i = 0; i < 1000; ++i) randomUnit();
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(scene->randomValuesA[i], randomUnit()) << i;
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(scene->randomValuesB[i], randomUnit()) << i;
+    ReferenceLcg reference(234234);
+    for (int i = 0; i < 1000; ++i) reference.unit();
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(scene->randomValuesA[i], reference.unit()) << i;
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(scene->randomValuesB[i], reference.unit()) << i;
 }
 
 // ---- Trees ----

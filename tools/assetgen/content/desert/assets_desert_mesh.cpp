@@ -12,6 +12,7 @@
 #include "scenes/desert/desert_assets.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/desert/desert_terrain.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/noise.h"
 
@@ -58,7 +59,7 @@ void addGridFaces(MeshSource3ds* m, int columns, int rows) {
 }
 
 void wholeMeshIn(MeshSource3ds* m, const std::string& material, uint32_t group) {
-    addWholeMaterialGroup(m, material);
+    assignMaterial(m, material);
     m->smoothingGroups.assign(m->faces.size(), group);
 }
 
@@ -148,7 +149,7 @@ MeshSource3ds rockObject() {
                 m.smoothingGroups.push_back(group);
             }
     }
-    addWholeMaterialGroup(&m, "ROCK");
+    assignMaterial(&m, "ROCK");
     return m;
 }
 

@@ -16,6 +16,7 @@
 #include "scenes/mask_hand/mask_hand_assets.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/mask_hand/mask_hand_content.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/obj_writer.h"
 
@@ -106,7 +107,7 @@ MeshSource3ds bladeObject() {
     }
     MeshSource3ds m = loft("Blade", rings, P3{0.0f, kSpineY - 0.02f, 0.0f},
                            P3{0.0f, kSpineY - 0.38f, kBladeEnd}, kKnifeLength, 1, 2);
-    addWholeMaterialGroup(&m, "BLADE");
+    assignMaterial(&m, "BLADE");
     return m;
 }
 
@@ -136,7 +137,7 @@ MeshSource3ds roundBar(const std::string& name, float z0, float z1, float rx, fl
     MeshSource3ds m =
         loft(name, rings, P3{0.0f, cy, z0}, P3{0.0f, cy, z1 + (rounded ? 0.04f : 0.0f)},
              kKnifeLength, group, group << 1);
-    addWholeMaterialGroup(&m, material);
+    assignMaterial(&m, material);
     return m;
 }
 
@@ -164,7 +165,7 @@ MeshSource3ds boxObject(const std::string& name, P3 half, const std::string& mat
                          {-half.x, half.y, z}});
     MeshSource3ds m =
         loft(name, rings, P3{0.0f, 0.0f, -half.z}, P3{0.0f, 0.0f, half.z}, 1.0f, 1, 2);
-    addWholeMaterialGroup(&m, material);
+    assignMaterial(&m, material);
     return m;
 }
 
@@ -191,7 +192,7 @@ ModelSource3ds maskModel() {
         rings.push_back(ring);
     }
     MeshSource3ds m = loft("Mask", rings, P3{0.0f, 0.0f, 0.3f}, P3{0.0f, 0.0f, 0.0f}, 1.0f, 1, 2);
-    addWholeMaterialGroup(&m, "MASK");
+    assignMaterial(&m, "MASK");
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("MASK", "MASK.JPG", Vec3f{0.9f, 0.85f, 0.8f}));
     model.meshes.push_back(std::move(m));

@@ -8,6 +8,7 @@
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/shared/shared_content.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/noise.h"
 
@@ -158,7 +159,7 @@ ModelSource3ds waterModel() {
             m.faces.push_back(Face3ds{{a, b, e}});
             m.faces.push_back(Face3ds{{a, e, d}});
         }
-    addWholeMaterialGroup(&m, "WATER");
+    assignMaterial(&m, "WATER");
     m.smoothingGroups.assign(m.faces.size(), 1);
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("WATER", "WATER2.JPG", Vec3f{0.2f, 0.3f, 0.4f}));
