@@ -267,13 +267,26 @@ TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {
         0.5 * (LoadingScreen::ringInnerRadius() + LoadingScreen::ringOuterRadius());
     const double reach = middle / 2.0 / std::tan(37.5 * 3.14159265358979323846 / 180.0);
     const double cx = kWidth / 2.0, cy = kHeight / 2.0, r = reach * kHeight / 2.0;
-    // The ring starts at the top and grows clockwise (towards +x); the few segments loaded so
-    // far cover the top, not the bottom or the left.
-    ASSERT_LT(LoadingScreen::segmentCount(screen_->localTime), 125);
-    ASSERT_GT(LoadingScreen::segmentCount(screen_->localTime), 2);
+    // The ring starts at the top and grows clockwise (towards +x), a quarter every 125
+    // segments: each quarter point is lit once the ring has grown past it and dark before (how
+    // far it has grown depends on how much the scenes load).
+    const int n = LoadingScreen::segmentCount(screen_->localTime);
+    ASSERT_GT(n, 2);
+    ASSERT_LT(n, LoadingScreen::kMaxSegments);
     EXPECT_GT(grey(cx, cy + r), 40.0);
-    EXPECT_LT(grey(cx, cy - r), 5.0);
-    EXPECT_LT(grey(cx - r, cy), 5.0);
+    struct QuarterPoint {
+        int segment;
+        double x, y;
+    };
+    for (const QuarterPoint q : {QuarterPoint{125, cx + r, cy}, QuarterPoint{250, cx, cy - r},
+                                 QuarterPoint{375, cx - r, cy}}) {
+        SCOPED_TRACE(q.segment);
+        if (n > q.segment + 2) {
+            EXPECT_GT(grey(q.x, q.y), 40.0);
+        } else if (n < q.segment - 2) {
+            EXPECT_LT(grey(q.x, q.y), 5.0);
+        }
+    }
     EXPECT_LT(grey(cx, cy), 5.0);
 }
 
