@@ -6,22 +6,23 @@
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
 
 namespace {
 
 constexpr SceneFactories kFactories = {
     {
-        makeScene<DesertScene>,  // 0
-        nullptr,                 // 1 FacesVideoScene
-        makeScene<MaskHandScene>,  // 2
-        nullptr,                 // 3 LiquidPlantsScene
-        nullptr,                 // 4 StatueHeartScene
-        makeScene<BathMirrorScene>,  // 5
-        nullptr,                 // 6 TunnelLampScene
-        nullptr,                 // 7 PhotographsScene
-        nullptr,                 // 8 MoonlitWaterScene
-        nullptr,                 // 9 WaterDropScene
+        makeScene<DesertScene>,       // 0
+        nullptr,                      // 1 FacesVideoScene
+        makeScene<MaskHandScene>,     // 2
+        nullptr,                      // 3 LiquidPlantsScene
+        makeScene<StatueHeartScene>,  // 4
+        makeScene<BathMirrorScene>,   // 5
+        nullptr,                      // 6 TunnelLampScene
+        nullptr,                      // 7 PhotographsScene
+        nullptr,                      // 8 MoonlitWaterScene
+        nullptr,                      // 9 WaterDropScene
     },
     makeScene<LoadingScreen>,
 };

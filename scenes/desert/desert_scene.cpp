@@ -10,7 +10,7 @@
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/common/composite.h"
-#include "scenes/common/world_layers.h"
+#include "scenes/common/world_drawing.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -322,8 +322,7 @@ void DesertScene::draw(EngineContext* ctx) {
 
     // Fixed-function drawing in world space from here on; the matrix pushed here is popped at
     // the end of the pass.
-    beginWorldLayers(ctx);
-    glColor3f(1.0f, 1.0f, 1.0f);
+    beginWorldDrawing(ctx);
     glDisable(GL_BLEND);
     seedRandom(kPhotographSeed);
     glDepthMask(GL_FALSE);
@@ -376,29 +375,23 @@ void DesertScene::draw(EngineContext* ctx) {
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + 10);
-    const auto billboardAt = [](double x, double y, double z, double angle, double sx, double sy) {
-        glPushMatrix();
-        glTranslated(x, y, z);
-        drawBillboard(&angle, &sx, &sy);
-        glPopMatrix();
-    };
     glColor3f(1.0f, 1.0f, 1.0f);
-    billboardAt(40.0, -100.0, 0.0, 0.0, 155.0, 155.0);
-    billboardAt(40.0, -97.8, frameStateCopy.wheel + 17.6, 0.0, 55.0, 55.0);
+    drawBillboardAt(40.0, -100.0, 0.0, 0.0, 155.0, 155.0);
+    drawBillboardAt(40.0, -97.8, frameStateCopy.wheel + 17.6, 0.0, 55.0, 55.0);
     glDisable(GL_DEPTH_TEST);
     const double c = sunFlicker(t);
     glColor3d(0.6 * c, 0.4 * c, 0.2 * c);
-    billboardAt(40.0, -97.8, 16.0, 0.0, 75.0, 75.0);
+    drawBillboardAt(40.0, -97.8, 16.0, 0.0, 75.0, 75.0);
     glEnable(GL_DEPTH_TEST);
     // A darkening cloud layer that rises slowly, and a faint reddish one that sinks.
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     bindTableTexture(ctx, b + 70);
     glColor3f(1.0f, 1.0f, 1.0f);
-    billboardAt(40.0, -96.8, 10.0 + 0.1 * t, 0.0, 255.0, 155.0);
+    drawBillboardAt(40.0, -96.8, 10.0 + 0.1 * t, 0.0, 255.0, 155.0);
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, b + 70);
     glColor3f(0.2f, 0.1f, 0.1f);
-    billboardAt(10.0, -94.8, 20.0 - 0.1 * t, 180.0, 155.0, 85.0);
+    drawBillboardAt(10.0, -94.8, 20.0 - 0.1 * t, 180.0, 155.0, 85.0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
@@ -447,5 +440,5 @@ void DesertScene::draw(EngineContext* ctx) {
     glEnd();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    endWorldLayers();
+    endWorldDrawing();
 }

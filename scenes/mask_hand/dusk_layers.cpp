@@ -87,11 +87,11 @@ void drawBackdrop(const MaskHandFrame& f) {
     const double halo = 2.4 * fade, core = 0.7 * fade;
     if (halo > 0.0001) {
         glColor3d(0.55, 0.3, 0.14);
-        spriteAt(0.0, 0.0, 0.0, 0.0, halo, halo);
+        drawBillboardAt(0.0, 0.0, 0.0, 0.0, halo, halo);
     }
     if (core > 0.0001) {
         glColor3d(1.0, 0.85, 0.6);
-        spriteAt(0.0, 0.0, 0.0, 0.0, core, core);
+        drawBillboardAt(0.0, 0.0, 0.0, 0.0, core, core);
     }
     glPopMatrix();
 }
@@ -141,9 +141,9 @@ void drawCity(const MaskHandFrame& f) {
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kCity);
     glColor3f(1.0f, 1.0f, 1.0f);
-    spriteAt(-2.0, -2.49, -1.84, 0.0, 3.4, 1.1);
+    drawBillboardAt(-2.0, -2.49, -1.84, 0.0, 3.4, 1.1);
     glColor3f(0.3f, 0.4f, 0.4f);
-    spriteAt(-2.0, -3.94, 0.0, 0.0, 2.6, 0.85);
+    drawBillboardAt(-2.0, -3.94, 0.0, 0.0, 2.6, 0.85);
 }
 
 void drawScribbles(const MaskHandFrame& f) {
@@ -235,7 +235,7 @@ void drawFacade(const MaskHandFrame& f) {
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kFacade);
     glColor3f(1.0f, 1.0f, 1.0f);
-    spriteAt(-3.6, 0.9, -1.2, 0.0, 1.5, 1.9);
+    drawBillboardAt(-3.6, 0.9, -1.2, 0.0, 1.5, 1.9);
 }
 
 void drawPhotographs(const MaskHandFrame& f) {
@@ -245,17 +245,17 @@ void drawPhotographs(const MaskHandFrame& f) {
     glColor3f(1.0f, 1.0f, 1.0f);
     if (t < 41.0) {
         bindTableTexture(f.ctx, f.b + kBicycle);
-        spriteAt(0.0, -2.6, -2.2, 0.0, 1.1, 0.75);
+        drawBillboardAt(0.0, -2.6, -2.2, 0.0, 1.1, 0.75);
         bindTableTexture(f.ctx, f.b + kShopFront);
-        spriteAt(1.6, -2.1, -2.0, 0.0, 1.2, 1.4);
+        drawBillboardAt(1.6, -2.1, -2.0, 0.0, 1.2, 1.4);
     }
     if (t < 38.0) {
         bindTableTexture(f.ctx, f.b + kWires);
-        spriteAt(2.6, -0.8, -1.6, 0.0, 3.6, 1.3);
+        drawBillboardAt(2.6, -0.8, -1.6, 0.0, 3.6, 1.3);
         const double grey = c01((t - 2.0) * 0.3) * (1.0 - c01((t - 30.0) * 0.15));
         glColor3d(grey, grey, grey);
         bindTableTexture(f.ctx, f.b + kLogoBack);
-        spriteAt(0.0, 0.4, 1.0, 0.0, 2.4, 0.8);
+        drawBillboardAt(0.0, 0.4, 1.0, 0.0, 2.4, 0.8);
     }
 }
 

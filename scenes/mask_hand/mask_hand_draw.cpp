@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "resources/engine_context.h"
-#include "scenes/common/world_layers.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_geometry.h"
@@ -20,13 +20,6 @@ double c01(double x) {
 
 double ease(double x, double p) {
     return easeCurve(&x, &p);
-}
-
-void spriteAt(double x, double y, double z, double angle, double scaleX, double scaleY) {
-    glPushMatrix();
-    glTranslated(x, y, z);
-    drawBillboard(&angle, &scaleX, &scaleY);
-    glPopMatrix();
 }
 
 void facingQuadAxes(const TaggedVec4& eye, const TaggedVec4& up, const TaggedVec4& at,
@@ -54,7 +47,7 @@ void MaskHandScene::draw(EngineContext* ctx) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     ctx->objectTransform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
-    beginWorldLayers(ctx);
+    beginWorldDrawing(ctx);
 
     bendPathEnd(f);
     drawBackdrop(f);
@@ -82,5 +75,5 @@ void MaskHandScene::draw(EngineContext* ctx) {
     drawGlass(f);
     drawHand(f);
 
-    endWorldLayers();
+    endWorldDrawing();
 }

@@ -22,8 +22,6 @@ namespace mask_hand_layers {
 double c01(double x);
 double ease(double x, double p);
 
-// A camera-facing sprite of the bound texture at (x, y, z), in its own push and pop.
-void spriteAt(double x, double y, double z, double angle, double scaleX, double scaleY);
 // Axes of a quad at `at` facing the eye: right and up, unit length.
 void facingQuadAxes(const TaggedVec4& eye, const TaggedVec4& up, const TaggedVec4& at,
                     TaggedVec4* right, TaggedVec4* upAxis);

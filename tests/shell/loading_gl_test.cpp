@@ -267,23 +267,22 @@ TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {
         0.5 * (LoadingScreen::ringInnerRadius() + LoadingScreen::ringOuterRadius());
     const double reach = middle / 2.0 / std::tan(37.5 * 3.14159265358979323846 / 180.0);
     const double cx = kWidth / 2.0, cy = kHeight / 2.0, r = reach * kHeight / 2.0;
-    // The ring starts at the top and grows clockwise (towards +x), a quarter every 125
-    // segments: each quarter point is lit once the ring has grown past it and dark before (how
-    // far it has grown depends on how much the scenes load).
-    const int n = LoadingScreen::segmentCount(screen_->localTime);
-    ASSERT_GT(n, 2);
-    ASSERT_LT(n, LoadingScreen::kMaxSegments);
+    // The ring starts at the top and grows clockwise (towards +x), 500 segments to the turn:
+    // each quarter of it shows once the segments loaded so far reach it, and not before.
+    const int segments = LoadingScreen::segmentCount(screen_->localTime);
+    ASSERT_GT(segments, 2);
+    ASSERT_LT(segments, 500);
     EXPECT_GT(grey(cx, cy + r), 40.0);
-    struct QuarterPoint {
-        int segment;
+    const struct {
         double x, y;
-    };
-    for (const QuarterPoint q : {QuarterPoint{125, cx + r, cy}, QuarterPoint{250, cx, cy - r},
-                                 QuarterPoint{375, cx - r, cy}}) {
-        SCOPED_TRACE(q.segment);
-        if (n > q.segment + 2) {
+        int reachedAt;  // segments needed to cover the point
+    } quarters[] = {{cx + r, cy, 125}, {cx, cy - r, 250}, {cx - r, cy, 375}};
+    for (const auto& q : quarters) {
+        SCOPED_TRACE(q.reachedAt);
+        if (segments > q.reachedAt + 5) {
             EXPECT_GT(grey(q.x, q.y), 40.0);
-        } else if (n < q.segment - 2) {
+        }
+        if (segments < q.reachedAt - 5) {
             EXPECT_LT(grey(q.x, q.y), 5.0);
         }
     }

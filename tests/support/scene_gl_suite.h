@@ -1,17 +1,15 @@
 #pragma once
-// A test suite's scene drawn under a real window and pbuffer, opened once for all its tests as
-// the demo opens them: the producers' files generated into a temporary folder, the window and
-// pbuffer opened on them, the shared pass targets made, the scene constructed and initialised.
-// Whatever goes wrong on the way (the assets, the window, a GL error in init, a listed program
-// that does not compile) is kept and fails every test of the suite in SetUp.
+// The fixture of a scene's GL test suite: the scene's generated assets, one window and pbuffer
+// as the demo opens them, the shared pass targets, and the scene made and initialised once for
+// the whole suite. A suite derives from SceneGlSuite<ItsScene>, calls openSuite from its
+// SetUpTestSuite and closeSuite from its TearDownTestSuite; every test then starts in the
+// window's context, or fails with what went wrong in the set-up.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/shader_programs.h"
@@ -23,38 +21,29 @@
 template <class SceneType>
 class SceneGlSuite : public ::testing::Test {
   protected:
-    struct Setup {
-        ProducerList producers;
-        const char* title = "scene";
-        int width = 320;
-        int height = 240;
-        std::vector<int> programs;                       // program ids that must compile
-        std::function<void(EngineContext*)> beforeInit;  // e.g. textures another scene loads
-    };
-
-    // For SetUpTestSuite.
-    static void openSuite(const Setup& setup) {
-        assets_ = new GeneratedAssets(setup.producers);
+    static void openSuite(const ProducerList& producers, const char* title, int width, int height) {
+        assets_ = new GeneratedAssets(producers);
         if (!assets_->ok()) {
             setupError_ = "assets: " + assets_->errors();
             return;
         }
-        if (!gl_.open(setup.title, setup.width, setup.height, assets_->root(), &setupError_))
-            return;
+        if (!gl_.open(title, width, height, assets_->root(), &setupError_)) return;
         EngineContext* ctx = &engineContext;
         SceneGlHarness::makeSharedPassTargets(ctx);
-        if (setup.beforeInit) setup.beforeInit(ctx);
         scene_ = new SceneType();
         scene_->init(ctx);
         const std::vector<GLenum> errors = drainErrors();
         if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        // A program that did not compile would leave its stage in fixed function and still
-        // draw something.
-        for (int program : setup.programs)
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
+    }
+
+    // Notes every program id that did not compile (a failed program would leave its stage in
+    // fixed function and still draw something).
+    static void requireCompiled(std::initializer_list<int> programs) {
+        for (int program : programs)
+            if (!shaderProgramCompiled(engineContext.programHandle(program)))
                 setupError_ += "program " + std::to_string(program) + " did not compile; ";
     }
-    // For TearDownTestSuite.
+
     static void closeSuite() {
         delete scene_;
         scene_ = nullptr;
@@ -70,8 +59,13 @@ class SceneGlSuite : public ::testing::Test {
         ASSERT_TRUE(gl_.makeWindowCurrent());
     }
 
-    // The scene pass's picture: target 1000, whose lower-left render-size block it fills.
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
+    // The scene pass target (texture 1000), whole, as the pbuffer's context reads it.
+    std::vector<uint8_t> readPassTarget() {
+        gl_.makePbufferCurrent();
+        std::vector<uint8_t> picture = gl_.readTexture(ctx_, 1000, kSceneTargetSide);
+        gl_.makeWindowCurrent();
+        return picture;
+    }
 
     static inline GeneratedAssets* assets_ = nullptr;
     static inline std::string setupError_;

@@ -9,6 +9,7 @@ void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
 void addMaskHandAssets(ProducerList* list);       // content/mask_hand
+void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr ContentFolder kContent[] = {
     {"desert", addDesertAssets},
     {"bath_mirror", addBathMirrorAssets},
     {"mask_hand", addMaskHandAssets},
+    {"statue_heart", addStatueHeartAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

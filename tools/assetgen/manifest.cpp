@@ -6,6 +6,7 @@
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
+#include "scenes/statue_heart/statue_heart_assets.h"
 
 namespace {
 
@@ -43,5 +44,6 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "desert", desert_assets::kFiles);
     add(&entries, "bath mirror", bath_mirror_assets::kFiles);
     add(&entries, "mask and hand", mask_hand_assets::kFiles);
+    add(&entries, "statue and heart", statue_heart_assets::kFiles);
     return entries;
 }

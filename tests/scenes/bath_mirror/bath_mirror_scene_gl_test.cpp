@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
@@ -38,18 +39,14 @@ ProducerList sceneProducers() {
     return list;
 }
 
-// Every pair and both blur programs must compile.
 class BathMirrorSceneGlTest : public SceneGlSuite<BathMirrorScene> {
   protected:
     static void SetUpTestSuite() {
-        openSuite(
-            {sceneProducers(),
-             "bath mirror",
-             kWidth,
-             kHeight,
-             {kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 6, kBase + 7, kBase + 8,
-              kBase + 9, kBase + 10, kBase + 11, kBase + 12, kBase + 13, kBase + 21, kBase + 23},
-             {}});
+        openSuite(sceneProducers(), "bath mirror", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        // Every pair and both blur programs.
+        for (int program : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 23})
+            requireCompiled({kBase + program});
     }
     static void TearDownTestSuite() { closeSuite(); }
 

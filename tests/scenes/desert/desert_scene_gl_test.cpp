@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_scene.h"
 #include "tests/support/scene_gl_harness.h"
@@ -20,12 +21,13 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// One window, pbuffer and initialised scene for the whole suite, as in the demo; the dune pair
-// and both blur programs must compile.
+// One window, pbuffer and initialised scene for the whole suite, as in the demo.
 class DesertSceneGlTest : public SceneGlSuite<DesertScene> {
   protected:
     static void SetUpTestSuite() {
-        openSuite({contentProducers("desert"), "desert", kWidth, kHeight, {2, 3, 21, 23}, {}});
+        openSuite(contentProducers("desert"), "desert", kWidth, kHeight);
+        // The dune pair and both blur programs.
+        if (setupError_.empty()) requireCompiled({2, 3, 21, 23});
     }
     static void TearDownTestSuite() { closeSuite(); }
 };

@@ -51,12 +51,9 @@ ProducerList sceneProducers() {
 class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
   protected:
     static void SetUpTestSuite() {
-        openSuite({sceneProducers(),
-                   "mask and hand",
-                   kWidth,
-                   kHeight,
-                   {2002, 2003, 2004, 2005, 2021, 2023},
-                   {}});
+        openSuite(sceneProducers(), "mask and hand", kWidth, kHeight);
+        // The knife's pair, the glass pair and both blur programs.
+        if (setupError_.empty()) requireCompiled({2002, 2003, 2004, 2005, 2021, 2023});
     }
     static void TearDownTestSuite() { closeSuite(); }
 

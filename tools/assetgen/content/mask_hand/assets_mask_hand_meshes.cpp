@@ -24,42 +24,20 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-struct P3 {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-P3 operator+(P3 a, P3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-P3 operator-(P3 a, P3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-P3 operator*(P3 a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-P3 cross(P3 a, P3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(P3 a, P3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-P3 unit(P3 a) {
-    const float l = std::sqrt(dot(a, a));
-    return l > 0.0f ? a * (1.0f / l) : a;
-}
-
 // ---- 3DS meshes ----
 
 // A mesh lofted through rings of equal size (each ring closed), capped at both ends by a fan
 // from a point: `startTip` and `endTip` (on the axis, or a point of their own).
-MeshSource3ds loft(const std::string& name, const std::vector<std::vector<P3>>& rings, P3 startTip,
-                   P3 endTip, float vLength, uint32_t sideGroup, uint32_t capGroup) {
+MeshSource3ds loft(const std::string& name, const std::vector<std::vector<Vec3f>>& rings,
+                   Vec3f startTip, Vec3f endTip, float vLength, uint32_t sideGroup,
+                   uint32_t capGroup) {
     MeshSource3ds m;
     m.name = name;
     const int n = int(rings.front().size());
     const int count = int(rings.size());
     for (int r = 0; r < count; ++r)
         for (int i = 0; i <= n; ++i) {  // a seam column, for the texture
-            const P3 p = rings[size_t(r)][size_t(i % n)];
+            const Vec3f p = rings[size_t(r)][size_t(i % n)];
             m.vertices.push_back(Vec3f{p.x, p.y, p.z});
             m.texCoords.push_back(TexCoord2f{float(i) / n, p.z / vLength});
         }
@@ -71,7 +49,7 @@ MeshSource3ds loft(const std::string& name, const std::vector<std::vector<P3>>& 
             m.smoothingGroups.push_back(sideGroup);
             m.smoothingGroups.push_back(sideGroup);
         }
-    const auto cap = [&](P3 tip, int r, bool flip) {
+    const auto cap = [&](Vec3f tip, int r, bool flip) {
         const auto centre = uint16_t(m.vertices.size());
         m.vertices.push_back(Vec3f{tip.x, tip.y, tip.z});
         m.texCoords.push_back(TexCoord2f{0.5f, tip.z / vLength + 0.01f});
@@ -91,7 +69,7 @@ constexpr float kBladeEnd = 4.0f;  // the blade runs from the tip (z = 0) to her
 constexpr float kKnifeLength = 6.0f;
 
 MeshSource3ds bladeObject() {
-    std::vector<std::vector<P3>> rings;
+    std::vector<std::vector<Vec3f>> rings;
     const int stations = 24;
     for (int s = 0; s < stations; ++s) {
         const float z = 0.05f + (kBladeEnd - 0.05f) * float(s) / (stations - 1);
@@ -105,8 +83,8 @@ MeshSource3ds bladeObject() {
                          {-thick, kSpineY, z},
                          {-thick, bevel, z}});
     }
-    MeshSource3ds m = loft("Blade", rings, P3{0.0f, kSpineY - 0.02f, 0.0f},
-                           P3{0.0f, kSpineY - 0.38f, kBladeEnd}, kKnifeLength, 1, 2);
+    MeshSource3ds m = loft("Blade", rings, Vec3f{0.0f, kSpineY - 0.02f, 0.0f},
+                           Vec3f{0.0f, kSpineY - 0.38f, kBladeEnd}, kKnifeLength, 1, 2);
     assignMaterial(&m, "BLADE");
     return m;
 }
@@ -116,7 +94,7 @@ MeshSource3ds bladeObject() {
 MeshSource3ds roundBar(const std::string& name, float z0, float z1, float rx, float ry,
                        bool rounded, const std::string& material, uint32_t group) {
     const float cy = kSpineY - 0.37f;
-    std::vector<std::vector<P3>> rings;
+    std::vector<std::vector<Vec3f>> rings;
     const int stations = rounded ? 8 : 2, sides = 14;
     for (int s = 0; s < stations; ++s) {
         const float f = float(s) / (stations - 1);
@@ -126,7 +104,7 @@ MeshSource3ds roundBar(const std::string& name, float z0, float z1, float rx, fl
                           std::max(0.0f, 1.0f - std::pow(std::max(0.0f, (f - 0.6f) / 0.45f), 2.0f)))
                     : 1.0f;
         const float bulge = rounded ? 1.0f + 0.12f * std::sin(kPi * f) : 1.0f;
-        std::vector<P3> ring;
+        std::vector<Vec3f> ring;
         for (int i = 0; i < sides; ++i) {
             const float a = 2.0f * kPi * i / sides;
             ring.push_back(
@@ -135,7 +113,7 @@ MeshSource3ds roundBar(const std::string& name, float z0, float z1, float rx, fl
         rings.push_back(ring);
     }
     MeshSource3ds m =
-        loft(name, rings, P3{0.0f, cy, z0}, P3{0.0f, cy, z1 + (rounded ? 0.04f : 0.0f)},
+        loft(name, rings, Vec3f{0.0f, cy, z0}, Vec3f{0.0f, cy, z1 + (rounded ? 0.04f : 0.0f)},
              kKnifeLength, group, group << 1);
     assignMaterial(&m, material);
     return m;
@@ -156,15 +134,15 @@ ModelSource3ds knifeModel() {
 }
 
 // A box as a lofted square: 2 rings of 4.
-MeshSource3ds boxObject(const std::string& name, P3 half, const std::string& material) {
-    std::vector<std::vector<P3>> rings;
+MeshSource3ds boxObject(const std::string& name, Vec3f half, const std::string& material) {
+    std::vector<std::vector<Vec3f>> rings;
     for (float z : {-half.z, half.z})
         rings.push_back({{-half.x, -half.y, z},
                          {half.x, -half.y, z},
                          {half.x, half.y, z},
                          {-half.x, half.y, z}});
     MeshSource3ds m =
-        loft(name, rings, P3{0.0f, 0.0f, -half.z}, P3{0.0f, 0.0f, half.z}, 1.0f, 1, 2);
+        loft(name, rings, Vec3f{0.0f, 0.0f, -half.z}, Vec3f{0.0f, 0.0f, half.z}, 1.0f, 1, 2);
     assignMaterial(&m, material);
     return m;
 }
@@ -172,18 +150,18 @@ MeshSource3ds boxObject(const std::string& name, P3 half, const std::string& mat
 ModelSource3ds glassModel() {
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("GLASS", "GLASS.JPG", Vec3f{0.8f, 0.9f, 1.0f}));
-    model.meshes.push_back(boxObject("Glass", P3{0.5f, 0.7f, 0.1f}, "GLASS"));
+    model.meshes.push_back(boxObject("Glass", Vec3f{0.5f, 0.7f, 0.1f}, "GLASS"));
     addStillNodes(&model);
     return model;
 }
 
 // A face mask: a shallow dome, wider than high.
 ModelSource3ds maskModel() {
-    std::vector<std::vector<P3>> rings;
+    std::vector<std::vector<Vec3f>> rings;
     const int stations = 5, sides = 12;
     for (int s = 1; s <= stations; ++s) {
         const float polar = 0.5f * kPi * float(s) / stations;
-        std::vector<P3> ring;
+        std::vector<Vec3f> ring;
         for (int i = 0; i < sides; ++i) {
             const float a = 2.0f * kPi * i / sides;
             ring.push_back({0.5f * std::sin(polar) * std::cos(a),
@@ -191,7 +169,8 @@ ModelSource3ds maskModel() {
         }
         rings.push_back(ring);
     }
-    MeshSource3ds m = loft("Mask", rings, P3{0.0f, 0.0f, 0.3f}, P3{0.0f, 0.0f, 0.0f}, 1.0f, 1, 2);
+    MeshSource3ds m =
+        loft("Mask", rings, Vec3f{0.0f, 0.0f, 0.3f}, Vec3f{0.0f, 0.0f, 0.0f}, 1.0f, 1, 2);
     assignMaterial(&m, "MASK");
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("MASK", "MASK.JPG", Vec3f{0.9f, 0.85f, 0.8f}));
@@ -204,25 +183,25 @@ ModelSource3ds maskModel() {
 
 // Appends a box from `from` to `to` (widths across: `side` along x-ish, `depth` along z-ish,
 // each end its own half sizes), its six faces turned outward.
-void addBone(ObjObjectSource* hand, P3 from, P3 to, float side0, float side1, float depth0,
-             float depth1, P3 palmNormal) {
-    const P3 along = unit(to - from);
-    const P3 across = unit(cross(along, palmNormal));
-    const P3 facing = unit(cross(across, along));
+void addBone(ObjObjectSource* hand, Vec3f from, Vec3f to, float side0, float side1, float depth0,
+             float depth1, Vec3f palmNormal) {
+    const Vec3f along = unit(to - from);
+    const Vec3f across = unit(cross(along, palmNormal));
+    const Vec3f facing = unit(cross(across, along));
     const int base = int(hand->vertices.size());
-    const P3 ends[2] = {from, to};
+    const Vec3f ends[2] = {from, to};
     const float sides[2] = {side0, side1}, depths[2] = {depth0, depth1};
     for (int e = 0; e < 2; ++e)
         for (int k = 0; k < 4; ++k) {
             const float s = (k == 1 || k == 2) ? 1.0f : -1.0f;
             const float d = (k >= 2) ? 1.0f : -1.0f;
-            const P3 p = ends[e] + across * (s * sides[e]) + facing * (d * depths[e]);
+            const Vec3f p = ends[e] + across * (s * sides[e]) + facing * (d * depths[e]);
             hand->vertices.push_back({p.x, p.y, p.z});
         }
-    const P3 centre = (from + to) * 0.5f;
+    const Vec3f centre = (from + to) * 0.5f;
     const auto vertex = [&](int i) {
         const auto& v = hand->vertices[size_t(base + i)];
-        return P3{v[0], v[1], v[2]};
+        return Vec3f{v[0], v[1], v[2]};
     };
     // Faces as corner lists of the eight (end e, corner k) vertices e*4 + k.
     const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
@@ -230,9 +209,9 @@ void addBone(ObjObjectSource* hand, P3 from, P3 to, float side0, float side1, fl
     for (const auto& f : faces) {
         std::array<int, 4> q{f[0], f[1], f[2], f[3]};
         // The reader's normal is −(normalise(a − b) × normalise(c − b)); turn it outward.
-        const P3 a = vertex(q[0]), b = vertex(q[1]), c = vertex(q[2]), d = vertex(q[3]);
-        const P3 n = cross(unit(c - b), unit(a - b));
-        const P3 mid = (a + b + c + d) * 0.25f;
+        const Vec3f a = vertex(q[0]), b = vertex(q[1]), c = vertex(q[2]), d = vertex(q[3]);
+        const Vec3f n = cross(unit(c - b), unit(a - b));
+        const Vec3f mid = (a + b + c + d) * 0.25f;
         if (dot(n, mid - centre) < 0.0f) std::swap(q[1], q[3]);
         hand->faces.push_back({base + q[0], base + q[1], base + q[2], base + q[3]});
     }
@@ -241,24 +220,26 @@ void addBone(ObjObjectSource* hand, P3 from, P3 to, float side0, float side1, fl
 ObjObjectSource handObject() {
     ObjObjectSource hand;
     hand.name = "Hand";
-    const P3 palm{0.0f, 0.0f, -1.0f};  // the palm looks toward −z
+    const Vec3f palm{0.0f, 0.0f, -1.0f};  // the palm looks toward −z
     // The forearm below the wrist and the palm above it (toward −y).
-    addBone(&hand, P3{0.0f, 1.0f, 0.05f}, P3{0.0f, 0.0f, 0.0f}, 0.3f, 0.34f, 0.2f, 0.16f, palm);
-    addBone(&hand, P3{0.0f, 0.0f, 0.0f}, P3{0.0f, -1.2f, -0.02f}, 0.38f, 0.52f, 0.15f, 0.12f, palm);
+    addBone(&hand, Vec3f{0.0f, 1.0f, 0.05f}, Vec3f{0.0f, 0.0f, 0.0f}, 0.3f, 0.34f, 0.2f, 0.16f,
+            palm);
+    addBone(&hand, Vec3f{0.0f, 0.0f, 0.0f}, Vec3f{0.0f, -1.2f, -0.02f}, 0.38f, 0.52f, 0.15f, 0.12f,
+            palm);
     // Four fingers fanning out, each of three bones that bend slightly toward the palm.
     const float rootX[4] = {-0.39f, -0.13f, 0.13f, 0.39f};
     const float length[4] = {0.95f, 1.15f, 1.05f, 0.8f};
     const float spread[4] = {-0.2f, -0.06f, 0.06f, 0.22f};
     for (int f = 0; f < 4; ++f) {
-        P3 at{rootX[f], -1.2f, -0.02f};
+        Vec3f at{rootX[f], -1.2f, -0.02f};
         float angle = spread[f], curl = 0.0f;
         const float bones[3] = {0.45f, 0.32f, 0.23f};
         float width = f == 3 ? 0.1f : 0.12f;
         for (int b = 0; b < 3; ++b) {
             curl += 0.12f;
             const float l = length[f] * bones[b];
-            const P3 dir{std::sin(angle), -std::cos(angle) * std::cos(curl), -std::sin(curl)};
-            const P3 next = at + dir * l;
+            const Vec3f dir{std::sin(angle), -std::cos(angle) * std::cos(curl), -std::sin(curl)};
+            const Vec3f next = at + dir * l;
             addBone(&hand, at, next, width, width * 0.88f, 0.1f, 0.09f, palm);
             at = next;
             width *= 0.88f;
@@ -266,11 +247,11 @@ ObjObjectSource handObject() {
         }
     }
     // The thumb, out to the side and forward.
-    P3 at{-0.5f, -0.3f, -0.05f};
-    const P3 dirs[2] = {unit(P3{-0.75f, -0.6f, -0.25f}), unit(P3{-0.45f, -0.85f, -0.25f})};
+    Vec3f at{-0.5f, -0.3f, -0.05f};
+    const Vec3f dirs[2] = {unit(Vec3f{-0.75f, -0.6f, -0.25f}), unit(Vec3f{-0.45f, -0.85f, -0.25f})};
     const float lengths[2] = {0.5f, 0.4f};
     for (int b = 0; b < 2; ++b) {
-        const P3 next = at + dirs[b] * lengths[b];
+        const Vec3f next = at + dirs[b] * lengths[b];
         addBone(&hand, at, next, 0.14f, 0.12f, 0.12f, 0.1f, palm);
         at = next;
     }

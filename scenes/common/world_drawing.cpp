@@ -1,11 +1,11 @@
-#include "scenes/common/world_layers.h"
+#include "scenes/common/world_drawing.h"
 
 #include <GL/gl.h>
 
 #include "resources/engine_context.h"
 #include "toolkit/render/render_state.h"
 
-void beginWorldLayers(EngineContext* ctx) {
+void beginWorldDrawing(EngineContext* ctx) {
     disableCgProfiles(ctx);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -16,7 +16,7 @@ void beginWorldLayers(EngineContext* ctx) {
     resetFixedFunctionState();
 }
 
-void endWorldLayers() {
+void endWorldDrawing() {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
