@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/gl_context.h"
+#include "resources/asset_list.h"
 #include "scenes/render_contexts.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"
@@ -54,6 +56,11 @@ class GeneratedAssets {
     bool ok_ = false;
     std::string errors_;
 };
+
+// The producers, from every content folder, that write any of `files` (a scene's own list, which
+// may name files of the shared content and of other scenes): the effect programs are generated
+// anyway. Paths match as the program resolves them: doubled slashes collapsed, any letter case.
+ProducerList producersFor(std::span<const AssetFile> files);
 
 // What one frame did to the GL state of both contexts.
 struct FrameCheck {

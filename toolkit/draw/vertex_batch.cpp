@@ -28,6 +28,13 @@ void VertexBatch::quad(const TaggedVec4& centre, const TaggedVec4& u, const Tagg
     }
 }
 
+void VertexBatch::add(const Quad& quad) {
+    for (const QuadVertex& corner : quad) {
+        texCoord(corner.texCoord[0], corner.texCoord[1]);
+        vertex(corner.position[0], corner.position[1], corner.position[2]);
+    }
+}
+
 int VertexBatch::primitiveCount() const {
     if (vertices_.empty()) return 0;
     return int(starts_.size()) + 1;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/draw/draw_geometry.h"
 #include "toolkit/math/tagged_vec4.h"
 
 struct BatchVertex {
@@ -56,6 +57,10 @@ class VertexBatch {
     // a window, the coordinates run from `from` to `to` on both axes instead.
     void quad(const TaggedVec4& centre, const TaggedVec4& u, const TaggedVec4& v, float from = 0.0f,
               float to = 1.0f);
+
+    // Appends the quad's four corners with their texture coordinates, in the current colour
+    // (for GL_QUADS batches).
+    void add(const Quad& quad);
 
     int vertexCount() const { return int(vertices_.size()); }
     // Primitives holding at least one vertex.

@@ -9,7 +9,9 @@ void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
 void addMaskHandAssets(ProducerList* list);       // content/mask_hand
+void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
+void addPhotographsAssets(ProducerList* list);    // content/photographs
 
 namespace {
 
@@ -26,7 +28,9 @@ constexpr ContentFolder kContent[] = {
     {"desert", addDesertAssets},
     {"bath_mirror", addBathMirrorAssets},
     {"mask_hand", addMaskHandAssets},
+    {"liquid_plants", addLiquidPlantsAssets},
     {"statue_heart", addStatueHeartAssets},
+    {"photographs", addPhotographsAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

@@ -1,0 +1,87 @@
+// The loads a scene goes on without: a missing or unreadable image read through OpenCV and a
+// missing or refused shape-list file each show the loaders' box naming the file and the report
+// line, return empty-handed and leave the program running; a good image comes back whole. None of
+// these cases reaches GL.
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "resources/contours/contour_file.h"
+#include "resources/contours/contour_tessellator.h"
+#include "resources/optional_loads.h"
+#include "tests/resources/texture_test_support.h"
+
+namespace {
+
+class OptionalLoadsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setNonInteractive(true);
+        assets.write("textures/good.jpg", encodeJpeg(makePattern(24, 16, 3, 5)));
+        assets.write("textures/garbage.jpg", std::vector<uint8_t>(300, 0x5A));
+        ContourShape square;
+        square.polygons.push_back(
+            ContourPolygon{0.0, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}});
+        std::vector<uint8_t> shapes = writeContourLists({square, square});
+        shapes.resize(shapes.size() - 6);  // the last polygon cut short
+        assets.write("textures/cut.txt", shapes);
+    }
+
+    TempAssetRoot assets;
+};
+
+struct FailureCase {
+    const char* what;
+    const char* file;
+    bool image;        // read as an image, else as shape lists
+    const char* box;   // regular expression for the box's line ("caption: text")
+    const char* kind;  // "missing" or "unreadable"
+};
+
+TEST_F(OptionalLoadsTest, AFailedLoadShowsItsBoxNamesTheFileAndReturnsEmptyHanded) {
+    const FailureCase cases[] = {
+        {"image missing", "textures//photo.jpg", true, "Jpg: textures//photo\\.jpg", "missing"},
+        {"image not a picture", "textures/garbage.jpg", true, "Jpg !: textures/garbage\\.jpg",
+         "unreadable"},
+        {"shape lists missing", "textures//f9.txt", false,
+         "  = Morvalent\\. KVT 2007 = - File is missing !: textures//f9\\.txt", "missing"},
+        {"shape lists cut short", "textures/cut.txt", false,
+         "Contours !: contour file \"textures/cut\\.txt\": .+", "unreadable"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        bool empty = false;
+        int32_t listCount = -7;
+        if (c.image) {
+            empty = loadOptionalImage(c.file, 1).empty();
+        } else {
+            ContourTessellator tessellator;
+            empty = !loadOptionalContourLists(&tessellator, c.file, 33000, 1.0, &listCount);
+            EXPECT_EQ(tessellator.listName(33000), 0u);
+        }
+        const std::string output = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(empty);
+        EXPECT_EQ(listCount, -7);
+        const std::regex expected(std::string("(^|\n)") + c.box + "\nmorvalent: asset file " +
+                                  c.kind + ": /.*\n$");
+        EXPECT_TRUE(std::regex_search(output, expected)) << output;
+    }
+}
+
+TEST_F(OptionalLoadsTest, AGoodImageComesBackWholeWithoutABox) {
+    ::testing::internal::CaptureStderr();
+    const cv::Mat colour = loadOptionalImage("textures//good.jpg", 1);
+    const cv::Mat grey = loadOptionalImage("textures/good.jpg", 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(colour.cols, 24);
+    EXPECT_EQ(colour.rows, 16);
+    EXPECT_EQ(colour.channels(), 3);
+    EXPECT_EQ(grey.channels(), 1);
+}
+
+}  // namespace
