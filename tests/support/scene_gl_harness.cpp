@@ -14,23 +14,6 @@
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/generator.h"
 
-StackDepths stackDepths() {
-    StackDepths d;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelview);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture);
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d.attrib);
-    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &d.clientAttrib);
-    return d;
-}
-
-std::vector<GLenum> drainErrors() {
-    std::vector<GLenum> errors;
-    for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 16; e = glGetError())
-        errors.push_back(e);
-    return errors;
-}
-
 PictureStats pictureStats(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
     PictureStats s;
     double sum = 0.0, sumSquares = 0.0;

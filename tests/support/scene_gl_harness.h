@@ -16,19 +16,11 @@
 #include "platform/gl_context.h"
 #include "resources/asset_list.h"
 #include "scenes/render_contexts.h"
+#include "tests/support/gl_state_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"
 
 class EngineContext;
-
-struct StackDepths {
-    GLint modelview = 0, projection = 0, texture = 0, attrib = 0, clientAttrib = 0;
-    bool operator==(const StackDepths&) const = default;
-};
-// The current context's stack depths.
-StackDepths stackDepths();
-// Every pending GL error of the current context, oldest first (at most 16).
-std::vector<GLenum> drainErrors();
 
 struct PictureStats {
     double mean = 0.0;    // 0..1 over all channels
