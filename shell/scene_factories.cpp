@@ -7,6 +7,7 @@
 #include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
@@ -15,16 +16,16 @@ namespace {
 
 constexpr SceneFactories kFactories = {
     {
-        makeScene<DesertScene>,  // 0
-        makeScene<FacesVideoScene>,  // 1
-        nullptr,                 // 2 MaskHandScene
+        makeScene<DesertScene>,        // 0
+        makeScene<FacesVideoScene>,    // 1
+        makeScene<MaskHandScene>,      // 2
         makeScene<LiquidPlantsScene>,  // 3
         makeScene<StatueHeartScene>,   // 4
         makeScene<BathMirrorScene>,    // 5
-        nullptr,                 // 6 TunnelLampScene
-        makeScene<PhotographsScene>,  // 7
-        nullptr,                 // 8 MoonlitWaterScene
-        nullptr,                 // 9 WaterDropScene
+        nullptr,                       // 6 TunnelLampScene
+        makeScene<PhotographsScene>,   // 7
+        nullptr,                       // 8 MoonlitWaterScene
+        nullptr,                       // 9 WaterDropScene
     },
     makeScene<LoadingScreen>,
 };

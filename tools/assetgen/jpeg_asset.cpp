@@ -5,6 +5,7 @@
 AssetProducer fileAsset(std::string group, std::string path, FileWriter write, int cost) {
     AssetProducer p;
     p.group = std::move(group);
+    path = treePath(path);
     p.outputs = {path};
     p.cost = cost;
     p.make = [path, write = std::move(write)](const std::filesystem::path& root,
