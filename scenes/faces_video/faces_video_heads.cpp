@@ -209,10 +209,7 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
             // first four, whose share of the fade-in runs out.
             if (!(z < kHighestPoint) || !(alpha > 0.0)) continue;
             glColor4d(0.24, 0.2, 0.2, alpha);
-            glPushMatrix();
-            glTranslated(0.6 * p.x, 0.6 * p.y, z);
-            drawBillboard(&angle, &size, &size);
-            glPopMatrix();
+            drawBillboardAt(0.6 * p.x, 0.6 * p.y, z, angle, size, size);
         }
     }
     glDepthMask(GL_TRUE);

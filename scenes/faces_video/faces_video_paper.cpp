@@ -38,14 +38,6 @@ double ease(double x, double p) {
     return easeCurve(&x, &p);
 }
 
-// A sprite of its own: translated, then a camera-facing billboard, the transform kept to itself.
-void spriteAt(double x, double y, double z, double angle, double sx, double sy) {
-    glPushMatrix();
-    glTranslated(x, y, z);
-    drawBillboard(&angle, &sx, &sy);
-    glPopMatrix();
-}
-
 // The ribbons' colours along their stack: yellow-white, green, violet, rose.
 const SplinePath& ribbonColours() {
     static const SplinePath path = [] {
@@ -220,12 +212,12 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const double size = 15.0 * o;
         if (m == 0) {
             glColor4d(0.4, 0.5, 0.6, 1.0);
-            if (o > 0.0) spriteAt(0.0, 0.0, 0.0, 0.0, size, size);
+            if (o > 0.0) drawBillboardAt(0.0, 0.0, 0.0, 0.0, size, size);
             continue;
         }
         glColor4d(0.3 * s.depth, 0.4 * s.depth, 0.7 * s.depth, 1.0);
         if (o > 0.0 && !cover.hides(s.x, s.y, s.z, cornerRadius(size, size)))
-            spriteAt(s.x, s.y, s.z, s.turn + s.spin + 30.0 * (1.0 - o), size, size);
+            drawBillboardAt(s.x, s.y, s.z, s.turn + s.spin + 30.0 * (1.0 - o), size, size);
     }
 
     // Blood on the paper: a splash below the middle and three runs around it, then stains on the
@@ -240,15 +232,15 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
             double o = clamp01(0.15 * (t2 - 21.0));
             if (o > 0.001) {
                 glColor4d(1.0, 0.0, 0.0, 0.5 * o);
-                spriteAt(bx, by - 3.6, bz + 0.1, 0.0, 7.0, 10.0);
+                drawBillboardAt(bx, by - 3.6, bz + 0.1, 0.0, 7.0, 10.0);
             }
             bindTableTexture(ctx, kBloodRunTexture);
             o = clamp01(0.15 * (t2 - 19.0));
             if (o > 0.001) {
                 glColor4d(1.0, 0.0, 0.0, 0.5 * o);
-                spriteAt(bx, by + 0.2 * (t2 - 21.0) + 3.8, bz - 0.15, 180.0, 6.3, 9.0);
-                spriteAt(bx + 4.0, by + 2.0, bz - 0.15, 90.0, 5.6, 8.0);
-                spriteAt(bx - 4.0, by + 3.4, bz - 0.15, -90.0, 5.6, 8.0);
+                drawBillboardAt(bx, by + 0.2 * (t2 - 21.0) + 3.8, bz - 0.15, 180.0, 6.3, 9.0);
+                drawBillboardAt(bx + 4.0, by + 2.0, bz - 0.15, 90.0, 5.6, 8.0);
+                drawBillboardAt(bx - 4.0, by + 3.4, bz - 0.15, -90.0, 5.6, 8.0);
             }
             continue;
         }
@@ -257,7 +249,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         glColor4d(0.55 + 0.35 * s.depth, 0.02, 0.03, 0.7 * o);
         const double size = (3.0 + 4.0 * s.depth) * ease(o, 1.0);
         if (o > 0.001 && !cover.hides(s.x, s.y, s.z + 0.05, cornerRadius(size, 1.3 * size)))
-            spriteAt(s.x, s.y, s.z + 0.05, s.turn + 0.5 * s.spin, size, 1.3 * size);
+            drawBillboardAt(s.x, s.y, s.z + 0.05, s.turn + 0.5 * s.spin, size, 1.3 * size);
     }
 
     // Scraps torn from the sheets, lying over the blood, lighter and smaller.
@@ -269,7 +261,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const double o = ease(clamp01((t2 - 2.5 - 0.15 * m) * 0.25), 1.0);
         if (m == 0) {
             glColor4d(0.45, 0.47, 0.5, 1.0);
-            if (t2 > 2.5) spriteAt(1.5, 5.5, 0.1, 200.0, 4.0 * o, 3.0 * o);
+            if (t2 > 2.5) drawBillboardAt(1.5, 5.5, 0.1, 200.0, 4.0 * o, 3.0 * o);
             continue;
         }
         const double shade = 0.35 + 0.4 * s.depth;
@@ -277,8 +269,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const double size = 5.0 * o;
         if (o > 0.0 &&
             !cover.hides(s.x + 3.0, s.y - 2.0, s.z + 0.1, cornerRadius(size, 0.7 * size)))
-            spriteAt(s.x + 3.0, s.y - 2.0, s.z + 0.1, s.turn - 2.0 * s.spin + 90.0, size,
-                     0.7 * size);
+            drawBillboardAt(s.x + 3.0, s.y - 2.0, s.z + 0.1, s.turn - 2.0 * s.spin + 90.0, size,
+                            0.7 * size);
     }
     glDisable(GL_ALPHA_TEST);
 
@@ -400,10 +392,10 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3d(0.0, 0.0, 0.32);
-    spriteAt(0.0, 1.1, 0.0, 0.0, 5.4, 4.5);
+    drawBillboardAt(0.0, 1.1, 0.0, 0.0, 5.4, 4.5);
     glColor3d(1.0, 1.0, 1.0);
-    spriteAt(0.1 * clamp01(2.0 * std::sin(0.3141592653589793 * (t2 - 20.0))), 1.1, 0.0, 0.0, 5.4,
-             4.5);
+    drawBillboardAt(0.1 * clamp01(2.0 * std::sin(0.3141592653589793 * (t2 - 20.0))), 1.1, 0.0, 0.0,
+                    5.4, 4.5);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 

@@ -21,6 +21,7 @@
 #include "scenes/faces_video/faces_video_assets.h"
 #include "scenes/faces_video/faces_video_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -59,40 +60,18 @@ FrameState openingOver() {
     return fs;
 }
 
-// One window and pbuffer for the whole suite, as in the demo, over a tree generated with or
-// without the videos; with them, one scene initialised from it.
+// One window, pbuffer and initialised scene for the whole suite, as in the demo, from a tree
+// generated with or without the videos (then what the scene's init reported is kept).
 template <bool WithVideos>
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public SceneGlSuite<FacesVideoScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(producersOfTheScene(WithVideos));
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("faces", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        if (!WithVideos) return;
-        scene_ = new FacesVideoScene();
-        scene_->init(&engineContext);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        for (int program : {1002, 1003, 1004, 1005, 1021, 1023})
-            if (!shaderProgramCompiled(engineContext.programHandle(program)))
-                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+        if (!WithVideos) testing::internal::CaptureStderr();
+        openSuite(producersOfTheScene(WithVideos), "faces", kWidth, kHeight);
+        if (!WithVideos) initMessages_ = testing::internal::GetCapturedStderr();
+        if (setupError_.empty()) requireCompiled({1002, 1003, 1004, 1005, 1021, 1023});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        FacesVideoScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // One frame that lands on local time t.
     static FrameCheck frameAt(FacesVideoScene* scene, double t, FrameState* fs) {
@@ -100,17 +79,11 @@ class SceneFixture : public ::testing::Test {
         double step = 0.0;
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, &engineContext, fs); });
     }
-    std::vector<uint8_t> passPicture() {
-        return gl_.readTexture(&engineContext, 1000, kSceneTargetSide);
-    }
     std::vector<uint8_t> videoTexture() {
         return gl_.readTexture(&engineContext, FacesVideoScene::kVideoTexture, kVideoFrameSide);
     }
 
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline FacesVideoScene* scene_ = nullptr;
+    static inline std::string initMessages_;
 };
 
 using FacesVideoSceneGlTest = SceneFixture<true>;
@@ -177,7 +150,8 @@ TEST_F(FacesVideoSceneGlTest, FramesAcrossBothGroupsRenderCleanlyAndShowAPicture
         EXPECT_TRUE(check.pbufferStacksKept);
         EXPECT_EQ(scene_->frameCounter, before + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
-        const PictureStats picture = pictureStats(passPicture(), kWidth, kHeight, kSceneTargetSide);
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
         const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
         EXPECT_GT(picture.spread, 0.01);
         EXPECT_GT(picture.brightest, 0.2);
@@ -226,29 +200,23 @@ TEST_F(FacesVideoSceneGlTest, NothingIsShownWhileTheDesertPlaysAndTheFrameAfter6
 }
 
 TEST_F(FacesVideoSceneWithoutVideosGlTest, TheNoticeShowsOnceAndTheStillStays) {
-    testing::internal::CaptureStderr();
-    FacesVideoScene scene;
-    scene.init(&engineContext);
-    const std::string messages = testing::internal::GetCapturedStderr();
     size_t notices = 0;
-    for (size_t at = messages.find("Video files not found"); at != std::string::npos;
-         at = messages.find("Video files not found", at + 1))
+    for (size_t at = initMessages_.find("Video files not found"); at != std::string::npos;
+         at = initMessages_.find("Video files not found", at + 1))
         ++notices;
-    EXPECT_EQ(notices, 1u) << messages;
-    EXPECT_FALSE(scene.videoAvailable);
+    EXPECT_EQ(notices, 1u) << initMessages_;
+    EXPECT_FALSE(scene_->videoAvailable);
 
     const std::vector<uint8_t> still = videoTexture();
     for (double t : {28.0, 55.0}) {
         SCOPED_TRACE(t);
         FrameState fs = openingOver();
-        EXPECT_TRUE(frameAt(&scene, t, &fs).clean());
-        EXPECT_GT(pictureStats(passPicture(), kWidth, kHeight, kSceneTargetSide).spread, 0.01);
+        EXPECT_TRUE(frameAt(scene_, t, &fs).clean());
+        EXPECT_GT(pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide).spread, 0.01);
     }
     EXPECT_EQ(videoTexture(), still);
     EXPECT_GT(pictureStats(still, kVideoFrameSide, kVideoFrameSide, kVideoFrameSide).brightest,
               0.1);
-
-    FacesVideoScene::current = nullptr;
 }
 
 }  // namespace

@@ -227,13 +227,7 @@ ModelSource3ds figureModel() {
 
 void addFacesVideoMeshAssets(ProducerList* list) {
     using namespace faces_video_assets;
-    const auto mesh = [list](const char* path, ModelSource3ds (*build)()) {
-        list->push_back(fileAsset("faces video", path,
-                                  [build](const std::filesystem::path& file, std::string* error) {
-                                      return writeModel3dsFile(file, build(), error);
-                                  }));
-    };
-    mesh(kHeadParts, headPartsModel);
-    mesh(kWholeHead, wholeHeadModel);
-    mesh(kFigure, figureModel);
+    list->push_back(model3dsAsset("faces video", kHeadParts, headPartsModel));
+    list->push_back(model3dsAsset("faces video", kWholeHead, wholeHeadModel));
+    list->push_back(model3dsAsset("faces video", kFigure, figureModel));
 }
