@@ -67,9 +67,9 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     const double T = t - kFirstPassDrawsFrom;
     if (T < 0.0) return;
 
+    // The scene pass has just cleared colour and depth to this colour.
     glEnable(GL_CULL_FACE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     ctx->camera = closingCamera(T);
     // The low sun lights the mosque from behind.

@@ -60,10 +60,10 @@ void clockAxes(double angle, TaggedVec4* x, TaggedVec4* y, TaggedVec4* z) {
 }  // namespace
 
 void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
+    // The scene pass has just cleared colour and depth to this colour.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     const CameraPose passCamera = ctx->camera;
 
