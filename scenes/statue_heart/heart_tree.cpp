@@ -14,10 +14,19 @@ void rotate(TaggedVec4* v, double a, double b, double c) {
     rotateByEulerAngles(v, &a, &b, &c);
 }
 
-void push(TreeMesh* mesh, const TaggedVec4& p) {
+// Appends a corner and returns its index.
+uint32_t push(TreeMesh* mesh, const TaggedVec4& p) {
+    const auto index = static_cast<uint32_t>(mesh->vertices.size() / 3);
     mesh->vertices.push_back(p.x);
     mesh->vertices.push_back(p.y);
     mesh->vertices.push_back(p.z);
+    return index;
+}
+
+void triangle(TreeMesh* mesh, uint32_t a, uint32_t b, uint32_t c) {
+    mesh->indices.push_back(a);
+    mesh->indices.push_back(b);
+    mesh->indices.push_back(c);
 }
 
 // The two ring axes around a unit direction: u = dir × x, v = u × dir (neither normalised).
@@ -33,29 +42,28 @@ TaggedVec4 unitDirection(const TaggedVec4& from, const TaggedVec4& to) {
     return d;
 }
 
-// One segment of a branch: a ring around `from` joined to a ring around `to`.
-void appendSegment(TreeMesh* mesh, const TaggedVec4& from, const TaggedVec4& fromDir,
-                   double fromRadius, const TaggedVec4& to, const TaggedVec4& toDir,
-                   double toRadius) {
-    TaggedVec4 u0, v0, u1, v1;
-    ringAxes(fromDir, &u0, &v0);
-    ringAxes(toDir, &u1, &v1);
-    TaggedVec4 ringA[kRingSides + 1], ringB[kRingSides + 1];
+// Appends the ring of kRingSides + 1 corners (the last closes it) around `centre`, square to
+// the unit direction `dir`; returns the index of its first corner.
+uint32_t appendRing(TreeMesh* mesh, const TaggedVec4& centre, const TaggedVec4& dir,
+                    double radius) {
+    TaggedVec4 u, v;
+    ringAxes(dir, &u, &v);
+    uint32_t first = 0;
     for (int i = 0; i <= kRingSides; ++i) {
         const double theta = i * 2.0 * std::numbers::pi / kRingSides;
         const float c = static_cast<float>(std::cos(theta));
         const float s = static_cast<float>(std::sin(theta));
-        ringA[i] = from + (v0 * c + u0 * s) * static_cast<float>(fromRadius);
-        ringB[i] = to + (v1 * c + u1 * s) * static_cast<float>(toRadius);
+        const uint32_t index = push(mesh, centre + (v * c + u * s) * static_cast<float>(radius));
+        if (i == 0) first = index;
     }
-    // The strip A0 B0 A1 B1 ... as triangles.
-    for (int i = 0; i < kRingSides; ++i) {
-        push(mesh, ringA[i]);
-        push(mesh, ringB[i]);
-        push(mesh, ringA[i + 1]);
-        push(mesh, ringA[i + 1]);
-        push(mesh, ringB[i]);
-        push(mesh, ringB[i + 1]);
+    return first;
+}
+
+// One segment of a branch: the strip A0 B0 A1 B1 ... between two rings, as triangles.
+void joinRings(TreeMesh* mesh, uint32_t a, uint32_t b) {
+    for (uint32_t i = 0; i < uint32_t(kRingSides); ++i) {
+        triangle(mesh, a + i, b + i, a + i + 1);
+        triangle(mesh, a + i + 1, b + i, b + i + 1);
     }
 }
 
@@ -63,6 +71,7 @@ void appendSegment(TreeMesh* mesh, const TaggedVec4& from, const TaggedVec4& fro
 
 void TreeMesh::clear() {
     vertices.clear();
+    indices.clear();
     for (int& n : branchesAtDepth) n = 0;
     for (int& n : leafPairsAtDepth) n = 0;
 }
@@ -95,14 +104,17 @@ void buildTree(TreeMesh* mesh, double phase, TaggedVec4 base, TaggedVec4 d, int3
     buildTree(mesh, phase, points[5], d3, depth + 1, 0.5 * length);
     buildTreeLeaf(mesh, phase, points[7], d3, depth + 1);
 
-    // The branch, tapering along its segments; each end ring turns toward the next segment.
+    // The branch, tapering along its segments; the ring where two segments meet turns toward
+    // the next one, and the last ring keeps the last segment's heading. Each ring is made once
+    // and shared by the segments on either side of it.
     const double w = 0.3 * length;
+    TaggedVec4 dir = unitDirection(points[0], points[1]);
+    uint32_t ring = appendRing(mesh, points[0], dir, w);
     for (int k = 0; k < kBranchSegments; ++k) {
-        const TaggedVec4 dir = unitDirection(points[k], points[k + 1]);
-        const TaggedVec4 next =
-            k + 1 < kBranchSegments ? unitDirection(points[k + 1], points[k + 2]) : dir;
-        appendSegment(mesh, points[k], dir, w * (1.0 - 0.1 * k), points[k + 1], next,
-                      w * (1.0 - 0.1 * (k + 1)));
+        if (k + 1 < kBranchSegments) dir = unitDirection(points[k + 1], points[k + 2]);
+        const uint32_t next = appendRing(mesh, points[k + 1], dir, w * (1.0 - 0.1 * (k + 1)));
+        joinRings(mesh, ring, next);
+        ring = next;
     }
     ++mesh->branchesAtDepth[depth];
 }
@@ -122,21 +134,20 @@ void buildTreeLeaf(TreeMesh* mesh, double phase, TaggedVec4 p, TaggedVec4 /*dire
         const TaggedVec4 a = p + (d - side * 1.1f) * w;
         const TaggedVec4 c = p + (d + side * 1.1f) * w;
         const TaggedVec4 notch = p + d * (0.5f * w);
-        push(mesh, a);
-        push(mesh, p);
-        push(mesh, notch);
-        push(mesh, p);
-        push(mesh, c);
-        push(mesh, notch);
+        const uint32_t ia = push(mesh, a), ip = push(mesh, p), in = push(mesh, notch);
+        const uint32_t ic = push(mesh, c);
+        triangle(mesh, ia, ip, in);
+        triangle(mesh, ip, ic, in);
     }
     ++mesh->leafPairsAtDepth[depth];
 }
 
 void drawTreeMesh(const TreeMesh& mesh) {
-    if (mesh.vertices.empty()) return;
+    if (mesh.indices.empty()) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh.vertices.size() / 3));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
+                   mesh.indices.data());
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 

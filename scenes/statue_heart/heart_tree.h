@@ -2,8 +2,8 @@
 // The black branching trees of the closing picture. A branch is eight segments, each turned a
 // little by the program's random generator; every branch grows up to three children (the first
 // two only above depth 3) and, near the tips, a pair of leaves. The geometry is built into one
-// triangle list, drawing from the generator in the order the recursion visits it, and drawn in
-// one call.
+// indexed triangle list, drawing from the generator in the order the recursion visits it, and
+// drawn in one call.
 
 #include <cstdint>
 #include <vector>
@@ -15,12 +15,15 @@ inline constexpr int kBranchSegments = 8;  // segments per branch
 inline constexpr int kRingSides = 7;       // sides of a branch's rings
 
 struct TreeMesh {
-    std::vector<float> vertices;                   // x, y, z of triangle corners
+    // The corners (x, y, z), each ring of a branch once, and the triangles as indices into them:
+    // the software renderer transforms a corner once however many triangles share it.
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
     int branchesAtDepth[kTreeMaxDepth + 2] = {};   // branches drawn, by depth
     int leafPairsAtDepth[kTreeMaxDepth + 2] = {};  // drawTreeLeaf calls that drew, by depth
 
     void clear();
-    int triangleCount() const { return static_cast<int>(vertices.size() / 9); }
+    int triangleCount() const { return static_cast<int>(indices.size() / 3); }
 };
 
 // Appends the tree grown from `base` along `direction` (one segment's length and heading) at

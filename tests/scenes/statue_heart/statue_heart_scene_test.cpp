@@ -297,6 +297,12 @@ TEST(StatueHeartTree, RecursionCountsAndRandomDraws) {
     }
     // 67 branches of eight segments of seven quads, 54 pairs of leaves of two triangles each.
     EXPECT_EQ(mesh.triangleCount(), 67 * 8 * 7 * 2 + 54 * 2 * 2);
+    // Their corners: nine rings of eight a branch, each shared by the segments beside it, and
+    // four corners a leaf; every triangle refers to corners of the mesh.
+    EXPECT_EQ(mesh.vertices.size(), size_t(3 * (67 * 9 * 8 + 54 * 2 * 4)));
+    const uint32_t corners = uint32_t(mesh.vertices.size() / 3);
+    EXPECT_TRUE(std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                            [corners](uint32_t i) { return i < corners; }));
     // Sixteen draws a branch, two a pair of leaves, in that order, nothing else.
     ReferenceLcg reference(33428);
     for (int i = 0; i < 67 * 16 + 54 * 2; ++i) reference.unit();
