@@ -6,6 +6,7 @@
 #include "scenes/desert/desert_scene.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
@@ -14,16 +15,16 @@ namespace {
 
 constexpr SceneFactories kFactories = {
     {
-        makeScene<DesertScene>,  // 0
-        nullptr,                 // 1 FacesVideoScene
-        nullptr,                 // 2 MaskHandScene
+        makeScene<DesertScene>,        // 0
+        nullptr,                       // 1 FacesVideoScene
+        makeScene<MaskHandScene>,      // 2
         makeScene<LiquidPlantsScene>,  // 3
         makeScene<StatueHeartScene>,   // 4
         makeScene<BathMirrorScene>,    // 5
-        nullptr,                 // 6 TunnelLampScene
-        makeScene<PhotographsScene>,  // 7
-        nullptr,                 // 8 MoonlitWaterScene
-        nullptr,                 // 9 WaterDropScene
+        nullptr,                       // 6 TunnelLampScene
+        makeScene<PhotographsScene>,   // 7
+        nullptr,                       // 8 MoonlitWaterScene
+        nullptr,                       // 9 WaterDropScene
     },
     makeScene<LoadingScreen>,
 };

@@ -8,6 +8,7 @@ void addSharedAssets(ProducerList* list);         // content/shared: dialog spla
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
@@ -26,6 +27,7 @@ constexpr ContentFolder kContent[] = {
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"mask_hand", addMaskHandAssets},
     {"liquid_plants", addLiquidPlantsAssets},
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
@@ -38,6 +40,14 @@ void addFolder(ProducerList* list, const ContentFolder& content) {
 }
 
 }  // namespace
+
+std::string treePath(const std::string& spelled) {
+    std::string out;
+    out.reserve(spelled.size());
+    for (char c : spelled)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
+}
 
 ProducerList assetProducers() {
     ProducerList list;

@@ -29,6 +29,10 @@ ProducerList assetProducers();
 // The producers of one content folder ("desert", "shared", ...), e.g. for a scene's own tests.
 ProducerList contentProducers(const std::string& folder);
 
-// A producer of one JPEG file drawn by `draw`.
+// The tree path of a file as the program spells it: repeated slashes collapsed
+// ("textures//a.jpg" is written as "textures/a.jpg", which the program's path resolution finds).
+std::string treePath(const std::string& spelled);
+
+// A producer of one JPEG file drawn by `draw` (at the tree path of `path`).
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,
                         std::function<Canvas()> draw, int cost = 1);

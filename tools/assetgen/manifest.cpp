@@ -6,6 +6,7 @@
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
+#include "scenes/mask_hand/mask_hand_assets.h"
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 
@@ -44,6 +45,7 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
     add(&entries, "bath mirror", bath_mirror_assets::kFiles);
+    add(&entries, "mask and hand", mask_hand_assets::kFiles);
     add(&entries, "liquid plants", liquid_plants_assets::kFiles);
     add(&entries, "statue and heart", statue_heart_assets::kFiles);
     add(&entries, "photographs", photographs_assets::kFiles);

@@ -8,6 +8,7 @@
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/shared/shared_content.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/noise.h"
 
@@ -222,9 +223,7 @@ ModelSource3ds waterModel() {
             m.faces.push_back(Face3ds{{a, b, e}});
             m.faces.push_back(Face3ds{{a, e, d}});
         }
-    FaceGroupSource3ds g{"WATER", {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
+    assignMaterial(&m, "WATER");
     m.smoothingGroups.assign(m.faces.size(), 1);
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("WATER", "WATER2.JPG", Vec3f{0.2f, 0.3f, 0.4f}));
@@ -253,12 +252,5 @@ void addBetweenScenesAssets(ProducerList* list) {
         jpegAsset("scenes", kBrightClouds, {90, JpegSampling::H2V2, true, 0}, drawBrightClouds, 2));
     list->push_back(
         jpegAsset("scenes", kWaterMap, {90, JpegSampling::H2V2, false, 0}, drawWaterMap));
-    AssetProducer water;
-    water.group = "scenes";
-    water.outputs = {kWaterSurface};
-    water.cost = 2;
-    water.make = [path = water.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, waterModel(), error);
-    };
-    list->push_back(std::move(water));
+    list->push_back(model3dsAsset("scenes", kWaterSurface, waterModel, 2));
 }
