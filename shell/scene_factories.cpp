@@ -4,6 +4,7 @@
 
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
+#include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr SceneFactories kFactories = {
     {
         makeScene<DesertScene>,        // 0
-        nullptr,                       // 1 FacesVideoScene
+        makeScene<FacesVideoScene>,    // 1
         makeScene<MaskHandScene>,      // 2
         makeScene<LiquidPlantsScene>,  // 3
         makeScene<StatueHeartScene>,   // 4

@@ -7,6 +7,7 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addFacesVideoAssets(ProducerList* list);     // content/faces_video
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
 void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
@@ -27,6 +28,7 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"faces_video", addFacesVideoAssets},
     {"bath_mirror", addBathMirrorAssets},
     {"mask_hand", addMaskHandAssets},
     {"liquid_plants", addLiquidPlantsAssets},

@@ -33,6 +33,11 @@ ProducerList contentProducers(const std::string& folder);
 // ("textures//a.jpg" is written as "textures/a.jpg", which the program's path resolution finds).
 std::string treePath(const std::string& spelled);
 
+// A producer of one file at the tree path of `path`: `write` gets the file's full path and
+// writes it, false with *error set on failure.
+using FileWriter = std::function<bool(const std::filesystem::path& file, std::string* error)>;
+AssetProducer fileAsset(std::string group, std::string path, FileWriter write, int cost = 1);
+
 // A producer of one JPEG file drawn by `draw` (at the tree path of `path`).
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,
                         std::function<Canvas()> draw, int cost = 1);

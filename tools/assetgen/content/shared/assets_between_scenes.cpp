@@ -16,7 +16,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Nebulous dark blue-green fog, brighter toward the middle.
+// Nebulous dark blue-green fog, brighter toward the middle, with a fine mottled grain that a
+// surface painted with it (a mask, a wall) shows under light.
 Canvas drawBackdrop() {
     const int w = 512, h = 256;
     Canvas c(w, h);
@@ -26,8 +27,10 @@ Canvas drawBackdrop() {
             const float fog = fbmPerlin(u * 5.0f, v * 3.0f, 0xB603u, 4, 0.55f) * 0.5f + 0.5f;
             const float centre =
                 1.0f - std::min(1.0f, std::hypot(u - 0.5f, (v - 0.5f) * 0.8f) * 1.6f);
-            const float k = std::clamp(0.15f + 0.6f * fog * (0.4f + 0.6f * centre), 0.0f, 1.0f);
-            c.at(x, y) = Rgb{0.10f, 0.22f, 0.30f} * k;
+            const float grain = 0.5f * fbmPerlin(u * 37.0f, v * 19.0f, 0xB604u, 3);
+            const float k =
+                std::clamp(0.15f + 0.6f * fog * (0.4f + 0.6f * centre) + 0.25f * grain, 0.0f, 1.0f);
+            c.at(x, y) = mix({0.03f, 0.07f, 0.10f}, {0.30f, 0.42f, 0.50f}, k);
         }
     return c;
 }
