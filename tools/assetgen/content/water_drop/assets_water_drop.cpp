@@ -85,16 +85,19 @@ Canvas drawSky() {
     return c;
 }
 
-// The meshes' maps.
-Canvas drawSkin() {
-    const int size = 128;
+// The meshes' maps. A square map of `size` texels shading from `low` to `high` with a tiling value noise whose
+// cells are `cell` texels wide.
+Canvas noiseShaded(int size, float cell, uint32_t seed, int octaves, Rgb low, Rgb high) {
     Canvas c(size, size);
+    const int period = int(float(size) / cell);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float n = fbmValue(x / 16.0f, y / 16.0f, 0x5C1Au, 4, 0.5f, 8);
-            c.at(x, y) = mix({0.62f, 0.44f, 0.36f}, {0.86f, 0.68f, 0.58f}, n);
-        }
+        for (int x = 0; x < size; ++x)
+            c.at(x, y) = mix(low, high, fbmValue(x / cell, y / cell, seed, octaves, 0.5f, period));
     return c;
+}
+
+Canvas drawSkin() {
+    return noiseShaded(128, 16.0f, 0x5C1Au, 4, {0.62f, 0.44f, 0.36f}, {0.86f, 0.68f, 0.58f});
 }
 
 Canvas drawCloth() {
@@ -110,14 +113,7 @@ Canvas drawCloth() {
 }
 
 Canvas drawGlass() {
-    const int size = 64;
-    Canvas c(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float n = fbmValue(x / 16.0f, y / 16.0f, 0xD809u, 3, 0.5f, 4);
-            c.at(x, y) = mix({0.55f, 0.72f, 0.82f}, {0.8f, 0.92f, 0.98f}, n);
-        }
-    return c;
+    return noiseShaded(64, 16.0f, 0xD809u, 3, {0.55f, 0.72f, 0.82f}, {0.8f, 0.92f, 0.98f});
 }
 
 Canvas drawWood() {
