@@ -114,9 +114,9 @@ void WaterDropScene::drawWater(EngineContext* ctx, double t) {
     transform.position = TaggedVec4{1, 0.0f, 0.0f, 0.0f};
     transform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
     ctx->aspectFactor = renderAspect();
-    const TaggedVec4 reduction{
-        1, float(t), float(0.08 * std::sin(t) + 2.3 - 0.4 * std::max(0.0, t - 19.1)),
-        float(0.22 * std::clamp(t - 3.0, 0.0, 1.0))};
+    const TaggedVec4 reduction{1, float(t),
+                               float(0.08 * std::sin(t) + 2.3 - 0.4 * std::max(0.0, t - 19.1)),
+                               float(0.22 * std::clamp(t - 3.0, 0.0, 1.0))};
     setProgramVec3(ctx, kWaterProgram, "Reduction", &reduction);
     glEnable(GL_CULL_FACE);
     const double sharpness = std::min(2.0 * t, 20.0) + 20.0;
@@ -137,8 +137,8 @@ void WaterDropScene::drawMeshes(EngineContext* ctx, double t) {
         transform.angle = m.angle;
         transform.axis = m.axis;
         transform.scale = m.scale;
-        drawShadowMappedMesh(ctx, m.slot, kWarmBlobTexture, kPassTarget, kDropProgram,
-                             &ctx->camera, &ctx->camera, ctx->meshTime);
+        drawShadowMappedMesh(ctx, m.slot, kWarmBlobTexture, kPassTarget, kDropProgram, &ctx->camera,
+                             &ctx->camera, ctx->meshTime);
         transform.position = TaggedVec4{1, 0.0f, 0.0f, 0.0f};
         transform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
     }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kLastDrawing = WaterDropScene::kDrawingCount - 1;
 constexpr double kDropSize = 3.4;
-constexpr double kFishLength = 2.4;     // in units of the fish's 0.42 direction
+constexpr double kFishLength = 2.4;  // in units of the fish's 0.42 direction
 constexpr double kFishHalfWidth = 0.3;
 constexpr double kMurkSize = 3.0;
 constexpr double kSpeckSize = 0.1;
@@ -64,8 +64,8 @@ void WaterDropScene::drawOutlines(EngineContext*, double t) {
             const double q = randomUnit();
             // The last drawing throws sparks for a while, from every fourth path, later from
             // every second one.
-            const bool sparks = j == kLastDrawing && t > 41.3 && t < 45.3 &&
-                                k % (t > 44.4 ? 2 : 4) == 0;
+            const bool sparks =
+                j == kLastDrawing && t > 41.3 && t < 45.3 && k % (t > 44.4 ? 2 : 4) == 0;
             // The points drawn: o < n c. A strip whose first and last points are both clear is
             // clear throughout (the clearness rises toward both ends of the progress), and is
             // only walked for the drops it leaves.
@@ -77,11 +77,10 @@ void WaterDropScene::drawOutlines(EngineContext*, double t) {
             for (int o = 0; o < drawn; ++o) {
                 const double p = outlineProgress(o, n, t, j, k);
                 const bool dropHere = p < 0.0 && o % 20 == 0;
-                const bool spark =
-                    sparks && std::sin(14.0 * t + 0.0005 * o) * sparkle > 0.3;
+                const bool spark = sparks && std::sin(14.0 * t + 0.0005 * o) * sparkle > 0.3;
                 if (!shows && !dropHere && !spark) continue;
-                double glow = flicker ? flickerGlow(p, k, t) * (j == kLastDrawing ? 2.0 : 1.0)
-                                      : 0.0;
+                double glow =
+                    flicker ? flickerGlow(p, k, t) * (j == kLastDrawing ? 2.0 : 1.0) : 0.0;
                 glow += lineGlow(t, j, o, k);
                 const TaggedVec4 v = outlineVertex(path.points[size_t(o)], o, n, p, q, j);
                 if (dropHere && glow > 0.1) storeDrop(v, kTracedDropLimit);

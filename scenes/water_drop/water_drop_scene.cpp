@@ -175,7 +175,8 @@ WaterDropScene::MeshPlacement WaterDropScene::meshPlacement(int draw, double t, 
             break;
         case 2:
             m.drawn = t < 19.9;
-            m.position = vec(2.1 * std::max(t, 0.0) - 5.0, 4.2, rise * (r + 0.6) + 10.0 * wheel - 29.0);
+            m.position =
+                vec(2.1 * std::max(t, 0.0) - 5.0, 4.2, rise * (r + 0.6) + 10.0 * wheel - 29.0);
             m.angle = 276.0 - 18.0 * t;
             m.axis = vec(0.0, tilt, 1.0);
             m.scale = vec(1.7, 1.7, 1.7);

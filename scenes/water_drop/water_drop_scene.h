@@ -35,14 +35,14 @@ class WaterDropScene : public Scene {
     static constexpr int kSlot = 9;
     static constexpr double kFinishesAfter = 50.3;  // local seconds; the first frame past it ends
     static constexpr double kClockRate = 1.118;     // local seconds per frame-step second
-    static constexpr double kScrubFactor = 25.0;    // scrubbing: local time = max(0, debugX × this)
-    static constexpr int kDrawingCount = 8;         // line drawings traced into outlines
+    static constexpr double kScrubFactor = 25.0;  // scrubbing: local time = max(0, debugX × this)
+    static constexpr int kDrawingCount = 8;       // line drawings traced into outlines
     static constexpr int kParticleCount = 500;
     static constexpr int kRandomPointCount = 1000;
     static constexpr int kSpeckCount = 700;
     static constexpr int kRayCount = 98;
     static constexpr int kGlowBlobCount = 50;
-    static constexpr int kDropCapacity = 1000;   // entries of dropPoints
+    static constexpr int kDropCapacity = 1000;    // entries of dropPoints
     static constexpr int kTracedDropLimit = 130;  // the outlines' drops stop counting here
     static constexpr int kFluidSide = 50;
     static constexpr double kParticlesMoveFrom = 4.0;  // local seconds
@@ -51,16 +51,16 @@ class WaterDropScene : public Scene {
     static constexpr int kBase = 1900;
     static constexpr int kPassTarget = 1000;
     static constexpr int kDepthTexture = 1001;
-    static constexpr int kGlowTarget = kBase + 2;        // 256 x 256
+    static constexpr int kGlowTarget = kBase + 2;  // 256 x 256
     static constexpr int kSecondGlowTarget = 1003;
-    static constexpr int kSpareTarget = kBase + 4;       // 256 x 256, made and not drawn into
+    static constexpr int kSpareTarget = kBase + 4;  // 256 x 256, made and not drawn into
     static constexpr int kGlowSpriteTexture = kBase + 10;
     static constexpr int kSkyTexture = kBase + 11;
     static constexpr int kWarmBlobTexture = kBase + 13;
     static constexpr int kFishTexture = kBase + 14;
-    static constexpr int kSpeckTexture = kBase + 20;     // with alpha
-    static constexpr int kCubeTexture = kBase + 100;     // the water's cube sampler (never loaded)
-    static constexpr int kNightSkyTexture = 1080;        // six faces, loaded by the faces scene
+    static constexpr int kSpeckTexture = kBase + 20;  // with alpha
+    static constexpr int kCubeTexture = kBase + 100;  // the water's cube sampler (never loaded)
+    static constexpr int kNightSkyTexture = 1080;     // six faces, loaded by the faces scene
     static constexpr int kWaterSlot = kBase;
     static constexpr int kHandSlot = kBase + 1;
     static constexpr int kCartSlot = kBase + 2;
@@ -155,8 +155,8 @@ class WaterDropScene : public Scene {
     static double outlineAlpha(double p, double fade);
     // Where a point of drawing j at path point (x, y, z) goes at progress p (q: the path's
     // random spread of its scatter).
-    static TaggedVec4 outlineVertex(const TaggedVec4& point, double o, double n, double p,
-                                    double q, int j);
+    static TaggedVec4 outlineVertex(const TaggedVec4& point, double o, double n, double p, double q,
+                                    int j);
 
     // Adds a drop: stored at dropCount (the last entry once full) and counted while dropCount
     // is below `limit` (130 for the outlines' own drops, the capacity for the last drawing's

@@ -113,7 +113,8 @@ TEST_F(WaterDropContentTest, EveryDrawingTracesIntoOutlinesThatTakeInEveryLine) 
 
 TEST_F(WaterDropContentTest, TheDrawingsAreEightDifferentPictures) {
     std::vector<Image> drawings;
-    for (int j = 0; j < WaterDropScene::kDrawingCount; ++j) drawings.push_back(drawOutlineDrawing(j));
+    for (int j = 0; j < WaterDropScene::kDrawingCount; ++j)
+        drawings.push_back(drawOutlineDrawing(j));
     for (size_t a = 0; a < drawings.size(); ++a)
         for (size_t b = a + 1; b < drawings.size(); ++b) {
             int differing = 0;
@@ -153,8 +154,8 @@ TEST_F(WaterDropContentTest, TheSpeckIsARoundSoftBlur) {
     ASSERT_EQ(colour.height, alpha.height);
     const int s = alpha.width;
     EXPECT_GT(red(alpha, s / 2, s / 2), 230);
-    for (const auto& corner : {std::pair{0, 0}, std::pair{s - 1, 0}, std::pair{0, s - 1},
-                               std::pair{s - 1, s - 1}})
+    for (const auto& corner :
+         {std::pair{0, 0}, std::pair{s - 1, 0}, std::pair{0, s - 1}, std::pair{s - 1, s - 1}})
         EXPECT_LT(red(alpha, corner.first, corner.second), 8);
     // Falling off steadily from the middle to the edge.
     EXPECT_GT(red(alpha, s / 2, s / 2), red(alpha, s / 2 + s / 8, s / 2) + 10);

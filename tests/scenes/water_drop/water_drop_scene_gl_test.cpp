@@ -50,8 +50,7 @@ class WaterDropSceneGlTest : public SceneGlSuite<WaterDropScene> {
         const double dt = 0.02;
         scene_->localTime = t - Scene9::kClockRate * dt;
         double step = dt;
-        const FrameCheck check =
-            gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
+        const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
         EXPECT_EQ(step, dt);
         return check;
     }
@@ -92,16 +91,17 @@ TEST_F(WaterDropSceneGlTest, InitTracesTheDrawingsAndLoadsWhatTheDrawsUse) {
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
     EXPECT_EQ(sharedTargetWrap_, GL_REPEAT);
     // The values the draw sets by name reach the programs' declarations.
-    for (const auto& [program, name] :
-         {std::pair{Scene9::kWaterProgram, "Reduction"}, std::pair{Scene9::kWaterProgram + 1, "alpha2"},
-          std::pair{Scene9::kWaterProgram + 1, "alpha3"}, std::pair{Scene9::kWaterProgram + 1, "res"}})
+    for (const auto& [program, name] : {std::pair{Scene9::kWaterProgram, "Reduction"},
+                                        std::pair{Scene9::kWaterProgram + 1, "alpha2"},
+                                        std::pair{Scene9::kWaterProgram + 1, "alpha3"},
+                                        std::pair{Scene9::kWaterProgram + 1, "res"}})
         EXPECT_FALSE(isNull(findShaderParameter(ctx_->programHandle(program), name))) << name;
 }
 
 TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // The meshes, each drawing as it draws itself and scatters, the last one's sparks, the close.
-    for (double t : {0.5, 3.0, 6.0, 9.0, 12.0, 16.0, 20.0, 24.0, 28.0, 33.0, 38.0, 42.5, 44.8,
-                     47.0, 50.3}) {
+    for (double t :
+         {0.5, 3.0, 6.0, 9.0, 12.0, 16.0, 20.0, 24.0, 28.0, 33.0, 38.0, 42.5, 44.8, 47.0, 50.3}) {
         SCOPED_TRACE(t);
         FrameState fs;
         const int framesBefore = scene_->frameCounter;
@@ -153,8 +153,7 @@ TEST_F(WaterDropSceneGlTest, TheNightSkyWaitsForItsFaces) {
     FrameState fs;
     expectClean(frameAt(5.0, &fs));
     const std::vector<uint8_t> without = readPassTarget();
-    for (int i = 0; i < 6; ++i)
-        ctx_->loadJpegTexture(kNightFaces[i], Scene9::kNightSkyTexture + i);
+    for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightFaces[i], Scene9::kNightSkyTexture + i);
     expectClean(frameAt(5.0, &fs));
     const std::vector<uint8_t> with = readPassTarget();
     EXPECT_GT(pictureDifference(without, with, kWidth, kHeight, kSceneTargetSide), 0.002);

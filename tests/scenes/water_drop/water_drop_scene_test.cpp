@@ -138,8 +138,8 @@ TEST(WaterDropFrame, FishCellsAreTakenWithinTheGridAndNeverFromANonFiniteValue) 
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {{0.0, 5},    {3.9, 6},    {-10.0, 0},   {-80.0, -1},
-                          {90.0, 50},  {1.0e300, 51}, {-inf, 0}, {nan, 0}};
+    const Case cases[] = {{0.0, 5},   {3.9, 6},      {-10.0, 0}, {-80.0, -1},
+                          {90.0, 50}, {1.0e300, 51}, {-inf, 0},  {nan, 0}};
     for (const Case& c : cases) EXPECT_EQ(Scene9::fluidCell(c.coordinate), c.cell) << c.coordinate;
 }
 
@@ -200,10 +200,13 @@ TEST(WaterDropFrame, TheZoomNarrowsFromFifteenSecondsAndSlowsFromThirtySix) {
         double t;
         double change;  // degrees
     };
-    const Case cases[] = {{0.0, 0.0},    {15.2, 0.0},          {20.0, -2.02 * 4.8},
-                          {36.0, -42.016}, {40.0, 4.0 - 2.02 * 24.8}, {50.3, 14.3 - 2.02 * 35.1}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(Scene9::fieldOfViewChange(c.t), c.change, 1e-9) << c.t;
+    const Case cases[] = {{0.0, 0.0},
+                          {15.2, 0.0},
+                          {20.0, -2.02 * 4.8},
+                          {36.0, -42.016},
+                          {40.0, 4.0 - 2.02 * 24.8},
+                          {50.3, 14.3 - 2.02 * 35.1}};
+    for (const Case& c : cases) EXPECT_NEAR(Scene9::fieldOfViewChange(c.t), c.change, 1e-9) << c.t;
 }
 
 // ---- The composite ----
@@ -259,9 +262,8 @@ TEST(WaterDropFrame, MeshesRiseInTheirWindowsWithTheirOwnTurns) {
         double t;
         bool drawn;
     };
-    const Case windows[] = {{0, 0.0, true},  {0, 24.99, true}, {0, 25.0, false},
-                            {1, 5.0, false}, {1, 5.01, true},  {1, 25.0, false},
-                            {2, 19.89, true}, {2, 19.9, false},
+    const Case windows[] = {{0, 0.0, true},  {0, 24.99, true}, {0, 25.0, false}, {1, 5.0, false},
+                            {1, 5.01, true}, {1, 25.0, false}, {2, 19.89, true}, {2, 19.9, false},
                             {3, 7.8, false}, {3, 7.81, true},  {3, 25.0, false}};
     for (const Case& c : windows)
         EXPECT_EQ(Scene9::meshPlacement(c.draw, c.t, 0.0).drawn, c.drawn)
@@ -310,17 +312,17 @@ TEST(WaterDropFrame, OutlinePointsGatherDrawAndScatterOnTheirDrawingsTimes) {
         double progress;
     };
     const Case cases[] = {
-        {0.0, 100.0, 0.0, 0, 0, 1.0},       // long before: on the ring
-        {0.0, 100.0, 10.0, 0, 0, 0.0},      // photograph 0 starts drawing at 10 s
-        {50.0, 100.0, 10.0, 0, 0, 0.5},     // later points arrive later
-        {50.0, 100.0, 10.0, 0, 10, 0.64},   // and later paths later still (0.02 s each)
-        {0.0, 100.0, 14.13, 1, 0, 0.0},     // photograph 1 at 14.13 s
-        {50.0, 100.0, 11.0, 0, 0, 0.0},     // 0.5 - 0.7: held on the drawing
-        {0.0, 100.0, 12.0, 0, 0, 0.0},      // -2 < p = -1.4 < 0: held on the drawing
-        {0.0, 100.0, 13.0, 0, 0, -0.1},     // p = -2.1: scattering, p + 2
-        {0.0, 100.0, 15.0, 0, 0, -1.5},     // p = -3.5
+        {0.0, 100.0, 0.0, 0, 0, 1.0},                // long before: on the ring
+        {0.0, 100.0, 10.0, 0, 0, 0.0},               // photograph 0 starts drawing at 10 s
+        {50.0, 100.0, 10.0, 0, 0, 0.5},              // later points arrive later
+        {50.0, 100.0, 10.0, 0, 10, 0.64},            // and later paths later still (0.02 s each)
+        {0.0, 100.0, 14.13, 1, 0, 0.0},              // photograph 1 at 14.13 s
+        {50.0, 100.0, 11.0, 0, 0, 0.0},              // 0.5 - 0.7: held on the drawing
+        {0.0, 100.0, 12.0, 0, 0, 0.0},               // -2 < p = -1.4 < 0: held on the drawing
+        {0.0, 100.0, 13.0, 0, 0, -0.1},              // p = -2.1: scattering, p + 2
+        {0.0, 100.0, 15.0, 0, 0, -1.5},              // p = -3.5
         {0.0, 100.0, 10.0 + 8.0 / 0.7, 0, 0, -6.0},  // p = -8: the last of the scatter
-        {0.0, 100.0, 40.0, 0, 0, -6.0},     // long after: scattered
+        {0.0, 100.0, 40.0, 0, 0, -6.0},              // long after: scattered
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Scene9::outlineProgress(c.o, c.n, c.t, c.j, c.k), c.progress, 1e-9)

@@ -72,9 +72,8 @@ Canvas drawSpeck(float brightness) {
 Canvas drawSky() {
     const int w = 512, h = 256;
     Canvas c(w, h);
-    const GradientStop stops[] = {{0.0f, {0.05f, 0.08f, 0.2f}},
-                                  {0.7f, {0.25f, 0.35f, 0.5f}},
-                                  {1.0f, {0.55f, 0.6f, 0.65f}}};
+    const GradientStop stops[] = {
+        {0.0f, {0.05f, 0.08f, 0.2f}}, {0.7f, {0.25f, 0.35f, 0.5f}}, {1.0f, {0.55f, 0.6f, 0.65f}}};
     fillVerticalGradient(c, stops, 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -85,8 +84,8 @@ Canvas drawSky() {
     return c;
 }
 
-// The meshes' maps. A square map of `size` texels shading from `low` to `high` with a tiling value noise whose
-// cells are `cell` texels wide.
+// The meshes' maps. A square map of `size` texels shading from `low` to `high` with a tiling value
+// noise whose cells are `cell` texels wide.
 Canvas noiseShaded(int size, float cell, uint32_t seed, int octaves, Rgb low, Rgb high) {
     Canvas c(size, size);
     const int period = int(float(size) / cell);
@@ -125,7 +124,8 @@ Canvas drawWood() {
             const float grain = fbmPerlin(x / 48.0f, y / 4.0f, 0x800Du, 4, 0.5f, 4);
             const float ring = 0.5f + 0.5f * std::sin(12.0f * grain + y * 0.3f);
             const float seam = (y % 32) < 2 ? 0.5f : 1.0f;
-            c.at(x, y) = mix({0.3f, 0.18f, 0.09f}, {0.62f, 0.42f, 0.24f}, ring * 0.7f + plank) * seam;
+            c.at(x, y) =
+                mix({0.3f, 0.18f, 0.09f}, {0.62f, 0.42f, 0.24f}, ring * 0.7f + plank) * seam;
         }
     return c;
 }
@@ -164,8 +164,8 @@ void addWaterDropAssets(ProducerList* list) {
     }
     list->push_back(jpegAsset(kGroup, kSky, {88, JpegSampling::H2V2, true, 0}, drawSky));
     list->push_back(jpegAsset(kGroup, kFish, {92, JpegSampling::H1V2, false, 0}, drawFish));
-    list->push_back(
-        jpegAsset(kGroup, kSpeck, {92, JpegSampling::H2V1, false, 0}, [] { return drawSpeck(0.9f); }));
+    list->push_back(jpegAsset(kGroup, kSpeck, {92, JpegSampling::H2V1, false, 0},
+                              [] { return drawSpeck(0.9f); }));
     list->push_back(jpegAsset(kGroup, kSpeckAlpha, {95, JpegSampling::H1V1, false, 0},
                               [] { return drawSpeck(1.0f); }));
     list->push_back(model3dsAsset(kGroup, kHand, handModel, 2));

@@ -54,8 +54,7 @@ std::vector<LineStroke> reachingHand() {
     outline.push_back({228.0f, 300.0f});
     outline.push_back({226.0f, 352.0f});
     LineStroke edge = smoothStroke(outline, 3, false);
-    return {edge,
-            smooth({{150.0f, 232.0f}, {178.0f, 222.0f}, {212.0f, 228.0f}}),
+    return {edge, smooth({{150.0f, 232.0f}, {178.0f, 222.0f}, {212.0f, 228.0f}}),
             smooth({{142.0f, 262.0f}, {172.0f, 250.0f}, {200.0f, 262.0f}, {214.0f, 284.0f}}),
             smooth({{164.0f, 300.0f}, {176.0f, 276.0f}, {190.0f, 246.0f}})};
 }
@@ -85,7 +84,10 @@ std::vector<LineStroke> profileFace() {
                     {254.0f, 296.0f},
                     {266.0f, 352.0f}}),
             smooth({{140.0f, 140.0f}, {156.0f, 130.0f}, {172.0f, 140.0f}, {156.0f, 148.0f}}, true),
-            smooth({{238.0f, 150.0f}, {256.0f, 146.0f}, {262.0f, 172.0f}, {246.0f, 198.0f},
+            smooth({{238.0f, 150.0f},
+                    {256.0f, 146.0f},
+                    {262.0f, 172.0f},
+                    {246.0f, 198.0f},
                     {232.0f, 192.0f}}),
             smooth({{156.0f, 62.0f}, {206.0f, 70.0f}, {244.0f, 96.0f}, {262.0f, 128.0f}})};
 }
@@ -133,7 +135,10 @@ std::vector<LineStroke> dove() {
                                        {100.0f, 96.0f},
                                        {112.0f, 130.0f},
                                        {124.0f, 146.0f}});
-    return {body, nearWing, farWing, circle(100.0f, 164.0f, 4.0f),
+    return {body,
+            nearWing,
+            farWing,
+            circle(100.0f, 164.0f, 4.0f),
             smooth({{150.0f, 206.0f}, {146.0f, 226.0f}, {136.0f, 236.0f}}),
             smooth({{170.0f, 210.0f}, {168.0f, 230.0f}, {158.0f, 240.0f}})};
 }
@@ -162,8 +167,11 @@ std::vector<LineStroke> heart() {
 // C6: a plant: a stem curving up, its leaves, and a flower of six petals.
 std::vector<LineStroke> flower() {
     std::vector<LineStroke> strokes;
-    strokes.push_back(smooth({{176.0f, 356.0f}, {170.0f, 300.0f}, {186.0f, 230.0f},
-                              {178.0f, 168.0f}, {180.0f, 134.0f}}));
+    strokes.push_back(smooth({{176.0f, 356.0f},
+                              {170.0f, 300.0f},
+                              {186.0f, 230.0f},
+                              {178.0f, 168.0f},
+                              {180.0f, 134.0f}}));
     const auto leaf = [&](LinePoint base, LinePoint tip, float bulge) {
         const float mx = 0.5f * (base.x + tip.x), my = 0.5f * (base.y + tip.y);
         const float nx = -(tip.y - base.y), ny = tip.x - base.x;
@@ -206,35 +214,36 @@ std::vector<LineStroke> lamp() {
         const float a = 0.12f * kPi + 0.76f * kPi * i / 8.0f;
         const float c = std::cos(a), s = std::sin(a);
         const float from = 46.0f + 6.0f * float(i % 2), to = from + 60.0f + 40.0f * float(i % 2);
-        strokes.push_back({{180.0f + c * from, 200.0f + s * from},
-                           {180.0f + c * to, 200.0f + s * to}});
+        strokes.push_back(
+            {{180.0f + c * from, 200.0f + s * from}, {180.0f + c * to, 200.0f + s * to}});
     }
     return strokes;
 }
 
 // C3: a statue: a robed figure on its pedestal, hands held before it.
 std::vector<LineStroke> statue() {
-    return {circle(180.0f, 58.0f, 26.0f),
-            smooth({{168.0f, 92.0f},
-                    {132.0f, 104.0f},
-                    {114.0f, 150.0f},
-                    {106.0f, 228.0f},
-                    {120.0f, 232.0f},
-                    {130.0f, 172.0f},
-                    {138.0f, 214.0f},
-                    {122.0f, 330.0f},
-                    {180.0f, 336.0f},
-                    {238.0f, 330.0f},
-                    {222.0f, 214.0f},
-                    {230.0f, 172.0f},
-                    {240.0f, 232.0f},
-                    {254.0f, 228.0f},
-                    {246.0f, 150.0f},
-                    {228.0f, 104.0f},
-                    {192.0f, 92.0f}}),
-            smooth({{150.0f, 150.0f}, {164.0f, 200.0f}, {158.0f, 260.0f}, {162.0f, 316.0f}}),
-            smooth({{210.0f, 150.0f}, {198.0f, 200.0f}, {204.0f, 260.0f}, {200.0f, 316.0f}}),
-            {{96.0f, 346.0f}, {264.0f, 346.0f}, {264.0f, 356.0f}, {96.0f, 356.0f}, {96.0f, 346.0f}}};
+    return {
+        circle(180.0f, 58.0f, 26.0f),
+        smooth({{168.0f, 92.0f},
+                {132.0f, 104.0f},
+                {114.0f, 150.0f},
+                {106.0f, 228.0f},
+                {120.0f, 232.0f},
+                {130.0f, 172.0f},
+                {138.0f, 214.0f},
+                {122.0f, 330.0f},
+                {180.0f, 336.0f},
+                {238.0f, 330.0f},
+                {222.0f, 214.0f},
+                {230.0f, 172.0f},
+                {240.0f, 232.0f},
+                {254.0f, 228.0f},
+                {246.0f, 150.0f},
+                {228.0f, 104.0f},
+                {192.0f, 92.0f}}),
+        smooth({{150.0f, 150.0f}, {164.0f, 200.0f}, {158.0f, 260.0f}, {162.0f, 316.0f}}),
+        smooth({{210.0f, 150.0f}, {198.0f, 200.0f}, {204.0f, 260.0f}, {200.0f, 316.0f}}),
+        {{96.0f, 346.0f}, {264.0f, 346.0f}, {264.0f, 356.0f}, {96.0f, 356.0f}, {96.0f, 346.0f}}};
 }
 
 // C8: a drop falling onto still water, the rings it has already made spreading below it.
@@ -247,8 +256,7 @@ std::vector<LineStroke> fallingDrop() {
         const float y = -std::cos(a);
         drop.push_back({180.0f + 46.0f * x, 108.0f + 66.0f * y});
     }
-    return {drop,
-            smooth({{160.0f, 142.0f}, {164.0f, 118.0f}, {172.0f, 100.0f}}),
+    return {drop, smooth({{160.0f, 142.0f}, {164.0f, 118.0f}, {172.0f, 100.0f}}),
             ellipseStroke(180.0f, 268.0f, 56.0f, 12.0f, 0.0f, 2.0f * kPi, 80),
             ellipseStroke(180.0f, 276.0f, 104.0f, 24.0f, 0.0f, 2.0f * kPi, 120),
             ellipseStroke(180.0f, 286.0f, 152.0f, 38.0f, 0.0f, 2.0f * kPi, 160)};

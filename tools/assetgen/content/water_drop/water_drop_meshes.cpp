@@ -109,7 +109,8 @@ MeshSource3ds dropObject() {
     const int rings = 16;
     for (int r = 0; r <= rings; ++r) {
         const float a = kPi * (1.0f - float(r) / rings);  // from the bottom (π) to the tip (0)
-        const float radius = 0.55f * std::sin(a) * std::pow(std::max(0.0f, std::sin(0.5f * a)), 1.2f);
+        const float radius =
+            0.55f * std::sin(a) * std::pow(std::max(0.0f, std::sin(0.5f * a)), 1.2f);
         profile.push_back({r == 0 || r == rings ? 0.0f : radius, 0.75f * std::cos(a)});
     }
     addLathe(&m, profile, Vec3f{0.0f, -0.75f, 1.35f}, 20, 1);
