@@ -10,6 +10,7 @@
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
+#include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr SceneFactories kFactories = {
         nullptr,                       // 6 TunnelLampScene
         makeScene<PhotographsScene>,   // 7
         nullptr,                       // 8 MoonlitWaterScene
-        nullptr,                       // 9 WaterDropScene
+        makeScene<WaterDropScene>,     // 9
     },
     makeScene<LoadingScreen>,
 };

@@ -10,6 +10,7 @@
 #include "scenes/mask_hand/mask_hand_assets.h"
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
+#include "scenes/water_drop/water_drop_assets.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "liquid plants", liquid_plants_assets::kFiles);
     add(&entries, "statue and heart", statue_heart_assets::kFiles);
     add(&entries, "photographs", photographs_assets::kFiles);
+    add(&entries, "water drop", water_drop_assets::kFiles);
     return entries;
 }
