@@ -52,6 +52,14 @@ void drawBillboard(const double* angleDegrees, const double* scaleX, const doubl
     drawQuad(billboardQuad(*scaleX));
 }
 
+void drawBillboardTrimmed(const double* angleDegrees, const double* scaleX, const double* scaleY,
+                          double margin) {
+    faceViewer();
+    glScaled(std::fabs(*scaleX), *scaleY, 0.0);
+    glRotated(*angleDegrees, 0.0, 0.0, 1.0);
+    drawQuad(billboardQuadTrimmed(*scaleX, margin));
+}
+
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,
                              const double* scaleY) {
     const TextureExtent extent =

@@ -16,6 +16,10 @@ void drawSkyCube(EngineContext* ctx, int firstTextureId, const double* size);
 // identity, then scaled by (|scaleX|, scaleY, 0) and turned by angleDegrees about z.
 // scaleX <= 0 mirrors the picture.
 void drawBillboard(const double* angleDegrees, const double* scaleX, const double* scaleY);
+// As drawBillboard for a texture that is black (or clear) in a border `margin` wide: the quad
+// leaves that border out (billboardQuadTrimmed), so the picture is the same on less area.
+void drawBillboardTrimmed(const double* angleDegrees, const double* scaleX, const double* scaleY,
+                          double margin);
 // As drawBillboard, never mirrored, scaled (scaleX, scaleY, 0) as given, with the texture extent
 // of a screen copy made at sourceWidth (see screenCopyExtent) and the current render size.
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,
