@@ -21,23 +21,32 @@ void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeig
 }
 
 void drawCompositePicture(EngineContext* ctx, int passTarget, double level) {
-    const double angle = 0.0, scale = kCompositeScale;
-    const double scaleY = kCompositeScale * windowAspectCorrection();
+    drawCompositeCopy(ctx, passTarget, level, 0.0, 1.0);
+}
+
+void drawCompositeCopy(EngineContext* ctx, int passTarget, double level, double angleDegrees,
+                       double scale) {
+    const double angle = angleDegrees, scaleX = kCompositeScale * scale;
+    const double scaleY = kCompositeScale * windowAspectCorrection() * scale;
     bindTableTexture(ctx, passTarget);
     glEnable(GL_TEXTURE_2D);
     glColor3d(level, level, level);
     glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
+    drawScreenCopyBillboard(800, &angle, &scaleX, &scaleY);
     glPopMatrix();
 }
 
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level) {
+    addCompositeGlow(ctx, glowTarget, level, level, level);
+}
+
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double r, double g, double b) {
     const double angle = 0.0, scale = kCompositeScale;
     const double scaleY = kCompositeScale * windowAspectCorrection();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, glowTarget);
-    glColor3d(level, level, level);
+    glColor3d(r, g, b);
     glPushMatrix();
     drawBillboard(&angle, &scale, &scaleY);
     glPopMatrix();

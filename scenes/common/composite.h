@@ -16,6 +16,12 @@ void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeig
 // window at grey `level`, as large as the composite's billboards fill it (scale 1.3, its height
 // corrected by windowAspectCorrection()). Leaves 2D texturing on and the modelview as it was.
 void drawCompositePicture(EngineContext* ctx, int passTarget, double level);
+// The same picture turned by angleDegrees and enlarged by `scale` (1: as drawCompositePicture),
+// for the scenes that spread several copies of it; blending is left as the caller set it.
+void drawCompositeCopy(EngineContext* ctx, int passTarget, double level, double angleDegrees,
+                       double scale);
 // A glow texture (table id `glowTarget`) added over the window at grey `level`: additive
 // blending, left on. The modelview stays as it was.
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level);
+// The same in colour (r, g, b).
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double r, double g, double b);
