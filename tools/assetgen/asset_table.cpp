@@ -8,6 +8,7 @@ void addSharedAssets(ProducerList* list);         // content/shared: dialog spla
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addTunnelLampAssets(ProducerList* list);     // content/tunnel_lamp
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr ContentFolder kContent[] = {
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"tunnel_lamp", addTunnelLampAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

@@ -5,6 +5,7 @@
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
     add(&entries, "bath mirror", bath_mirror_assets::kFiles);
+    add(&entries, "tunnel and lamp", tunnel_lamp_assets::kFiles);
     return entries;
 }
