@@ -5,6 +5,7 @@
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr SceneFactories kFactories = {
         nullptr,                 // 3 LiquidPlantsScene
         nullptr,                 // 4 StatueHeartScene
         makeScene<BathMirrorScene>,  // 5
-        nullptr,                 // 6 TunnelLampScene
+        makeScene<TunnelLampScene>,  // 6
         nullptr,                 // 7 PhotographsScene
         nullptr,                 // 8 MoonlitWaterScene
         nullptr,                 // 9 WaterDropScene
