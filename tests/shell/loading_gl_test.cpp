@@ -267,9 +267,10 @@ TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {
         0.5 * (LoadingScreen::ringInnerRadius() + LoadingScreen::ringOuterRadius());
     const double reach = middle / 2.0 / std::tan(37.5 * 3.14159265358979323846 / 180.0);
     const double cx = kWidth / 2.0, cy = kHeight / 2.0, r = reach * kHeight / 2.0;
-    // The ring starts at the top and grows clockwise (towards +x); the few segments loaded so
-    // far cover the top, not the bottom or the left.
-    ASSERT_LT(LoadingScreen::segmentCount(screen_->localTime), 125);
+    // The ring starts at the top and grows clockwise (towards +x); the segments loaded so far
+    // cover the top, not the bottom or the left. (Every scene's files add to them: the checks
+    // hold until the ring reaches the bottom, half way round, at 250 of its 500 segments.)
+    ASSERT_LT(LoadingScreen::segmentCount(screen_->localTime), 240);
     ASSERT_GT(LoadingScreen::segmentCount(screen_->localTime), 2);
     EXPECT_GT(grey(cx, cy + r), 40.0);
     EXPECT_LT(grey(cx, cy - r), 5.0);
