@@ -283,7 +283,8 @@ void TunnelLampScene::drawLightPlanes(EngineContext* ctx, double t) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     const double e = 1.0 - clamp01((t - 22.0) * 0.5) + 3.0 * clamp01((t - 28.0) * 0.12);
-    for (int i = 0; i < 30; ++i) {
+    // Between 24 and 28 s the planes are black: added, they change nothing.
+    for (int i = 0; i < 30 && e > 0.0; ++i) {
         const double h = t > 28.0 ? clamp01((t - 28.0 - 0.2 * i) * 0.2) : 1.0;
         const float bottom = static_cast<float>(-200.0 * h);
         glPushMatrix();
@@ -440,6 +441,7 @@ void TunnelLampScene::drawLamp(EngineContext* ctx, double t, double s) {
         makeVec(static_cast<float>(1.6 * std::sin(3.0 * t) + 13.75), 3.5f,
                 static_cast<float>(3.0 * std::fabs(0.1 * std::cos(3.0 * t + kPi / 2.0)) - 5.74));
     const double m = 0.6 * clamp01(t + 7.0) + 0.4;
+    if (!(c > 0.0)) return;  // black (or below: clamped to black) adds nothing
     glColor3d(0.4 * c, 0.4 * c, 0.4 * c);
     billboardAt(bulb, 0.0, 2.0 * m, 2.0 * m);
     glColor3d(0.1 * c, 0.2 * c, 0.3 * c);

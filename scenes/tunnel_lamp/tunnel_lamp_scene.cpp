@@ -12,6 +12,7 @@
 #include "scenes/common/composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
+#include "toolkit/draw/display_size.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
@@ -317,6 +318,7 @@ void TunnelLampScene::init(EngineContext* ctx) {
     loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
     loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
     loadProgramPair(ctx, kTubeVertex, kTubeFragment, pairProgram);
+    loadFragmentProgram(ctx, kSpreadComposite, b + kSpreadProgram);
 
     loadAnimation(&animationA, kHandAnimation, kHandListBase);
     loadAnimation(&animationB, kFigureAnimation, kFigureListBase);
@@ -364,23 +366,24 @@ void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.8, 3, ids.blurProgram);
     ctx->quadResolution = 512;
 
-    // Composite: six copies of the picture spread apart (scaled before 20 s, turned after) while
-    // the spread is up, else one; the glow over them, reddened on the beat.
+    // Composite: six copies of the picture spread apart (enlarged before 20 s, turned after),
+    // averaged, while the spread is up, else the picture alone; the glow over them, reddened
+    // on the beat. The six copies are summed in one pass of the spread program: the same
+    // picture as six blended quads at a sixth of the fill.
     beginWindowComposite(ctx, rc);
     glDisable(GL_BLEND);
     const double spread = compositeSpread(t);
     if (spread > 0.001) {
-        for (int i = 0; i < 6; ++i) {
-            if (i == 1) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE);
-            }
-            if (t < 20.0) {
-                drawCompositeCopy(ctx, ids.passTarget, 1.0 / 6.0, 0.0, 1.0 + i * spread);
-            } else {
-                drawCompositeCopy(ctx, ids.passTarget, 1.0 / 6.0, 36.0 * i * spread, 1.0);
-            }
-        }
+        const int program = textureBase + kSpreadProgram;
+        bindDecalSampler(ctx, program, ids.passTarget);
+        const TaggedVec4 mode = makeVec(static_cast<float>(spread), t < 20.0 ? 0.0f : 1.0f, 0.0f);
+        const TaggedVec4 extent =
+            makeVec(static_cast<float>(displaySize.renderWidth / 2048.0),
+                    static_cast<float>(displaySize.renderHeight / 2048.0), 0.0f);
+        setProgramVec3(ctx, program, "spread", &mode);
+        setProgramVec3(ctx, program, "extent", &extent);
+        drawCompositePicture(ctx, ids.passTarget, 1.0);
+        disableCgProfiles(ctx);
     } else {
         drawCompositePicture(ctx, ids.passTarget, 1.0);
     }

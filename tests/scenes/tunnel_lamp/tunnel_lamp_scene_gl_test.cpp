@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "scenes/common/composite.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/scene_gl_harness.h"
@@ -191,6 +193,45 @@ TEST_F(TunnelLampSceneGlTest, TheDovesFlyOnlyOnceTheirFramesAreLoaded) {
         }
     EXPECT_GT(brighter, 200);
     EXPECT_EQ(darker, 0);
+}
+
+TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
+    // Enlarged copies (before 20 s) and turned ones (after).
+    for (const double t : {7.5, 28.8}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        ASSERT_TRUE(frameAt(t, &fs).clean());
+        const std::vector<uint8_t> frame = gl_.readWindow();
+        // The composite again, as six quads: the first replacing, the others added.
+        const double spread = TunnelLampScene::compositeSpread(t);
+        ASSERT_GT(spread, 0.005);
+        gl_.makeWindowCurrent();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        beginWindowComposite(ctx_, &gl_.rc);
+        glDisable(GL_BLEND);
+        for (int i = 0; i < 6; ++i) {
+            if (i == 1) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+            }
+            if (t < 20.0) {
+                drawCompositeCopy(ctx_, 1000, 1.0 / 6.0, 0.0, 1.0 + i * spread);
+            } else {
+                drawCompositeCopy(ctx_, 1000, 1.0 / 6.0, 36.0 * i * spread, 1.0);
+            }
+        }
+        const double g = TunnelLampScene::glowLevel(t, scene_->beat);
+        addCompositeGlow(ctx_, 1002, g + 0.3 * scene_->beat, g, g);
+        glPopAttrib();
+        const std::vector<uint8_t> reference = gl_.readWindow();
+        // The same picture but for rounding: a sum quantised once instead of six times.
+        EXPECT_LT(pictureDifference(frame, reference, kWidth, kHeight, kWidth), 0.01);
+        int far = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            for (int c = 0; c < 3; ++c) far += std::abs(frame[i + c] - reference[i + c]) > 6;
+        EXPECT_LT(far, kWidth * kHeight / 200);
+        EXPECT_GT(pictureStats(reference, kWidth, kHeight, kWidth).mean, 0.01);
+    }
 }
 
 TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {

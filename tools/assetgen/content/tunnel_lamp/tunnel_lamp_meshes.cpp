@@ -38,9 +38,13 @@ Vec3f plus(Vec3f a, Vec3f b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-// A rectangle at `origin` spanned by u and v, facing `facing`, as a grid of quads.
-void addPanel(MeshSource3ds* mesh, Vec3f origin, Vec3f u, Vec3f v, Vec3f facing, int columns,
-              int rows, uint32_t group) {
+// A rectangle at `origin` spanned by u and v, facing `facing`, as a grid of cells about a unit
+// across (the tunnel's lighting is worked out per vertex).
+void addPanel(MeshSource3ds* mesh, Vec3f origin, Vec3f u, Vec3f v, Vec3f facing, uint32_t group) {
+    const auto cells = [](Vec3f a) {
+        return std::max(1, int(std::ceil(std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z))));
+    };
+    const int columns = cells(u), rows = cells(v);
     const Vec3f n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
     const float side = n.x * facing.x + n.y * facing.y + n.z * facing.z;
     if (side > 0.0f) {
@@ -52,24 +56,44 @@ void addPanel(MeshSource3ds* mesh, Vec3f origin, Vec3f u, Vec3f v, Vec3f facing,
     }
 }
 
-// The hall, the shaft and the corridor. Bits of addBox's skip: -x, +x, -y, +y, -z, +z.
+// The inside of the box [lo, hi] as panels facing in, each side its own smoothing group. Sides
+// left out: bits of `skip` in the order -x, +x, -y, +y, -z, +z.
+void addRoom(MeshSource3ds* mesh, Vec3f lo, Vec3f hi, unsigned skip) {
+    const Vec3f size{hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+    const Vec3f alongX{size.x, 0.0f, 0.0f}, alongY{0.0f, size.y, 0.0f}, alongZ{0.0f, 0.0f, size.z};
+    struct Side {
+        Vec3f origin, u, v, facing;
+    };
+    const Side sides[6] = {
+        {lo, alongY, alongZ, {1.0f, 0.0f, 0.0f}},
+        {{hi.x, lo.y, lo.z}, alongY, alongZ, {-1.0f, 0.0f, 0.0f}},
+        {lo, alongX, alongZ, {0.0f, 1.0f, 0.0f}},
+        {{lo.x, hi.y, lo.z}, alongX, alongZ, {0.0f, -1.0f, 0.0f}},
+        {lo, alongX, alongY, {0.0f, 0.0f, 1.0f}},
+        {{lo.x, lo.y, hi.z}, alongX, alongY, {0.0f, 0.0f, -1.0f}},
+    };
+    for (int s = 0; s < 6; ++s)
+        if (((skip >> s) & 1u) == 0)
+            addPanel(mesh, sides[s].origin, sides[s].u, sides[s].v, sides[s].facing, 1u << s);
+}
+
+// The hall, the shaft and the corridor. Bits of skip: -x, +x, -y, +y, -z, +z.
 MeshSource3ds tunnelObject() {
     MeshSource3ds m;
     m.name = "Tunnel";
     // The hall: everything but its back wall, which has the shaft's mouth in it.
-    addBox(&m, {-7.0f, 0.0f, -8.0f}, {17.0f, 10.0f, 5.5f}, kTile, 1, true, 1u << 2);
+    addRoom(&m, {-7.0f, 0.0f, -8.0f}, {17.0f, 10.0f, 5.5f}, 1u << 2);
     const Vec3f intoHall{0.0f, 1.0f, 0.0f};
-    addPanel(&m, {-7.0f, 0.0f, -8.0f}, {24.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.5f}, intoHall, 6, 1, 64);
-    addPanel(&m, {-7.0f, 0.0f, 2.5f}, {24.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.0f}, intoHall, 6, 1, 64);
-    addPanel(&m, {-7.0f, 0.0f, -4.5f}, {3.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 7.0f}, intoHall, 1, 2, 64);
-    addPanel(&m, {3.5f, 0.0f, -4.5f}, {13.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 7.0f}, intoHall, 4, 2, 64);
+    addPanel(&m, {-7.0f, 0.0f, -8.0f}, {24.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.5f}, intoHall, 4);
+    addPanel(&m, {-7.0f, 0.0f, 2.5f}, {24.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.0f}, intoHall, 4);
+    addPanel(&m, {-7.0f, 0.0f, -4.5f}, {3.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 7.0f}, intoHall, 4);
+    addPanel(&m, {3.5f, 0.0f, -4.5f}, {13.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 7.0f}, intoHall, 4);
     // The shaft, open to the hall and, low on its -x side, to the corridor.
-    addBox(&m, {-3.5f, -14.5f, -4.5f}, {3.5f, 0.0f, 2.5f}, kTile, 128, true, (1u << 3) | (1u << 0));
+    addRoom(&m, {-3.5f, -14.5f, -4.5f}, {3.5f, 0.0f, 2.5f}, (1u << 3) | (1u << 0));
     addPanel(&m, {-3.5f, -8.5f, -4.5f}, {0.0f, 8.5f, 0.0f}, {0.0f, 0.0f, 7.0f}, {1.0f, 0.0f, 0.0f},
-             3, 2, 128);
+             1);
     // The corridor, open at both ends.
-    addBox(&m, {-13.0f, -14.5f, -4.5f}, {-3.5f, -8.5f, 2.5f}, kTile, 256, true,
-           (1u << 0) | (1u << 1));
+    addRoom(&m, {-13.0f, -14.5f, -4.5f}, {-3.5f, -8.5f, 2.5f}, (1u << 0) | (1u << 1));
     // Ribs: square frames around the shaft and the corridor, a little in from their walls.
     const float rib = 0.22f;
     for (float y = -1.5f; y > -8.0f; y -= 1.75f) {
