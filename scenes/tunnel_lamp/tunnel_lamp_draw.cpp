@@ -33,19 +33,24 @@ void meshDraw(EngineContext* ctx, int slot, int textureA, int textureB, int prog
                          ctx->meshTime);
 }
 
-// The hand's place on the hall's floor: the front and back copies stand here.
-void placeHand() {
+void discardDraws(int count) {
+    for (int i = 0; i < count; ++i) randomUnit();
+}
+
+}  // namespace
+
+void TunnelLampScene::placeHand() {
     glTranslated(12.4, 0.6, -4.8);
     glScaled(1.143, 0.9, 1.0);
     glRotated(90.0, 1.0, 0.0, 0.0);
     glRotated(90.0, 0.0, 0.0, 1.0);
 }
 
-void discardDraws(int count) {
-    for (int i = 0; i < count; ++i) randomUnit();
+void TunnelLampScene::callHandShape(int f, int shape) const {
+    const int lists = animationA.listsPerFrame;
+    if (f < 0 || shape >= lists) return;
+    animationA.lists.callList(int64_t{kHandListBase} + int64_t{lists} * f + shape);
 }
-
-}  // namespace
 
 void TunnelLampScene::draw(EngineContext* ctx) {
     const double t = localTime;
@@ -103,13 +108,11 @@ void TunnelLampScene::drawHandFront(double t) {
     glPushMatrix();
     placeHand();
     const int f = frontFrame(t, animationA.frameCount);
-    const int lists = animationA.listsPerFrame;
     for (int j = 0; j < 2; ++j) {
         const float c = j == 0 ? 1.0f : 0.0f;
         glColor3f(c, c, c);
         glScaled(-2.0, 1.5, 0.1);
-        if (t > -5.0 && f >= 0 && j < lists)
-            animationA.lists.callList(int64_t{kHandListBase} + int64_t{lists} * f + j);
+        if (t > -5.0) callHandShape(f, j);
     }
     glPopMatrix();
 }

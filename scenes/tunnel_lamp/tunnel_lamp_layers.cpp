@@ -31,14 +31,6 @@ double eased(double x) {
     return easeCurve(&x, &p);
 }
 
-// The hand's place on the hall's floor, as the front copy has it.
-void placeHand() {
-    glTranslated(12.4, 0.6, -4.8);
-    glScaled(1.143, 0.9, 1.0);
-    glRotated(90.0, 1.0, 0.0, 0.0);
-    glRotated(90.0, 0.0, 0.0, 1.0);
-}
-
 }  // namespace
 
 // The tunnel drawn with no face through the tube pair: it binds the pair with the camera's
@@ -71,34 +63,8 @@ void TunnelLampScene::drawTubes(EngineContext* ctx, double t) {
     planTubes(t, &plan);
     tubes.clear();
     for (const TubeDraw& d : plan) {
-        SplinePath* set = nullptr;
         int count = 0;
-        switch (d.set) {
-            case PathSet::A:
-                set = pathSetA;
-                count = kPathSetACount;
-                break;
-            case PathSet::B:
-                set = pathSetB;
-                count = kPathSetBCount;
-                break;
-            case PathSet::C:
-                set = pathSetC;
-                count = kPathSetCCount;
-                break;
-            case PathSet::D:
-                set = pathSetD;
-                count = kPathSetDCount;
-                break;
-            case PathSet::E:
-                set = pathSetE;
-                count = kPathSetECount;
-                break;
-            case PathSet::F:
-                set = pathSetF;
-                count = kPathSetFCount;
-                break;
-        }
+        SplinePath* set = pathSet(d.set, &count);
         if (d.path < 0 || d.path >= count) continue;
         tubes.sweep(&set[d.path], d.axis, d.from, d.to, d.segments, d.sides, d.colour[0],
                     d.colour[1], d.colour[2]);
@@ -162,9 +128,7 @@ void TunnelLampScene::drawHandShadow(EngineContext* ctx, double t) {
     glColor3f(0.4f, 0.4f, 0.4f);
     glScaled(2.0, 2.0, 2.0);
     glScaled(-2.0, 1.5, 0.1);
-    if (t > -5.0 && f >= 0 && animationA.listsPerFrame >= 2)
-        animationA.lists.callList(int64_t{kHandListBase} + int64_t{animationA.listsPerFrame} * f +
-                                  1);
+    if (t > -5.0) callHandShape(f, 1);
     glDisable(GL_BLEND);
     glPopMatrix();
 }
@@ -211,9 +175,7 @@ void TunnelLampScene::drawHandBack(EngineContext* ctx, double t) {
     glScaled(1.8, 1.8, 1.8);
     glScaled(-2.0, 1.5, 0.1);
     glTranslated(-0.06 * std::fabs(std::sin(3.0 * t)), 0.06 * std::sin(3.0 * t), 0.0);
-    if (t > -5.0 && f >= 0 && animationA.listsPerFrame >= 2)
-        animationA.lists.callList(int64_t{kHandListBase} + int64_t{animationA.listsPerFrame} * f +
-                                  1);
+    if (t > -5.0) callHandShape(f, 1);
     glDisable(GL_BLEND);
     glPopMatrix();
 }

@@ -101,6 +101,30 @@ void TunnelLampScene::generatePaths() {
     generatePathSetF(pathSetF, cameraPoints, cameraSides);
 }
 
+SplinePath* TunnelLampScene::pathSet(PathSet set, int* count) {
+    switch (set) {
+        case PathSet::A:
+            *count = kPathSetACount;
+            return pathSetA;
+        case PathSet::B:
+            *count = kPathSetBCount;
+            return pathSetB;
+        case PathSet::C:
+            *count = kPathSetCCount;
+            return pathSetC;
+        case PathSet::D:
+            *count = kPathSetDCount;
+            return pathSetD;
+        case PathSet::E:
+            *count = kPathSetECount;
+            return pathSetE;
+        case PathSet::F:
+            break;
+    }
+    *count = kPathSetFCount;
+    return pathSetF;
+}
+
 // ---- Frame logic ----
 
 double TunnelLampScene::stepFactor(double t) {

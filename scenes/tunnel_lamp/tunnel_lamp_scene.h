@@ -84,6 +84,8 @@ class TunnelLampScene : public Scene {
     void traceHandOutlines(uint8_t* rgb, int width, int height);
     // Builds the camera track and grows the six path sets (and the loop's camera points).
     void generatePaths();
+    // The paths of a set and their number.
+    SplinePath* pathSet(PathSet set, int* count);
 
     // The factor the shared step is scaled by at local time t: 1 % faster from 5 s (over
     // 3.3 s), and up to 30 % faster between about 27.9 and 34.5 s.
@@ -155,6 +157,11 @@ class TunnelLampScene : public Scene {
     TubeBatch tubes;    // the tube layer's geometry, rebuilt every frame
 
   private:
+    // The hand's place on the first hall's wall, multiplied onto the modelview.
+    static void placeHand();
+    // Shape `shape` of frame f of the hand animation: nothing for f < 0 or a shape the file does
+    // not hold.
+    void callHandShape(int f, int shape) const;
     // The layers of the scene pass, in drawing order (tunnel_lamp_draw.cpp and
     // tunnel_lamp_layers.cpp).
     void drawHandFront(double t);

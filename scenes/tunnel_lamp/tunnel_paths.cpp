@@ -70,6 +70,21 @@ void finishPath(SplinePath* path, RadiusOf radiusOf, const TaggedVec4& offset) {
     for (TaggedVec4& point : path->points) point = point + offset;
 }
 
+// With chance q: `steps` turns about x by +turn (left) or -turn (right, when a second draw is
+// below one half), each followed by a step.
+void maybeTurnAboutX(Walk* w, double q, int steps, double turn) {
+    if (!chance(q)) return;
+    const double sign = drawLeft() ? 1.0 : -1.0;
+    w->turnAndStep(steps, sign * turn, 0.0, 0.0);
+}
+
+// The wall sets' walks head along +z, tilted a little by their number k, turned up by 0.16.
+void headAlongWall(Walk* w, int k, float speed) {
+    w->d = unit(0.0f, static_cast<float>((0.05 * k - 0.5) * 0.005), 0.1f);
+    w->turn(0.16, 0.0, 0.0);
+    w->d = w->d * speed;
+}
+
 Walk startWalk(SplinePath* path) {
     path->clear();
     Walk w{path};
@@ -184,9 +199,7 @@ void generatePathSetC(SplinePath* paths) {
     for (int k = 0; k < kPathSetCCount; ++k) {
         const int n = 130 + 2 * k;
         Walk w = startWalk(&paths[k]);
-        w.d = unit(0.0f, static_cast<float>((0.05 * k - 0.5) * 0.005), 0.1f);
-        w.turn(0.16, 0.0, 0.0);
-        w.d = w.d * 0.11f;
+        headAlongWall(&w, k, 0.11f);
         for (int i = 0; i < 550; ++i) {
             w.step();
             double q = i == 0 ? 0.0 : (k / 30.0 + 1.0) * 0.02;
@@ -198,11 +211,7 @@ void generatePathSetC(SplinePath* paths) {
                 if (i >= 141) w.turn(-0.02, 0.0, 0.0);
                 if (i > n) w.d = makeVec(0.0f, static_cast<float>(-0.002 * (k - 20) - 0.12), 0.0f);
             }
-            if (chance(q)) {
-                const double sign = drawLeft() ? 1.0 : -1.0;
-                const double angle = kPi / (5.0 - 0.1 * k);
-                w.turnAndStep(31, sign * 0.055 * angle, 0.0, 0.0);
-            }
+            maybeTurnAboutX(&w, q, 31, 0.055 * kPi / (5.0 - 0.1 * k));
         }
         finishPath(
             &paths[k],
@@ -223,19 +232,12 @@ void generatePathSetD(SplinePath* paths) {
     for (int k = 0; k < kPathSetDCount; ++k) {
         const int n = 80 + 3 * k;
         Walk w = startWalk(&paths[k]);
-        w.d = unit(0.0f, static_cast<float>((0.05 * k - 0.5) * 0.005), 0.1f);
-        w.turn(0.16, 0.0, 0.0);
-        w.d = w.d * (n >= 140 ? 0.11f : 0.13f);
+        headAlongWall(&w, k, n >= 140 ? 0.11f : 0.13f);
         for (int i = 0; i < 650; ++i) {
             w.step();
             w.turn(0.02, 0.0, 0.0);
             if (n >= 141 && i > n) w.d = makeVec(0.0f, -0.1f, 0.0f);
-            const double q = n >= 141 ? 0.002 : 0.025;
-            if (chance(q)) {
-                const double sign = drawLeft() ? 1.0 : -1.0;
-                const double angle = kPi / (5.0 - 0.1 * k);
-                w.turnAndStep(20, sign * 0.025 * angle, 0.0, 0.0);
-            }
+            maybeTurnAboutX(&w, n >= 141 ? 0.002 : 0.025, 20, 0.025 * kPi / (5.0 - 0.1 * k));
         }
         finishPath(
             &paths[k], [](int) { return 0.045 * randomUnit(); }, makeVec(-14.9f, -45.2f, 21.0f));
@@ -303,10 +305,7 @@ void generatePathSetF(SplinePath* paths, const TaggedVec4* cameraPoints,
         w.d = unit(cameraSides[j]) * 0.25f;
         for (int n = 0; n < 300; ++n) {
             w.step();
-            if (chance(0.08)) {
-                const double sign = drawLeft() ? 1.0 : -1.0;
-                w.turnAndStep(20, sign * 0.06283185307179587, 0.0, 0.0);
-            }
+            maybeTurnAboutX(&w, 0.08, 20, 0.06283185307179587);
         }
         finishPath(
             &paths[j], [](int) { return 0.1; }, makeVec(0.0f, 0.0f, 0.0f));

@@ -58,6 +58,15 @@ double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
     return difference / (double(width) * height * 3.0 * 255.0);
 }
 
+ProducerList sceneContentWith(const std::string& folder, const std::vector<std::string>& shared) {
+    ProducerList list = contentProducers(folder);
+    for (const char* owner : {"shared", "desert"})
+        for (AssetProducer& p : contentProducers(owner))
+            if (std::find(shared.begin(), shared.end(), p.outputs[0]) != shared.end())
+                list.push_back(std::move(p));
+    return list;
+}
+
 GeneratedAssets::GeneratedAssets(const ProducerList& producers) {
     GenerateOptions options;
     options.root = root();

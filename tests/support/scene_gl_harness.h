@@ -55,6 +55,10 @@ class GeneratedAssets {
     std::string errors_;
 };
 
+// The producers of a scene's content folder and of the files it shares with other scenes
+// (produced in the shared and the desert folders), named by their tree paths.
+ProducerList sceneContentWith(const std::string& folder, const std::vector<std::string>& shared);
+
 // What one frame did to the GL state of both contexts.
 struct FrameCheck {
     bool endedInWindow = false;  // the window's context was current afterwards

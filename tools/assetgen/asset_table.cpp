@@ -35,6 +35,20 @@ void addFolder(ProducerList* list, const ContentFolder& content) {
 
 }  // namespace
 
+AssetProducer fileAsset(
+    std::string group, std::string path,
+    std::function<bool(const std::filesystem::path& file, std::string* error)> write, int cost) {
+    AssetProducer p;
+    p.group = std::move(group);
+    p.outputs = {std::move(path)};
+    p.cost = cost;
+    p.make = [file = p.outputs[0], write = std::move(write)](const std::filesystem::path& root,
+                                                             std::string* error) {
+        return write(root / file, error);
+    };
+    return p;
+}
+
 ProducerList assetProducers() {
     ProducerList list;
     for (const ContentFolder& content : kContent) addFolder(&list, content);

@@ -29,6 +29,11 @@ ProducerList assetProducers();
 // The producers of one content folder ("desert", "shared", ...), e.g. for a scene's own tests.
 ProducerList contentProducers(const std::string& folder);
 
+// A producer of one file of any kind: `write` writes the file at the path it is given (under the
+// tree's root) and creates its folders, false with *error set on failure.
+AssetProducer fileAsset(
+    std::string group, std::string path,
+    std::function<bool(const std::filesystem::path& file, std::string* error)> write, int cost = 1);
 // A producer of one JPEG file drawn by `draw`.
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,
                         std::function<Canvas()> draw, int cost = 1);

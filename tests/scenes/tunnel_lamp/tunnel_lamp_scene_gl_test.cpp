@@ -23,6 +23,7 @@
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/file_output.h"
@@ -33,64 +34,16 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr int kBase = TunnelLampScene::kIdBase;
 
-// The scene's own content, and the files it shares with other scenes.
-ProducerList sceneProducers() {
-    using namespace tunnel_lamp_assets;
-    ProducerList list = contentProducers("tunnel_lamp");
-    const std::string shared[] = {kGlow, kBackdrop, kCityline, kBrightClouds, kSideLight};
-    for (const char* folder : {"shared", "desert"})
-        for (AssetProducer& p : contentProducers(folder))
-            if (std::find(std::begin(shared), std::end(shared), p.outputs[0]) != std::end(shared))
-                list.push_back(std::move(p));
-    return list;
-}
-
-class TunnelLampSceneGlTest : public ::testing::Test {
+class TunnelLampSceneGlTest : public SceneGlSuite<TunnelLampScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(sceneProducers());
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("tunnel and lamp", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new TunnelLampScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        // Every pair and both blur programs compiled (a failed one would leave its stage in
-        // fixed function and still draw something).
-        for (int program : {2, 3, 4, 5, 8, 9, 21, 23})
-            if (!shaderProgramCompiled(ctx->programHandle(kBase + program)))
-                setupError_ += "program " + std::to_string(kBase + program) + " did not compile; ";
+        using namespace tunnel_lamp_assets;
+        setUpSuite("tunnel and lamp", kWidth, kHeight,
+                   sceneContentWith("tunnel_lamp",
+                                    {kGlow, kBackdrop, kCityline, kBrightClouds, kSideLight}),
+                   {kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 8, kBase + 9, kBase + 21,
+                    kBase + 23, kBase + TunnelLampScene::kSpreadProgram});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        TunnelLampScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
-
-    // One frame at local time t (the step is 0, so the frame is drawn at t itself).
-    FrameCheck frameAt(double t, FrameState* fs) {
-        fs->started[TunnelLampScene::kSlot] = 1;
-        scene_->localTime = t;
-        double step = 0.0;
-        return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
-    }
-
-    // The scene pass's picture: the lower-left render-size block of target 1000.
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
 
     // Plain stand-ins for the statue scene's dove frames (or none), in ids 5050 to 5067.
     void setDoveFrames(bool loaded) {
@@ -107,12 +60,6 @@ class TunnelLampSceneGlTest : public ::testing::Test {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGB, GL_UNSIGNED_BYTE, white.data());
         }
     }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline TunnelLampScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(TunnelLampSceneGlTest, LoadsItsMeshesOutlinesAndAnimations) {
@@ -143,12 +90,7 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     for (const double t : {-8.0, -1.0, 3.0, 8.0, 12.5, 17.0, 24.0, 29.5, 34.0, 38.5}) {
         SCOPED_TRACE(t);
         FrameState fs;
-        const FrameCheck check = frameAt(t, &fs);
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        expectClean(frameAt(t, &fs));
         EXPECT_DOUBLE_EQ(fs.aux, t);
         // The engine context's object state is put back for whoever draws next.
         EXPECT_EQ(ctx_->onlyObject, -1);
@@ -235,26 +177,9 @@ TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
 }
 
 TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {
-    FrameState fs;
-    fs.started[TunnelLampScene::kSlot] = 1;
-    scene_->localTime = 40.29;
     double step = 0.05;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    EXPECT_TRUE(check.clean());
-    EXPECT_EQ(fs.finished[TunnelLampScene::kSlot], 1);
-    EXPECT_EQ(fs.started[TunnelLampScene::kSlot + 1], 1);
+    expectTheFinishingFrameDrawsNothing(40.29, &step);
     EXPECT_NEAR(step, 0.05 * 1.01, 1e-12);  // scaled in place for the scenes after it
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
-    // And the next call is turned away by the guard.
-    const double localTime = scene_->localTime;
-    scene_->render(&step, &gl_.rc, ctx_, &fs);
-    EXPECT_EQ(scene_->localTime, localTime);
 }
 
 TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut) {

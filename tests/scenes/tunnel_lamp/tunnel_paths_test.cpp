@@ -252,9 +252,9 @@ TEST_F(TunnelPaths, APlannedTubeWhoseWindowIsNotOpenDrawsNothing) {
         TubeBatch batch;
         int refused = 0, drawn = 0;
         for (const TubeDraw& d : plan) {
-            SplinePath* set = d.set == PathSet::F   ? scene_->pathSetF
-                              : d.set == PathSet::D ? scene_->pathSetD
-                                                    : scene_->pathSetE;
+            int count = 0;
+            SplinePath* set = scene_->pathSet(d.set, &count);
+            ASSERT_LT(d.path, count);
             const int stations = batch.sweep(&set[d.path], d.axis, d.from, d.to, d.segments,
                                              d.sides, 1.0f, 1.0f, 1.0f);
             if (d.segments < 1) {
@@ -275,7 +275,8 @@ TEST_F(TunnelPaths, TheBatchHoldsOneRingPerStationAndOneMore) {
     TubeBatch batch;
     int expectedVertices = 0, stations = 0;
     for (const TubeDraw& d : plan) {
-        SplinePath* set = d.set == PathSet::D ? scene_->pathSetD : scene_->pathSetE;
+        int count = 0;
+        SplinePath* set = scene_->pathSet(d.set, &count);
         ASSERT_TRUE(d.set == PathSet::D || d.set == PathSet::E);
         const int s = batch.sweep(&set[d.path], d.axis, d.from, d.to, d.segments, d.sides,
                                   d.colour[0], d.colour[1], d.colour[2]);

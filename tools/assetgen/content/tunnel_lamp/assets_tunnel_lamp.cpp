@@ -63,16 +63,11 @@ Canvas drawPuffsThin() {
 void addTunnelLampAssets(ProducerList* list) {
     using namespace tunnel_lamp_assets;
     const std::string group = "tunnel and lamp";
-    AssetProducer drawing;
-    drawing.group = group;
-    drawing.outputs = {treePath(kHandDrawing)};
-    drawing.make = [path = drawing.outputs[0]](const std::filesystem::path& root,
-                                               std::string* error) {
-        // Line art the scene traces: 1x1 sampling at a high quality keeps the lines' middles
-        // white.
-        return writeJpeg(root / path, drawHandLineArt(), {98, JpegSampling::H1V1, false, 0}, error);
-    };
-    list->push_back(std::move(drawing));
+    // Line art the scene traces: 1x1 sampling at a high quality keeps the lines' middles white.
+    list->push_back(fileAsset(
+        group, treePath(kHandDrawing), [](const std::filesystem::path& file, std::string* error) {
+            return writeJpeg(file, drawHandLineArt(), {98, JpegSampling::H1V1, false, 0}, error);
+        }));
     list->push_back(jpegAsset(group, kPuffs, {92, JpegSampling::H2V2, false, 0}, drawPuffsThick));
     list->push_back(jpegAsset(group, kThinPuffs, {92, JpegSampling::H2V1, true, 0}, drawPuffsThin));
     addTunnelLampMeshes(list);

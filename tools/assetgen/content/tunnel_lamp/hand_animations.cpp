@@ -151,14 +151,12 @@ ContourAnimation figureAnimation() {
 }
 
 AssetProducer animationProducer(const char* spelled, ContourAnimation (*make)(), int cost) {
-    AssetProducer p;
-    p.group = "tunnel and lamp";
-    p.outputs = {treePath(spelled)};
-    p.cost = cost;
-    p.make = [path = p.outputs[0], make](const std::filesystem::path& root, std::string* error) {
-        return writeFileBytes(root / path, writeContourFrames(make()), error);
-    };
-    return p;
+    return fileAsset(
+        "tunnel and lamp", treePath(spelled),
+        [make](const std::filesystem::path& file, std::string* error) {
+            return writeFileBytes(file, writeContourFrames(make()), error);
+        },
+        cost);
 }
 
 // ---- The traced drawing ----

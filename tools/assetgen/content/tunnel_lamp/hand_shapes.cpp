@@ -36,20 +36,26 @@ Outline digitLine(Point2 base, float angle, const float* lengths, int joints, fl
     return line;
 }
 
-// The digit's filled outline: both sides of the centreline and a round tip, open at the base.
-Outline digitSides(const Outline& line, float width) {
-    const float h = width * 0.5f;
-    Outline right, left;
+// The two sides of a centreline, `halfWidth` to its left and right, narrowing by `taper` (a share
+// of the width) toward its end.
+void sidesOf(const Outline& line, float halfWidth, float taper, Outline* left, Outline* right) {
     for (size_t i = 0; i < line.size(); ++i) {
         const Point2 prev = line[i == 0 ? 0 : i - 1];
         const Point2 next = line[std::min(i + 1, line.size() - 1)];
         Point2 d{next.x - prev.x, next.y - prev.y};
         const float len = std::max(std::hypot(d.x, d.y), 1e-5f);
         d = scaled(d, 1.0f / len);
-        const float taper = 1.0f - 0.12f * float(i) / float(line.size());
-        right.push_back(add(line[i], scaled(leftOf(d), -h * taper)));
-        left.push_back(add(line[i], scaled(leftOf(d), h * taper)));
+        const float h = halfWidth * (1.0f - taper * float(i) / float(line.size()));
+        left->push_back(add(line[i], scaled(leftOf(d), h)));
+        right->push_back(add(line[i], scaled(leftOf(d), -h)));
     }
+}
+
+// The digit's filled outline: both sides of the centreline and a round tip, open at the base.
+Outline digitSides(const Outline& line, float width) {
+    const float h = width * 0.5f;
+    Outline right, left;
+    sidesOf(line, h, 0.12f, &left, &right);
     Outline out = right;
     // The tip: a half circle from the right side round to the left.
     const Point2 tip = line.back();
@@ -123,17 +129,8 @@ HandOutlines handOutlines(const HandPose& pose) {
 }
 
 Outline strokePolygon(const Outline& line, float width) {
-    const float h = width * 0.5f;
     Outline left, right;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const Point2 prev = line[i == 0 ? 0 : i - 1];
-        const Point2 next = line[std::min(i + 1, line.size() - 1)];
-        Point2 d{next.x - prev.x, next.y - prev.y};
-        const float len = std::max(std::hypot(d.x, d.y), 1e-5f);
-        d = scaled(d, 1.0f / len);
-        left.push_back(add(line[i], scaled(leftOf(d), h)));
-        right.push_back(add(line[i], scaled(leftOf(d), -h)));
-    }
+    sidesOf(line, width * 0.5f, 0.0f, &left, &right);
     Outline out = right;
     for (auto it = left.rbegin(); it != left.rend(); ++it) out.push_back(*it);
     return out;

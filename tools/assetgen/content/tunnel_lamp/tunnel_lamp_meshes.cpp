@@ -333,13 +333,10 @@ Canvas drawDish() {
 }
 
 AssetProducer meshProducer(const char* path, ModelSource3ds (*make)()) {
-    AssetProducer p;
-    p.group = "tunnel and lamp";
-    p.outputs = {path};
-    p.make = [path = p.outputs[0], make](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, make(), error);
-    };
-    return p;
+    return fileAsset("tunnel and lamp", path,
+                     [make](const std::filesystem::path& file, std::string* error) {
+                         return writeModel3dsFile(file, make(), error);
+                     });
 }
 
 }  // namespace
