@@ -21,19 +21,12 @@ void reportLoadFailure(const char* file) {
                  path.c_str());
 }
 
-void noticeAssetLoadFailure(const char* file, const char* text, const char* refusedCaption) {
-    const char* name = file != nullptr ? file : "";
-    std::string ignored;
-    if (resolveAssetPath(name, &ignored).empty()) {
-        showMessageBox(name, kMissingFileCaption, BoxKind::Information);
-    } else {
-        showMessageBox(text != nullptr ? text : "", refusedCaption, BoxKind::Information);
-    }
+void noteLoadFailure(const char* file, const char* text, const char* caption) {
+    showMessageBox(text != nullptr ? text : "", caption, BoxKind::Information);
     reportLoadFailure(file);
 }
 
 void failAssetLoad(const char* file, const char* text, const char* caption) {
-    showMessageBox(text != nullptr ? text : "", caption, BoxKind::Information);
-    reportLoadFailure(file);
+    noteLoadFailure(file, text, caption);
     exitProgram(kLoadFailureExitCode);
 }

@@ -4,7 +4,10 @@
 
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
+#include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/photographs/photographs_scene.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "shell/loader.h"
 
@@ -15,11 +18,11 @@ constexpr SceneFactories kFactories = {
         makeScene<DesertScene>,  // 0
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
-        nullptr,                 // 3 LiquidPlantsScene
-        nullptr,                 // 4 StatueHeartScene
-        makeScene<BathMirrorScene>,  // 5
+        makeScene<LiquidPlantsScene>,  // 3
+        makeScene<StatueHeartScene>,   // 4
+        makeScene<BathMirrorScene>,    // 5
         makeScene<TunnelLampScene>,  // 6
-        nullptr,                 // 7 PhotographsScene
+        makeScene<PhotographsScene>,  // 7
         nullptr,                 // 8 MoonlitWaterScene
         nullptr,                 // 9 WaterDropScene
     },

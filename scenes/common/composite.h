@@ -23,5 +23,5 @@ void drawCompositeCopy(EngineContext* ctx, int passTarget, double level, double 
 // A glow texture (table id `glowTarget`) added over the window at grey `level`: additive
 // blending, left on. The modelview stays as it was.
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level);
-// The same in colour (r, g, b).
-void addCompositeGlow(EngineContext* ctx, int glowTarget, double r, double g, double b);
+// The same, tinted: each channel at its own level.
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double red, double green, double blue);

@@ -4,6 +4,23 @@
 
 #include "resources/engine_context.h"
 #include "toolkit/draw/draw_helpers.h"
+#include "toolkit/render/render_state.h"
+
+void beginWorldDrawing(EngineContext* ctx) {
+    disableCgProfiles(ctx);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    ctx->applyCamera();
+    resetFixedFunctionState();
+}
+
+void endWorldDrawing() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
 
 void reloadCamera(EngineContext* ctx) {
     glMatrixMode(GL_TEXTURE);

@@ -1,13 +1,19 @@
 #pragma once
-// Fixed-function drawing in a scene pass's world: the camera's view reloaded, and sprites that
-// face the viewer at a point.
+// Fixed-function drawing in world space inside a scene pass, as the context camera sees it.
 
 #include "toolkit/math/tagged_vec4.h"
 
 class EngineContext;
 
+// Turns both shader stages off, sets the texture matrix to the identity, pushes the modelview
+// and makes it look from ctx->camera, and resets the fixed-function state (blending, lighting
+// and 2D texturing off, colour white). endWorldDrawing pops the modelview again.
+void beginWorldDrawing(EngineContext* ctx);
+void endWorldDrawing();
+
 // The texture matrix and the modelview to the identity, then the context camera's view
-// (EngineContext::applyCamera) onto the modelview, which is left current.
+// (EngineContext::applyCamera) onto the modelview, which is left current; nothing pushed, no
+// other state changed.
 void reloadCamera(EngineContext* ctx);
 
 // A camera-facing sprite (drawBillboard) of scale (scaleX, scaleY) turned by angleDegrees at

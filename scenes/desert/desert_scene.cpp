@@ -10,6 +10,7 @@
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/world_drawing.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -323,15 +324,7 @@ void DesertScene::draw(EngineContext* ctx) {
 
     // Fixed-function drawing in world space from here on; the matrix pushed here is popped at
     // the end of the pass.
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    beginWorldDrawing(ctx);
     glDisable(GL_BLEND);
     seedRandom(kPhotographSeed);
     glDepthMask(GL_FALSE);
@@ -455,5 +448,5 @@ void DesertScene::draw(EngineContext* ctx) {
     glEnd();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glPopMatrix();
+    endWorldDrawing();
 }

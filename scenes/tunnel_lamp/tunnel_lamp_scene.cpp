@@ -8,7 +8,7 @@
 #include <string>
 
 #include "resources/engine_context.h"
-#include "resources/load_failure.h"
+#include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
@@ -28,8 +28,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kNearPlane = 0.01;
 constexpr double kFarPlane = 100.0;
-// The caption of the box for a contour animation whose file the reader refuses.
-constexpr char kContourRefusedCaption[] = "Contour !";
 
 double eased(double x) {
     const double p = 1.0;
@@ -49,16 +47,11 @@ int wrapFrame(int64_t x, int n) {
 }
 
 void loadAnimation(OutlineAnimation* animation, const char* file, int firstList) {
-    std::string error;
     animation->frameCount = 0;
     animation->listsPerFrame = 0;
-    animation->loaded = animation->lists.loadContourFrames(
-        file, &animation->frameCount, &animation->listsPerFrame, firstList, 1.0, &error);
-    if (!animation->loaded) {
-        animation->frameCount = 0;
-        animation->listsPerFrame = 0;
-        noticeAssetLoadFailure(file, error.c_str(), kContourRefusedCaption);
-    }
+    animation->loaded =
+        loadOptionalContourFrames(&animation->lists, file, firstList, 1.0,
+                                  &animation->frameCount, &animation->listsPerFrame);
 }
 
 }  // namespace

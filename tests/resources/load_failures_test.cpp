@@ -4,7 +4,6 @@
 // before any GL call, so no context is needed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 
 #include "platform/message_box.h"
 #include "resources/engine_context.h"
-#include "resources/load_failure.h"
 #include "resources/model3ds/model3ds_writer.h"
 #include "tests/resources/model3ds/model3ds_fixtures.h"
 #include "tests/resources/texture_test_support.h"
@@ -150,27 +148,6 @@ TEST_F(LoadFailuresTest, EachFailureShowsItsBoxNamesTheFileAndExitsWithOne) {
             },
             ::testing::ExitedWithCode(1), expected);
     }
-}
-
-TEST_F(LoadFailuresTest, ALoadTheProgramGoesOnWithoutShowsTheSameBoxAndReturns) {
-    // Exit code 3 only if noticeAssetLoadFailure returned to its caller.
-    EXPECT_EXIT(
-        {
-            setNonInteractive(true);
-            noticeAssetLoadFailure("meshes/none.txt", "never shown", "Contour !");
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(3),
-        "File is missing !: meshes/none\\.txt\nmorvalent: asset file missing: "
-        "/.*/meshes/none\\.txt\n");
-    EXPECT_EXIT(
-        {
-            setNonInteractive(true);
-            noticeAssetLoadFailure("textures//garbage.jpg", "cut short", "Contour !");
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(3),
-        "Contour !: cut short\nmorvalent: asset file unreadable: /.*/textures/garbage\\.jpg\n");
 }
 
 }  // namespace

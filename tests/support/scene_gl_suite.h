@@ -1,7 +1,9 @@
 #pragma once
-// A whole GL test suite around one scene, as the demo runs it: the scene's generated assets, the
-// window and pbuffer, the shared pass targets, the scene built and initialised once, and its
-// shader programs checked; each test then draws frames of it at chosen local times.
+// The fixture of a scene's GL test suite: the scene's generated assets, one window and pbuffer
+// as the demo opens them, the shared pass targets, and the scene made and initialised once for
+// the whole suite. A suite derives from SceneGlSuite<ItsScene>, calls openSuite from its
+// SetUpTestSuite and closeSuite from its TearDownTestSuite; every test then starts in the
+// window's context, or fails with what went wrong in the set-up.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,13 +18,10 @@
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
-template <typename SceneType>
+template <class SceneType>
 class SceneGlSuite : public ::testing::Test {
   protected:
-    // Call from SetUpTestSuite. `programs` are the program ids that must have compiled (a
-    // failed one would leave its stage in fixed function and still draw something).
-    static void setUpSuite(const char* title, int width, int height, const ProducerList& producers,
-                           std::initializer_list<int> programs) {
+    static void openSuite(const ProducerList& producers, const char* title, int width, int height) {
         assets_ = new GeneratedAssets(producers);
         if (!assets_->ok()) {
             setupError_ = "assets: " + assets_->errors();
@@ -35,11 +34,17 @@ class SceneGlSuite : public ::testing::Test {
         scene_->init(ctx);
         const std::vector<GLenum> errors = drainErrors();
         if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
+    }
+
+    // Notes every program id that did not compile (a failed program would leave its stage in
+    // fixed function and still draw something).
+    static void requireCompiled(std::initializer_list<int> programs) {
         for (int program : programs)
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
+            if (!shaderProgramCompiled(engineContext.programHandle(program)))
                 setupError_ += "program " + std::to_string(program) + " did not compile; ";
     }
-    static void TearDownTestSuite() {
+
+    static void closeSuite() {
         delete scene_;
         scene_ = nullptr;
         SceneType::current = nullptr;
@@ -94,8 +99,13 @@ class SceneGlSuite : public ::testing::Test {
         EXPECT_EQ(scene_->localTime, localTime);
     }
 
-    // The scene pass's picture: the lower-left render-size block of target 1000.
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
+    // The scene pass target (texture 1000), whole, as the pbuffer's context reads it.
+    std::vector<uint8_t> readPassTarget() {
+        gl_.makePbufferCurrent();
+        std::vector<uint8_t> picture = gl_.readTexture(ctx_, 1000, kSceneTargetSide);
+        gl_.makeWindowCurrent();
+        return picture;
+    }
 
     static inline GeneratedAssets* assets_ = nullptr;
     static inline std::string setupError_;

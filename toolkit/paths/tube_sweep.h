@@ -48,10 +48,10 @@ int buildTubeRings(SplinePath* path, const TaggedVec4* referenceAxis, const doub
                    const double* tEnd, int segmentsAlong, int sides,
                    std::vector<TubeVertex>* rings);
 
-// buildTubeSweep, then one GL_TRIANGLE_STRIP per station with normals and no texture
+// buildTubeSweep, then drawTubeMesh: every station's strip, with normals and no texture
 // coordinates. Returns the station count.
 int sweepTubeAlongPath(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
                        const double* tEnd, int segmentsAlong, int sides);
 
-// Issues the strips of a built mesh in immediate mode.
+// Draws the strips of a built mesh from client arrays (positions and normals), in one call.
 void drawTubeMesh(const TubeMesh& mesh);

@@ -8,26 +8,6 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-Vec3f operator+(Vec3f a, Vec3f b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3f operator-(Vec3f a, Vec3f b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3f operator*(Vec3f a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-float length(Vec3f a) {
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
-Vec3f cross(Vec3f a, Vec3f b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec3f unit(Vec3f a) {
-    const float l = length(a);
-    return l > 0.0f ? a * (1.0f / l) : a;
-}
-
 uint16_t addVertex(MeshSource3ds* mesh, Vec3f p, TexCoord2f uv) {
     mesh->vertices.push_back(p);
     mesh->texCoords.push_back(uv);

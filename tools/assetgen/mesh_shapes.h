@@ -3,12 +3,38 @@
 // mesh with texture coordinates and smoothing groups, and the face order a mesh is drawn in.
 // Faces wind counter-clockwise seen from the side they face (the side a culled draw shows).
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "resources/model3ds/model3ds_writer.h"
+
+// Arithmetic on the writer's vertices.
+inline Vec3f operator+(Vec3f a, Vec3f b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3f operator-(Vec3f a, Vec3f b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3f operator*(Vec3f a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+inline float dot(Vec3f a, Vec3f b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float length(Vec3f a) {
+    return std::sqrt(dot(a, a));
+}
+inline Vec3f cross(Vec3f a, Vec3f b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// a at unit length; a zero vector stays as it is.
+inline Vec3f unit(Vec3f a) {
+    const float l = length(a);
+    return l > 0.0f ? a * (1.0f / l) : a;
+}
 
 struct ProfilePoint {
     float radius = 0.0f;

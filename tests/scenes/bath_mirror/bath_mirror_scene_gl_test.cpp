@@ -27,17 +27,35 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kBase = BathMirrorScene::kIdBase;
 
+// The scene's own content, and the files it shares with other scenes.
+ProducerList sceneProducers() {
+    ProducerList list = contentProducers("bath_mirror");
+    const std::string shared[] = {bath_mirror_assets::kGlow, bath_mirror_assets::kWarmEnvironment,
+                                  bath_mirror_assets::kDarkEnvironment};
+    for (const char* folder : {"shared", "desert"})
+        for (AssetProducer& p : contentProducers(folder))
+            if (std::find(std::begin(shared), std::end(shared), p.outputs[0]) != std::end(shared))
+                list.push_back(std::move(p));
+    return list;
+}
+
 class BathMirrorSceneGlTest : public SceneGlSuite<BathMirrorScene> {
   protected:
     static void SetUpTestSuite() {
+        openSuite(sceneProducers(), "bath mirror", kWidth, kHeight);
+        if (!setupError_.empty()) return;
         // Every pair and both blur programs.
-        setUpSuite(
-            "bath mirror", kWidth, kHeight,
-            sceneContentWith("bath_mirror",
-                             {bath_mirror_assets::kGlow, bath_mirror_assets::kWarmEnvironment,
-                              bath_mirror_assets::kDarkEnvironment}),
-            {kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 6, kBase + 7, kBase + 8, kBase + 9,
-             kBase + 10, kBase + 11, kBase + 12, kBase + 13, kBase + 21, kBase + 23});
+        for (int program : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 23})
+            requireCompiled({kBase + program});
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // One frame at local time t (the step is scaled by the scene, so it starts just before).
+    FrameCheck frameAt(double t, FrameState* fs) {
+        fs->started[BathMirrorScene::kSlot] = 1;
+        scene_->localTime = t;
+        double step = 0.0;
+        return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
     }
 };
 
@@ -129,8 +147,25 @@ TEST_F(BathMirrorSceneGlTest, TheGlassShowsTheNextScenesPictureAtTheHandOver) {
 }
 
 TEST_F(BathMirrorSceneGlTest, TheFrameThatFinishesDrawsNothing) {
+    FrameState fs;
+    fs.started[BathMirrorScene::kSlot] = 1;
+    scene_->localTime = 38.99;
     double step = 0.05;
-    expectTheFinishingFrameDrawsNothing(38.99, &step);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+    EXPECT_TRUE(check.clean());
+    EXPECT_EQ(fs.finished[BathMirrorScene::kSlot], 1);
+    EXPECT_EQ(fs.started[BathMirrorScene::kSlot + 1], 1);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+    // And the next call is turned away by the guard.
+    const double localTime = scene_->localTime;
+    scene_->render(&step, &gl_.rc, ctx_, &fs);
+    EXPECT_EQ(scene_->localTime, localTime);
 }
 
 }  // namespace

@@ -25,9 +25,11 @@ constexpr int kHeight = 240;
 class DesertSceneGlTest : public SceneGlSuite<DesertScene> {
   protected:
     static void SetUpTestSuite() {
+        openSuite(contentProducers("desert"), "desert", kWidth, kHeight);
         // The dune pair and both blur programs.
-        setUpSuite("desert", kWidth, kHeight, contentProducers("desert"), {2, 3, 21, 23});
+        if (setupError_.empty()) requireCompiled({2, 3, 21, 23});
     }
+    static void TearDownTestSuite() { closeSuite(); }
 };
 
 TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {

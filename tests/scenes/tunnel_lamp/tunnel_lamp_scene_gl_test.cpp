@@ -37,13 +37,11 @@ constexpr int kBase = TunnelLampScene::kIdBase;
 class TunnelLampSceneGlTest : public SceneGlSuite<TunnelLampScene> {
   protected:
     static void SetUpTestSuite() {
-        using namespace tunnel_lamp_assets;
-        setUpSuite("tunnel and lamp", kWidth, kHeight,
-                   sceneContentWith("tunnel_lamp",
-                                    {kGlow, kBackdrop, kCityline, kBrightClouds, kSideLight}),
-                   {kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 8, kBase + 9, kBase + 21,
-                    kBase + 23, kBase + TunnelLampScene::kSpreadProgram});
+        openSuite(producersFor(tunnel_lamp_assets::kFiles), "tunnel and lamp", kWidth, kHeight);
+        requireCompiled({kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 8, kBase + 9,
+                         kBase + 21, kBase + 23, kBase + TunnelLampScene::kSpreadProgram});
     }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // Plain stand-ins for the statue scene's dove frames (or none), in ids 5050 to 5067.
     void setDoveFrames(bool loaded) {
@@ -204,7 +202,7 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
-    EXPECT_NE(reported.find("Contour !"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("Contours !"), std::string::npos) << reported;
     EXPECT_NE(reported.find("morvalent: asset file unreadable:"), std::string::npos) << reported;
     EXPECT_NE(reported.find("outputh.txt"), std::string::npos) << reported;
     EXPECT_FALSE(second->animationB.loaded);
