@@ -34,10 +34,6 @@ std::string mapName(const char* path) {
     return std::string(path).substr(std::string("meshes/").size());
 }
 
-Vec3f plus(Vec3f a, Vec3f b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 // A rectangle at `origin` spanned by u and v, facing `facing`, as a grid of cells about a unit
 // across (the tunnel's lighting is worked out per vertex).
 void addPanel(MeshSource3ds* mesh, Vec3f origin, Vec3f u, Vec3f v, Vec3f facing, uint32_t group) {
@@ -45,14 +41,12 @@ void addPanel(MeshSource3ds* mesh, Vec3f origin, Vec3f u, Vec3f v, Vec3f facing,
         return std::max(1, int(std::ceil(std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z))));
     };
     const int columns = cells(u), rows = cells(v);
-    const Vec3f n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    const float side = n.x * facing.x + n.y * facing.y + n.z * facing.z;
-    if (side > 0.0f) {
-        addGridQuad(mesh, origin, plus(origin, u), plus(plus(origin, u), v), plus(origin, v),
-                    columns, rows, kTile, group);
+    if (dot(cross(u, v), facing) > 0.0f) {
+        addGridQuad(mesh, origin, origin + u, origin + u + v, origin + v, columns, rows, kTile,
+                    group);
     } else {
-        addGridQuad(mesh, origin, plus(origin, v), plus(plus(origin, u), v), plus(origin, u), rows,
-                    columns, kTile, group);
+        addGridQuad(mesh, origin, origin + v, origin + u + v, origin + u, rows, columns, kTile,
+                    group);
     }
 }
 
@@ -114,10 +108,7 @@ MeshSource3ds tunnelObject() {
 ModelSource3ds tunnelModel() {
     using namespace tunnel_lamp_assets;
     ModelSource3ds model;
-    model.materials.push_back(mapMaterial("WALL", mapName(kTunnelMap), {0.6f, 0.6f, 0.6f}));
-    MeshSource3ds tunnel = tunnelObject();
-    assignMaterial(&tunnel, "WALL");
-    model.meshes.push_back(std::move(tunnel));
+    addMappedObject(&model, tunnelObject(), "WALL", mapName(kTunnelMap), {0.6f, 0.6f, 0.6f});
     addStillNodes(&model);
     return model;
 }
@@ -204,16 +195,10 @@ MeshSource3ds lampCap() {
 ModelSource3ds lampModel() {
     using namespace tunnel_lamp_assets;
     ModelSource3ds model;
-    model.materials.push_back(mapMaterial("GLASS", mapName(kLampGlassMap), {0.9f, 0.9f, 0.85f}));
-    model.materials.push_back(mapMaterial("SHADE", mapName(kLampMetalMap), {0.2f, 0.2f, 0.2f}));
-    model.materials.push_back(mapMaterial("WIRE", mapName(kLampMetalMap), {0.8f, 0.7f, 0.5f}));
-    model.materials.push_back(mapMaterial("CAP", mapName(kLampMetalMap), {0.3f, 0.3f, 0.3f}));
-    const char* materials[] = {"GLASS", "SHADE", "WIRE", "CAP"};
-    MeshSource3ds parts[] = {lampGlass(), lampShade(), lampFilament(), lampCap()};
-    for (int i = 0; i < 4; ++i) {
-        assignMaterial(&parts[i], materials[i]);
-        model.meshes.push_back(std::move(parts[i]));
-    }
+    addMappedObject(&model, lampGlass(), "GLASS", mapName(kLampGlassMap), {0.9f, 0.9f, 0.85f});
+    addMappedObject(&model, lampShade(), "SHADE", mapName(kLampMetalMap), {0.2f, 0.2f, 0.2f});
+    addMappedObject(&model, lampFilament(), "WIRE", mapName(kLampMetalMap), {0.8f, 0.7f, 0.5f});
+    addMappedObject(&model, lampCap(), "CAP", mapName(kLampMetalMap), {0.3f, 0.3f, 0.3f});
     addStillNodes(&model);
     return model;
 }
@@ -262,14 +247,8 @@ MeshSource3ds feedObject() {
 ModelSource3ds satelliteModel() {
     using namespace tunnel_lamp_assets;
     ModelSource3ds model;
-    model.materials.push_back(mapMaterial("DISH", mapName(kSatelliteMap), {0.7f, 0.7f, 0.72f}));
-    model.materials.push_back(mapMaterial("FEED", mapName(kSatelliteMap), {0.4f, 0.4f, 0.42f}));
-    MeshSource3ds dish = dishObject();
-    assignMaterial(&dish, "DISH");
-    MeshSource3ds feed = feedObject();
-    assignMaterial(&feed, "FEED");
-    model.meshes.push_back(std::move(dish));
-    model.meshes.push_back(std::move(feed));
+    addMappedObject(&model, dishObject(), "DISH", mapName(kSatelliteMap), {0.7f, 0.7f, 0.72f});
+    addMappedObject(&model, feedObject(), "FEED", mapName(kSatelliteMap), {0.4f, 0.4f, 0.42f});
     addStillNodes(&model);
     return model;
 }
