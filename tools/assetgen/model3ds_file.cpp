@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/assetgen/mesh_shapes.h"
-
 #include "tools/assetgen/file_output.h"
+#include "tools/assetgen/mesh_shapes.h"
 
 Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec3f diffuse) {
     Material3ds m;
