@@ -36,6 +36,18 @@ void drawCompositeCopy(EngineContext* ctx, int passTarget, double level, double 
     glPopMatrix();
 }
 
+void drawSpreadPicture(EngineContext* ctx, int passTarget, int spreadProgram, double spread,
+                       bool turned) {
+    bindDecalSampler(ctx, spreadProgram, passTarget);
+    const TaggedVec4 mode = makeVec(static_cast<float>(spread), turned ? 1.0f : 0.0f, 0.0f);
+    const TaggedVec4 extent = makeVec(static_cast<float>(displaySize.renderWidth / 2048.0),
+                                      static_cast<float>(displaySize.renderHeight / 2048.0), 0.0f);
+    setProgramVec3(ctx, spreadProgram, "spread", &mode);
+    setProgramVec3(ctx, spreadProgram, "extent", &extent);
+    drawCompositePicture(ctx, passTarget, 1.0);
+    disableCgProfiles(ctx);
+}
+
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level) {
     addCompositeGlow(ctx, glowTarget, level, level, level);
 }

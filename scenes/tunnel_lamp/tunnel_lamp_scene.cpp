@@ -12,7 +12,6 @@
 #include "scenes/common/composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
-#include "toolkit/draw/display_size.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
@@ -49,9 +48,8 @@ int wrapFrame(int64_t x, int n) {
 void loadAnimation(OutlineAnimation* animation, const char* file, int firstList) {
     animation->frameCount = 0;
     animation->listsPerFrame = 0;
-    animation->loaded =
-        loadOptionalContourFrames(&animation->lists, file, firstList, 1.0,
-                                  &animation->frameCount, &animation->listsPerFrame);
+    animation->loaded = loadOptionalContourFrames(
+        &animation->lists, file, firstList, 1.0, &animation->frameCount, &animation->listsPerFrame);
 }
 
 }  // namespace
@@ -385,22 +383,12 @@ void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
 
     // Composite: six copies of the picture spread apart (enlarged before 20 s, turned after),
     // averaged, while the spread is up, else the picture alone; the glow over them, reddened
-    // on the beat. The six copies are summed in one pass of the spread program: the same
-    // picture as six blended quads at a sixth of the fill.
+    // on the beat.
     beginWindowComposite(ctx, rc);
     glDisable(GL_BLEND);
     const double spread = compositeSpread(t);
     if (spread > 0.001) {
-        const int program = textureBase + kSpreadProgram;
-        bindDecalSampler(ctx, program, ids.passTarget);
-        const TaggedVec4 mode = makeVec(static_cast<float>(spread), t < 20.0 ? 0.0f : 1.0f, 0.0f);
-        const TaggedVec4 extent =
-            makeVec(static_cast<float>(displaySize.renderWidth / 2048.0),
-                    static_cast<float>(displaySize.renderHeight / 2048.0), 0.0f);
-        setProgramVec3(ctx, program, "spread", &mode);
-        setProgramVec3(ctx, program, "extent", &extent);
-        drawCompositePicture(ctx, ids.passTarget, 1.0);
-        disableCgProfiles(ctx);
+        drawSpreadPicture(ctx, ids.passTarget, textureBase + kSpreadProgram, spread, t >= 20.0);
     } else {
         drawCompositePicture(ctx, ids.passTarget, 1.0);
     }
