@@ -33,4 +33,8 @@ inline constexpr AssetFile kFiles[] = {
     {kWaterMap, AssetKind::JpegTexture},
 };
 
+// The desert's spark, a bright core with four thin rays, black at the edges; produced with the
+// desert's content like the glow sprite.
+inline constexpr char kSpark[] = "textures/clouds4.jpg";
+
 }  // namespace shared_assets

@@ -9,7 +9,7 @@ namespace desert_assets {
 inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;  // also the projected spot
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
-inline constexpr char kSpark[] = "textures/clouds4.jpg";
+inline constexpr const char* kSpark = shared_assets::kSpark;
 inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
 inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
 inline constexpr char kTerrain[] = "meshes/desert5.3ds";

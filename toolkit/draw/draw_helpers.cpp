@@ -60,6 +60,14 @@ void drawBillboardTrimmed(const double* angleDegrees, const double* scaleX, cons
     drawQuad(billboardQuadTrimmed(*scaleX, margin));
 }
 
+void drawBillboardAt(double x, double y, double z, double angleDegrees, double scaleX,
+                     double scaleY) {
+    glPushMatrix();
+    glTranslated(x, y, z);
+    drawBillboard(&angleDegrees, &scaleX, &scaleY);
+    glPopMatrix();
+}
+
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,
                              const double* scaleY) {
     const TextureExtent extent =

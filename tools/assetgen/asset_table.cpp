@@ -7,11 +7,12 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addFacesVideoAssets(ProducerList* list);     // content/faces_video
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
-void addTunnelLampAssets(ProducerList* list);     // content/tunnel_lamp
 
 namespace {
 
@@ -26,11 +27,12 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"faces_video", addFacesVideoAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"mask_hand", addMaskHandAssets},
     {"liquid_plants", addLiquidPlantsAssets},
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
-    {"tunnel_lamp", addTunnelLampAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {
@@ -41,18 +43,12 @@ void addFolder(ProducerList* list, const ContentFolder& content) {
 
 }  // namespace
 
-AssetProducer fileAsset(
-    std::string group, std::string path,
-    std::function<bool(const std::filesystem::path& file, std::string* error)> write, int cost) {
-    AssetProducer p;
-    p.group = std::move(group);
-    p.outputs = {std::move(path)};
-    p.cost = cost;
-    p.make = [file = p.outputs[0], write = std::move(write)](const std::filesystem::path& root,
-                                                             std::string* error) {
-        return write(root / file, error);
-    };
-    return p;
+std::string treePath(const std::string& spelled) {
+    std::string out;
+    out.reserve(spelled.size());
+    for (char c : spelled)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
 }
 
 ProducerList assetProducers() {

@@ -5,13 +5,6 @@
 
 namespace fs = std::filesystem;
 
-std::string treePath(const std::string& spelled) {
-    std::string out;
-    for (const char ch : spelled)
-        if (!(ch == '/' && !out.empty() && out.back() == '/')) out += ch;
-    return out;
-}
-
 fs::path temporaryPathFor(const fs::path& path) {
     fs::path t = path;
     t += ".tmp";

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-// The path a producer writes for a file the program spells with doubled slashes
-// ("textures//x.jpg" becomes "textures/x.jpg").
-std::string treePath(const std::string& spelled);
-
 // Creates the parent folders, writes the bytes to "<path>.tmp" and renames it to path.
 bool writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                     std::string* error);

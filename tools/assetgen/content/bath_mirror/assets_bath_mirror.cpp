@@ -176,6 +176,7 @@ std::vector<MassParticle> hangingCloth(float pinX, float turn, uint32_t seed) {
     return particles;
 }
 
+// The path in the tree for a path the program spells with doubled slashes.
 AssetProducer clothState(const char* spelled, float pinX, float turn, uint32_t seed) {
     AssetProducer p;
     p.group = "bath mirror";
