@@ -241,14 +241,19 @@ TEST_F(LoadingGlTest, TheScreenAnimatesAsFilesLoad) {
     // frame is darker than the one before.
     const PictureStats first = statsOf(frames.front());
     EXPECT_GT(first.brightest, 0.0);
-    // Steps too small to add a segment leave the picture as it was; none takes anything away.
-    double previous = 0.0;
+    // Steps too small to add a segment leave the picture as it was; none takes anything away
+    // until the screen fades out (its brightness falls from t = 2.7 on, which a load of enough
+    // files reaches).
+    double previous = 0.0, clock = 0.0, brightest = 0.0;
     for (size_t i = 0; i < frames.size(); ++i) {
+        clock = LoadingScreen::advancedClock(clock, screen_->steps[i]);
         const PictureStats s = statsOf(frames[i]);
+        if (clock > 2.7) break;
         EXPECT_GE(s.mean, previous) << "frame " << i;
         previous = s.mean;
+        brightest = std::max(brightest, s.mean);
     }
-    EXPECT_GT(statsOf(frames.back()).mean, 2.0 * first.mean);
+    EXPECT_GT(brightest, 2.0 * first.mean);
 }
 
 TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {

@@ -26,7 +26,6 @@
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/tunnel_lamp/tunnel_lamp_content.h"
-#include "tools/assetgen/file_output.h"
 #include "toolkit/paths/image_contours.h"
 
 namespace {

@@ -26,7 +26,6 @@
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
-#include "tools/assetgen/file_output.h"
 
 namespace {
 

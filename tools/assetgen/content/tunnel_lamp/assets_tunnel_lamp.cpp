@@ -9,7 +9,6 @@
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/tunnel_lamp/tunnel_lamp_content.h"
 #include "tools/assetgen/draw.h"
-#include "tools/assetgen/file_output.h"
 #include "tools/assetgen/noise.h"
 
 namespace {
@@ -65,7 +64,7 @@ void addTunnelLampAssets(ProducerList* list) {
     const std::string group = "tunnel and lamp";
     // Line art the scene traces: 1x1 sampling at a high quality keeps the lines' middles white.
     list->push_back(fileAsset(
-        group, treePath(kHandDrawing), [](const std::filesystem::path& file, std::string* error) {
+        group, kHandDrawing, [](const std::filesystem::path& file, std::string* error) {
             return writeJpeg(file, drawHandLineArt(), {98, JpegSampling::H1V1, false, 0}, error);
         }));
     list->push_back(jpegAsset(group, kPuffs, {92, JpegSampling::H2V2, false, 0}, drawPuffsThick));

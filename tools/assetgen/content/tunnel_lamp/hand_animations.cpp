@@ -152,7 +152,7 @@ ContourAnimation figureAnimation() {
 
 AssetProducer animationProducer(const char* spelled, ContourAnimation (*make)(), int cost) {
     return fileAsset(
-        "tunnel and lamp", treePath(spelled),
+        "tunnel and lamp", spelled,
         [make](const std::filesystem::path& file, std::string* error) {
             return writeFileBytes(file, writeContourFrames(make()), error);
         },
