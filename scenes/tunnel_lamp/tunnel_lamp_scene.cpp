@@ -10,6 +10,7 @@
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "toolkit/math/easing.h"
@@ -388,7 +389,7 @@ void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     glDisable(GL_BLEND);
     const double spread = compositeSpread(t);
     if (spread > 0.001) {
-        drawSpreadPicture(ctx, ids.passTarget, textureBase + kSpreadProgram, spread, t >= 20.0);
+        drawSpreadInOnePass(ctx, ids.passTarget, textureBase + kSpreadProgram, spread, t >= 20.0);
     } else {
         drawCompositePicture(ctx, ids.passTarget, 1.0);
     }

@@ -20,11 +20,14 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
+#include "toolkit/draw/display_size.h"
 #include "toolkit/render/pass_sizes.h"
+#include "toolkit/render/program_helpers.h"
 #include "tools/assetgen/asset_table.h"
 
 namespace {
@@ -147,18 +150,12 @@ TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
         gl_.makeWindowCurrent();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         beginWindowComposite(ctx_, &gl_.rc);
-        glDisable(GL_BLEND);
-        for (int i = 0; i < 6; ++i) {
-            if (i == 1) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE);
-            }
-            if (t < 20.0) {
-                drawCompositeCopy(ctx_, 1000, 1.0 / 6.0, 0.0, 1.0 + i * spread);
-            } else {
-                drawCompositeCopy(ctx_, 1000, 1.0 / 6.0, 36.0 * i * spread, 1.0);
-            }
-        }
+        bindTableTexture(ctx_, 1000);
+        glEnable(GL_TEXTURE_2D);
+        const double scaleY = 1.3 * windowAspectCorrection();
+        drawSpreadLayers(t < 20.0 ? zoomSpreadLayers(spread, 1.3, scaleY)
+                                  : turnSpreadLayers(spread, 1.3, scaleY),
+                         800, 1.0);
         const double g = TunnelLampScene::glowLevel(t, scene_->beat);
         addCompositeGlow(ctx_, 1002, g + 0.3 * scene_->beat, g, g);
         glPopAttrib();
