@@ -11,6 +11,7 @@
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
+#include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr SceneFactories kFactories = {
         makeScene<TunnelLampScene>,    // 6
         makeScene<PhotographsScene>,   // 7
         nullptr,                       // 8 MoonlitWaterScene
-        nullptr,                       // 9 WaterDropScene
+        makeScene<WaterDropScene>,     // 9
     },
     makeScene<LoadingScreen>,
 };

@@ -73,14 +73,8 @@ void TunnelLampScene::drawCallback(EngineContext* ctx) {
 void TunnelLampScene::traceHandOutlines(uint8_t* rgb, int width, int height) {
     handOutlines.clear();
     tracePathsInImage(rgb, &width, &height, &handOutlines);
-    for (SplinePath& outline : handOutlines) {
-        if (outline.count <= 8) continue;
-        outline.computeArcLength();
-        outline.closed = false;
-        const double length = outline.arcLength;
-        outline.resampleByArcLength(static_cast<int>(std::min(0.4 * length, 1.0e6)), 3);
-        outline.resampleByArcLength(static_cast<int>(std::min(0.2 * length * 10.0, 1.0e6)), 3);
-    }
+    // 0.4 then 2 points per pixel of length.
+    resampleTracedOutlines(&handOutlines, 0.4, 2.0);
 }
 
 void TunnelLampScene::generatePaths() {

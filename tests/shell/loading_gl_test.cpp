@@ -237,23 +237,26 @@ TEST_F(LoadingGlTest, TheScreenAnimatesAsFilesLoad) {
     ASSERT_GE(frames.size(), 3u);
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(services_->errors[i], static_cast<GLenum>(GL_NO_ERROR)) << "frame " << i;
-    // The logo fades in and the ring grows: something shows from the first frame on, and no
-    // frame is darker than the one before.
+    // The logo fades in and the ring grows: something shows from the first frame on, and until
+    // the screen's own fade-out begins (its level falls from 2.7 s of its clock, which a long
+    // enough load reaches) no frame is darker than the one before.
     const PictureStats first = statsOf(frames.front());
     EXPECT_GT(first.brightest, 0.0);
-    // Steps too small to add a segment leave the picture as it was; none takes anything away
-    // until the screen fades out (its brightness falls from t = 2.7 on, which a load of enough
-    // files reaches).
-    double previous = 0.0, clock = 0.0, brightest = 0.0;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        clock = LoadingScreen::advancedClock(clock, screen_->steps[i]);
-        const PictureStats s = statsOf(frames[i]);
-        if (clock > 2.7) break;
-        EXPECT_GE(s.mean, previous) << "frame " << i;
+    // Steps too small to add a segment leave the picture as it was; none takes anything away.
+    const std::vector<double>& steps = screen_->steps;
+    ASSERT_EQ(steps.size(), frames.size());
+    double previous = 0.0, clock = 0.0;
+    size_t brightening = 0;  // frames before the fade-out
+    for (; brightening < frames.size(); ++brightening) {
+        const double next = clock + LoadingScreen::kClockRate * steps[brightening];
+        if (LoadingScreen::brightness(next) < LoadingScreen::brightness(clock)) break;
+        clock = next;
+        const PictureStats s = statsOf(frames[brightening]);
+        EXPECT_GE(s.mean, previous) << "frame " << brightening;
         previous = s.mean;
-        brightest = std::max(brightest, s.mean);
     }
-    EXPECT_GT(brightest, 2.0 * first.mean);
+    ASSERT_GE(brightening, 3u);
+    EXPECT_GT(previous, 2.0 * first.mean);
 }
 
 TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {

@@ -14,6 +14,7 @@ void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
 void addTunnelLampAssets(ProducerList* list);     // content/tunnel_lamp
+void addWaterDropAssets(ProducerList* list);      // content/water_drop
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr ContentFolder kContent[] = {
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
     {"tunnel_lamp", addTunnelLampAssets},
+    {"water_drop", addWaterDropAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {
