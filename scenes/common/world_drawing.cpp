@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include "resources/engine_context.h"
-#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/render_state.h"
 
 void beginWorldDrawing(EngineContext* ctx) {
@@ -28,16 +27,4 @@ void reloadCamera(EngineContext* ctx) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     ctx->applyCamera();
-}
-
-void billboardAt(const TaggedVec4& at, double angleDegrees, double scaleX, double scaleY,
-                 double textureMargin) {
-    glPushMatrix();
-    glTranslatef(at.x, at.y, at.z);
-    if (textureMargin > 0.0) {
-        drawBillboardTrimmed(&angleDegrees, &scaleX, &scaleY, textureMargin);
-    } else {
-        drawBillboard(&angleDegrees, &scaleX, &scaleY);
-    }
-    glPopMatrix();
 }

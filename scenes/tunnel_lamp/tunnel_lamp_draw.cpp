@@ -163,7 +163,7 @@ void TunnelLampScene::drawRibbons(EngineContext* ctx, double t) {
             if (v <= 0.0) continue;  // a colour below zero adds nothing
             bindTableTexture(ctx, b + kGlowTexture);
             glColor3d(0.26 * v, 0.12 * v, 0.08 * v);
-            billboardAt(*pathSetE[i].pointAt(0), 0.0, 9.0, 9.0);
+            drawBillboardAt(*pathSetE[i].pointAt(0), 0.0, 9.0, 9.0);
         }
     }
     if (t > 35.0 && t < 39.9) {
@@ -265,7 +265,7 @@ void TunnelLampScene::drawCloudPuffs(EngineContext* ctx, double t) {
             const double y = band.spread * (2.0 * randomUnit() - 1.0) + band.y;
             const double z = band.spread * (2.0 * randomUnit() - 1.0) + band.z;
             const double angle = 360.0 * randomUnit() + 10.0 * t;
-            billboardAt(makeVec(-16.0f, static_cast<float>(y), static_cast<float>(z)), angle,
+            drawBillboardAt(makeVec(-16.0f, static_cast<float>(y), static_cast<float>(z)), angle,
                         band.scale, band.scale, tunnel_lamp_assets::kPuffMargin);
         }
     }
@@ -339,7 +339,7 @@ void TunnelLampScene::drawBirds(EngineContext* ctx, double t) {
         const double z = 0.4 * randomUnit() + 18.5 - a * nz;
         const double angle = 20.0 * randomUnit() + 25.0;
         if (dove != 0)
-            billboardAt(makeVec(-14.9f, static_cast<float>(ny * a + 0.32 * i - 44.0),
+            drawBillboardAt(makeVec(-14.9f, static_cast<float>(ny * a + 0.32 * i - 44.0),
                                 static_cast<float>(z)),
                         angle, 0.5, 0.65);
 
@@ -347,7 +347,7 @@ void TunnelLampScene::drawBirds(EngineContext* ctx, double t) {
         const double ny2 = (0.6 * randomUnit() - 0.3) * 1.4 * 1.5, nz2 = 1.4 * 1.5;
         const double angle2 = 20.0 * randomUnit() + 25.0 - 72.0;
         if (dove != 0)
-            billboardAt(makeVec(-14.9f, static_cast<float>(ny2 * c + 0.36 * i - 44.0),
+            drawBillboardAt(makeVec(-14.9f, static_cast<float>(ny2 * c + 0.36 * i - 44.0),
                                 static_cast<float>(c * nz2 + 18.5)),
                         angle2, -0.5, 0.65);
     }
@@ -446,7 +446,7 @@ void TunnelLampScene::drawLamp(EngineContext* ctx, double t, double s) {
     const double m = 0.6 * clamp01(t + 7.0) + 0.4;
     if (!(c > 0.0)) return;  // black (or below: clamped to black) adds nothing
     glColor3d(0.4 * c, 0.4 * c, 0.4 * c);
-    billboardAt(bulb, 0.0, 2.0 * m, 2.0 * m);
+    drawBillboardAt(bulb, 0.0, 2.0 * m, 2.0 * m);
     glColor3d(0.1 * c, 0.2 * c, 0.3 * c);
-    billboardAt(bulb, 0.0, 4.0 * m, 4.0 * m);
+    drawBillboardAt(bulb, 0.0, 4.0 * m, 4.0 * m);
 }

@@ -205,7 +205,7 @@ void TunnelLampScene::drawCity(EngineContext* ctx, double t) {
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, textureBase + kCityTexture);
     glColor3f(1.0f, 1.0f, 1.0f);
-    billboardAt(makeVec(0.0f, 1.8f, 0.0f), 0.0, 12.0, 6.0);
+    drawBillboardAt(makeVec(0.0f, 1.8f, 0.0f), 0.0, 12.0, 6.0);
     glBlendFunc(GL_ONE, GL_ONE);
     glPopMatrix();
 }
@@ -223,7 +223,7 @@ void TunnelLampScene::drawCloudSprites(EngineContext* ctx, double t) {
         c.z = static_cast<float>(c.z + randomUnit() * std::max(0.0, t - 11.0) * 1.48 - 3.0);
         const double m = 0.5 * randomUnit() + 2.8;
         const double angle = 360.0 * randomUnit() + 3.0 * t;
-        billboardAt(c, angle, m, m, tunnel_lamp_assets::kPuffMargin);
+        drawBillboardAt(c, angle, m, m, tunnel_lamp_assets::kPuffMargin);
     }
     for (int i = 0; i < 3; ++i) randomVector();
 }
@@ -245,7 +245,7 @@ void TunnelLampScene::drawSmoke(EngineContext* ctx, double t) {
         const double r4 = randomUnit();
         const double r5 = randomUnit();
         const double angle = 360.0 * r5 + 43.0 * t * (2.0 * r4 - 1.0);
-        billboardAt(makeVec(static_cast<float>(x3 - 0.5), static_cast<float>(x2 - 2.5),
+        drawBillboardAt(makeVec(static_cast<float>(x3 - 0.5), static_cast<float>(x2 - 2.5),
                             static_cast<float>(x1)),
                     angle, 1.32, 1.32, tunnel_lamp_assets::kPuffMargin);
     }
@@ -261,9 +261,9 @@ void TunnelLampScene::drawStartGlow(EngineContext* ctx, double t) {
     glBlendFunc(GL_ONE, GL_ONE);
     const TaggedVec4 at = makeVec(-14.9f, -18.45f, 2.2f);
     glColor3d(0.5 * g, 0.5 * g, 0.5 * g);
-    billboardAt(at, 0.0, 0.5, 0.5);
+    drawBillboardAt(at, 0.0, 0.5, 0.5);
     glColor3d(0.5 * g, 0.4 * g, 0.3 * g);
-    billboardAt(at, 0.0, 3.8, 3.8);
+    drawBillboardAt(at, 0.0, 3.8, 3.8);
 }
 
 // The figure on the second wall between 21 and 26 s, opening faster and faster, turning slowly.

@@ -61,11 +61,20 @@ void drawBillboardTrimmed(const double* angleDegrees, const double* scaleX, cons
 }
 
 void drawBillboardAt(double x, double y, double z, double angleDegrees, double scaleX,
-                     double scaleY) {
+                     double scaleY, double textureMargin) {
     glPushMatrix();
     glTranslated(x, y, z);
-    drawBillboard(&angleDegrees, &scaleX, &scaleY);
+    if (textureMargin > 0.0) {
+        drawBillboardTrimmed(&angleDegrees, &scaleX, &scaleY, textureMargin);
+    } else {
+        drawBillboard(&angleDegrees, &scaleX, &scaleY);
+    }
     glPopMatrix();
+}
+
+void drawBillboardAt(const TaggedVec4& at, double angleDegrees, double scaleX, double scaleY,
+                     double textureMargin) {
+    drawBillboardAt(at.x, at.y, at.z, angleDegrees, scaleX, scaleY, textureMargin);
 }
 
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,
