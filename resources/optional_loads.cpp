@@ -15,6 +15,16 @@ bool assetPresent(const char* file) {
     return !resolveAssetPath(file, &ignored).empty();
 }
 
+// The box for a contour file that could not be loaded: the missing-file one, or the reader's
+// message (which names the file) under the contour caption.
+void noteContourFailure(const char* name, const std::string& error) {
+    if (!assetPresent(name)) {
+        noteLoadFailure(name, name, kMissingFileCaption);
+    } else {
+        noteLoadFailure(name, error.empty() ? name : error.c_str(), kContourRefusedCaption);
+    }
+}
+
 }  // namespace
 
 cv::Mat loadOptionalImage(const char* file, int colourMode) {
@@ -35,10 +45,21 @@ bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file,
         if (listCount != nullptr) *listCount = count;
         return true;
     }
-    if (!assetPresent(name)) {
-        noteLoadFailure(name, name, kMissingFileCaption);
-    } else {
-        noteLoadFailure(name, error.empty() ? name : error.c_str(), kContourRefusedCaption);
+    noteContourFailure(name, error);
+    return false;
+}
+
+bool loadOptionalContourFrames(ContourTessellator* tessellator, const char* file, int firstList,
+                               double zScale, int32_t* frameCount, int32_t* listsPerFrame) {
+    const char* name = file != nullptr ? file : "";
+    std::string error;
+    int32_t frames = 0, lists = 0;
+    if (tessellator != nullptr &&
+        tessellator->loadContourFrames(name, &frames, &lists, firstList, zScale, &error)) {
+        if (frameCount != nullptr) *frameCount = frames;
+        if (listsPerFrame != nullptr) *listsPerFrame = lists;
+        return true;
     }
+    noteContourFailure(name, error);
     return false;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Loads a scene can go on without: an image read through OpenCV and a shape-list file. A file
+// Loads a scene can go on without: an image read through OpenCV and the contour files. A file
 // that is missing or refused gets the loaders' box naming it and the report line, and the load
 // returns empty-handed instead of ending the program; the scene leaves out the layer it feeds.
 
@@ -22,3 +22,8 @@ cv::Mat loadOptionalImage(const char* file, int colourMode);
 // *listCount left as it was. Needs a current GL context.
 bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file, int firstList,
                               double zScale, int32_t* listCount);
+
+// ContourTessellator::loadContourFrames likewise: on failure the box and the report line, false,
+// and both counts left as they were. Needs a current GL context.
+bool loadOptionalContourFrames(ContourTessellator* tessellator, const char* file, int firstList,
+                               double zScale, int32_t* frameCount, int32_t* listsPerFrame);
