@@ -29,4 +29,12 @@ inline constexpr AssetFile kFiles[] = {
     {kWaterMap, AssetKind::JpegTexture},
 };
 
+// Files that one scene produces with its own content and other scenes load too (listed in that
+// scene's file list, not in kFiles above).
+// The desert's sun glow: a white core in a quickly falling halo, black at the edges.
+inline constexpr char kGlowBlob[] = "textures/blob41b.jpg";
+// The desert's instant-photograph card (an opaque frame around a clear window) and its alpha.
+inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
+inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
+
 }  // namespace shared_assets

@@ -2,15 +2,17 @@
 // The files the desert scene loads, in its loading order.
 
 #include "resources/asset_list.h"
+#include "scenes/common/shared_assets.h"
 
 namespace desert_assets {
 
-inline constexpr char kSunGlow[] = "textures/blob41b.jpg";  // also the light's projected spot
+// Also the light's projected spot.
+inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
 inline constexpr char kSpark[] = "textures/clouds4.jpg";
-inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
-inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
+inline constexpr const char* kPolaroid = shared_assets::kPolaroid;
+inline constexpr const char* kPolaroidAlpha = shared_assets::kPolaroidAlpha;
 inline constexpr char kTerrain[] = "meshes/desert5.3ds";
 // The terrain's material map: the mesh loader prefixes "meshes/" to the name the file holds.
 inline constexpr char kTerrainMap[] = "meshes/DESERT.JPG";
