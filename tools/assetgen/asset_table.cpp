@@ -7,6 +7,7 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addMoonlitWaterAssets(ProducerList* list);   // content/moonlit_water
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"moonlit_water", addMoonlitWaterAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

@@ -4,6 +4,7 @@
 
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
+#include "scenes/moonlit_water/moonlit_water_assets.h"
 
 namespace {
 
@@ -39,5 +40,6 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "night sky", kNightSkyFiles);
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
+    add(&entries, "moonlit water", moonlit_water_assets::kFiles);
     return entries;
 }
