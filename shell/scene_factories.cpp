@@ -4,6 +4,7 @@
 
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr SceneFactories kFactories = {
         nullptr,                 // 5 BathMirrorScene
         nullptr,                 // 6 TunnelLampScene
         nullptr,                 // 7 PhotographsScene
-        nullptr,                 // 8 MoonlitWaterScene
+        makeScene<MoonlitWaterScene>,  // 8
         nullptr,                 // 9 WaterDropScene
     },
     makeScene<LoadingScreen>,
