@@ -23,6 +23,27 @@ static void BM_FluidStep160x80(benchmark::State& state) {
 }
 BENCHMARK(BM_FluidStep160x80)->Unit(benchmark::kMicrosecond);
 
+// One frame of the statue's light on the 128 x 128 grid: forty kicks along one row, a solver step
+// with its viscosity, and the speed image.
+static void BM_FluidFrame128x128(benchmark::State& state) {
+    FluidGrid grid;
+    grid.init(128, 128);
+    const double visc = 0.000015, dt = 0.02, scale = 20.0;
+    int frame = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 40; ++k) {
+            const double a = 0.37 * (frame * 40 + k);
+            const double u = 38.0 * std::sin(a), v = 38.0 * std::cos(a);
+            grid.addVelocity((frame * 40 + k) * 13 % 128, 5, &u, &v);
+        }
+        grid.step(&visc, &dt);
+        grid.renderSpeedImage(&scale);
+        ++frame;
+        benchmark::DoNotOptimize(grid.image.data());
+    }
+}
+BENCHMARK(BM_FluidFrame128x128)->Unit(benchmark::kMicrosecond);
+
 // One substep (one pass over all 2312 springs) of the 34 x 34 cloth sheet.
 static void BM_ClothSubstep34x34(benchmark::State& state) {
     constexpr int kSide = 34;
@@ -36,8 +57,8 @@ static void BM_ClothSubstep34x34(benchmark::State& state) {
             cloth.placeParticle(k, &mass, &p);
             cloth.setSpring(2 * k, k, kSide * i + std::min(j + 1, kSide - 1), &rest, &stiffness,
                             &damping);
-            cloth.setSpring(2 * k + 1, k, kSide * std::min(i + 1, kSide - 1) + j, &rest,
-                            &stiffness, &damping);
+            cloth.setSpring(2 * k + 1, k, kSide * std::min(i + 1, kSide - 1) + j, &rest, &stiffness,
+                            &damping);
         }
     }
     const double h = 0.002;

@@ -62,12 +62,23 @@ void EngineContext::applyDirectionalLight() const {
 }
 
 void EngineContext::applyMaterialColors() const {
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_AMBIENT);
-    glColor4d(materialAmbient[0], materialAmbient[1], materialAmbient[2], materialAlpha);
-    glColorMaterial(GL_FRONT, GL_DIFFUSE);
-    glColor4d(materialDiffuse[0], materialDiffuse[1], materialDiffuse[2], materialAlpha);
+    // Given as colours under colour-material tracking, a driver may take them into the
+    // material only when it next draws (Mesa does), and then only the last one, into the
+    // diffuse: the front material is set directly, and the state is left as the tracking
+    // sequence leaves it (diffuse tracked, tracking off, the current colour the diffuse one).
+    const GLfloat ambient[4] = {static_cast<GLfloat>(materialAmbient[0]),
+                                static_cast<GLfloat>(materialAmbient[1]),
+                                static_cast<GLfloat>(materialAmbient[2]),
+                                static_cast<GLfloat>(materialAlpha)};
+    const GLfloat diffuse[4] = {static_cast<GLfloat>(materialDiffuse[0]),
+                                static_cast<GLfloat>(materialDiffuse[1]),
+                                static_cast<GLfloat>(materialDiffuse[2]),
+                                static_cast<GLfloat>(materialAlpha)};
     glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+    glColor4fv(diffuse);
 }
 
 void EngineContext::setMaterialColors(const double* ambientR, const double* ambientG,

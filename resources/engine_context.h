@@ -95,7 +95,7 @@ class EngineContext {
     void writeTimingLog();
 
     // Fixed-function light 0 (directional, from lightVector) with the light-model ambient, and
-    // the front material colours through colour material.
+    // the front material's ambient and diffuse colours (the current colour left as the diffuse).
     void applyDirectionalLight() const;
     void applyMaterialColors() const;
     void setMaterialColors(const double* ambientR, const double* ambientG, const double* ambientB,

@@ -2,9 +2,11 @@
 // yet is null: the loader leaves it empty and the frame driver skips it. Each new scene class
 // replaces its slot's null here.
 
+#include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -15,8 +17,8 @@ constexpr SceneFactories kFactories = {
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
         nullptr,                 // 3 LiquidPlantsScene
-        nullptr,                 // 4 StatueHeartScene
-        nullptr,                 // 5 BathMirrorScene
+        makeScene<StatueHeartScene>,  // 4
+        makeScene<BathMirrorScene>,   // 5
         nullptr,                 // 6 TunnelLampScene
         nullptr,                 // 7 PhotographsScene
         makeScene<MoonlitWaterScene>,  // 8

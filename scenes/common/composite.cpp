@@ -3,10 +3,42 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_helpers.h"
+#include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
+
+namespace {
+
+constexpr double kCompositeScale = 1.3;  // billboards of this scale fill the window
+
+}  // namespace
 
 void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeight) {
     restoreWindowContext(ctx, rc);
     disableCgProfiles(ctx);
     gluLookAt(1.675, eyeHeight, 0.0, 0.0, eyeHeight, 0.0, 0.0, 1.0, 0.0);
+}
+
+void drawCompositePicture(EngineContext* ctx, int passTarget, double level) {
+    const double angle = 0.0, scale = kCompositeScale;
+    const double scaleY = kCompositeScale * windowAspectCorrection();
+    bindTableTexture(ctx, passTarget);
+    glEnable(GL_TEXTURE_2D);
+    glColor3d(level, level, level);
+    glPushMatrix();
+    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
+    glPopMatrix();
+}
+
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double level) {
+    const double angle = 0.0, scale = kCompositeScale;
+    const double scaleY = kCompositeScale * windowAspectCorrection();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    bindTableTexture(ctx, glowTarget);
+    glColor3d(level, level, level);
+    glPushMatrix();
+    drawBillboard(&angle, &scale, &scaleY);
+    glPopMatrix();
 }

@@ -11,3 +11,11 @@ inline constexpr double kRaisedCompositeEye = 0.0134155;
 // stages off and looks at the origin from (1.675, eyeHeight, 0) with y up, where the billboard
 // quads of drawBillboard and drawScreenCopyBillboard fill the window at a scale of 1.3.
 void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeight = 0.0);
+
+// The scene pass's picture (table id `passTarget`, a screen copy at the render size) over the
+// window at grey `level`, as large as the composite's billboards fill it (scale 1.3, its height
+// corrected by windowAspectCorrection()). Leaves 2D texturing on and the modelview as it was.
+void drawCompositePicture(EngineContext* ctx, int passTarget, double level);
+// A glow texture (table id `glowTarget`) added over the window at grey `level`: additive
+// blending, left on. The modelview stays as it was.
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double level);

@@ -6,6 +6,10 @@
 
 namespace shared_assets {
 
+// The warm glow sprite nearly every scene loads; produced with the desert's content (listed in
+// the desert's file list, not in kFiles below).
+inline constexpr char kGlowBlob[] = "textures/blob41b.jpg";
+
 inline constexpr char kBackdrop[] = "textures/bg03.jpg";      // a soft dark backdrop
 inline constexpr char kWarmBackdrop[] = "textures/bg05.jpg";  // a warm, dim backdrop
 inline constexpr char kSideLight[] = "textures/sides.jpg";    // light falling in from the sides
@@ -29,11 +33,8 @@ inline constexpr AssetFile kFiles[] = {
     {kWaterMap, AssetKind::JpegTexture},
 };
 
-// Files that one scene produces with its own content and other scenes load too (listed in that
-// scene's file list, not in kFiles above).
-// The desert's sun glow: a white core in a quickly falling halo, black at the edges.
-inline constexpr char kGlowBlob[] = "textures/blob41b.jpg";
-// The desert's instant-photograph card (an opaque frame around a clear window) and its alpha.
+// The desert's instant-photograph card (an opaque frame around a clear window) and its alpha;
+// produced with the desert's content (listed in the desert's file list, not in kFiles above).
 inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
 inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
 

@@ -6,8 +6,7 @@
 
 namespace desert_assets {
 
-// Also the light's projected spot.
-inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;
+inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;  // also the projected spot
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
 inline constexpr char kSpark[] = "textures/clouds4.jpg";

@@ -10,6 +10,7 @@
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/world_drawing.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -256,7 +257,6 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     ctx->farPlane = 200.0;
     restoreWindowContext(ctx, rc);
     glPushMatrix();
-    const double aspect = windowAspectCorrection();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -279,23 +279,9 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     const double a = pictureLevel(t);
     const double g = glowLevel(t);
     beginWindowComposite(ctx, rc);
-    const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
-
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glColor3d(a, a, a);
-    glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-    glPopMatrix();
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, ids.glowTarget);
-    glColor3d(0.2 * g, 0.2 * g, 0.2 * g);
-    drawBillboard(&angle, &scale, &scaleY);
-    bindTableTexture(ctx, ids.secondGlowTarget);
-    glColor3d(0.3 * g, 0.3 * g, 0.3 * g);
-    drawBillboard(&angle, &scale, &scaleY);
+    drawCompositePicture(ctx, ids.passTarget, a);
+    addCompositeGlow(ctx, ids.glowTarget, 0.2 * g);
+    addCompositeGlow(ctx, ids.secondGlowTarget, 0.3 * g);
 
     glPopMatrix();
     fs->aux = t;
@@ -338,15 +324,7 @@ void DesertScene::draw(EngineContext* ctx) {
 
     // Fixed-function drawing in world space from here on; the matrix pushed here is popped at
     // the end of the pass.
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    beginWorldDrawing(ctx);
     glDisable(GL_BLEND);
     seedRandom(kPhotographSeed);
     glDepthMask(GL_FALSE);
@@ -470,5 +448,5 @@ void DesertScene::draw(EngineContext* ctx) {
     glEnd();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glPopMatrix();
+    endWorldDrawing();
 }

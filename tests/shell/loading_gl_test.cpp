@@ -267,13 +267,25 @@ TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {
         0.5 * (LoadingScreen::ringInnerRadius() + LoadingScreen::ringOuterRadius());
     const double reach = middle / 2.0 / std::tan(37.5 * 3.14159265358979323846 / 180.0);
     const double cx = kWidth / 2.0, cy = kHeight / 2.0, r = reach * kHeight / 2.0;
-    // The ring starts at the top and grows clockwise (towards +x); the few segments loaded so
-    // far cover the top, not the bottom or the left.
-    ASSERT_LT(LoadingScreen::segmentCount(screen_->localTime), 125);
-    ASSERT_GT(LoadingScreen::segmentCount(screen_->localTime), 2);
+    // The ring starts at the top and grows clockwise (towards +x), 500 segments to the turn:
+    // each quarter of it shows once the segments loaded so far reach it, and not before.
+    const int segments = LoadingScreen::segmentCount(screen_->localTime);
+    ASSERT_GT(segments, 2);
+    ASSERT_LT(segments, 500);
     EXPECT_GT(grey(cx, cy + r), 40.0);
-    EXPECT_LT(grey(cx, cy - r), 5.0);
-    EXPECT_LT(grey(cx - r, cy), 5.0);
+    const struct {
+        double x, y;
+        int reachedAt;  // segments needed to cover the point
+    } quarters[] = {{cx + r, cy, 125}, {cx, cy - r, 250}, {cx - r, cy, 375}};
+    for (const auto& q : quarters) {
+        SCOPED_TRACE(q.reachedAt);
+        if (segments > q.reachedAt + 5) {
+            EXPECT_GT(grey(q.x, q.y), 40.0);
+        }
+        if (segments < q.reachedAt - 5) {
+            EXPECT_LT(grey(q.x, q.y), 5.0);
+        }
+    }
     EXPECT_LT(grey(cx, cy), 5.0);
 }
 

@@ -154,10 +154,16 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 break;
             }
             case AssetKind::ParticleState: {
+                // Whole records of 19 numbers (the mass and six vectors), read back by the
+                // program's reader into as many particles.
+                std::ifstream numbers(resolved);
+                size_t count = 0;
+                for (double value = 0.0; numbers >> value;) ++count;
+                ASSERT_GT(count, 0u);
+                EXPECT_EQ(count % 19, 0u);
+                std::vector<MassParticle> particles(count / 19);
                 std::ifstream in(resolved);
-                std::vector<MassParticle> particles;
                 ASSERT_TRUE(readMassSpringState(in, &particles, &error)) << error;
-                EXPECT_FALSE(particles.empty());
                 break;
             }
             case AssetKind::Effect: {

@@ -40,10 +40,10 @@ struct TubeMesh {
 int buildTubeSweep(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
                    const double* tEnd, int segmentsAlong, int sides, TubeMesh* mesh);
 
-// buildTubeSweep, then one GL_TRIANGLE_STRIP per station with normals and no texture
+// buildTubeSweep, then drawTubeMesh: every station's strip, with normals and no texture
 // coordinates. Returns the station count.
 int sweepTubeAlongPath(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
                        const double* tEnd, int segmentsAlong, int sides);
 
-// Issues the strips of a built mesh in immediate mode.
+// Draws the strips of a built mesh from client arrays (positions and normals), in one call.
 void drawTubeMesh(const TubeMesh& mesh);

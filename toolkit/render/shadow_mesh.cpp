@@ -68,8 +68,8 @@ void setupShadowMappedMesh(EngineContext* ctx, const char* vertexFile, const cha
     disableCgProfiles(ctx);
 }
 
-void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB, int program,
-                          CameraPose* camera, CameraPose* light, double animTime) {
+void beginShadowMappedGeometry(EngineContext* ctx, int program, CameraPose* camera,
+                               CameraPose* light) {
     const CameraPose& view = camera != nullptr ? *camera : ctx->camera;
     const CameraPose& lightView = light != nullptr ? *light : ctx->lightPose;
 
@@ -99,13 +99,17 @@ void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int te
     gluPerspective(75.0 + ctx->fieldOfViewOffset, ctx->aspectFactor, ctx->nearPlane, ctx->farPlane);
     lookFrom(lightView);
     ctx->setTextureMatrixParameter(program, kModelViewLightProjSlot);
+    // Geometry drawn between begin and end is in world coordinates: an identity object matrix.
+    glLoadIdentity();
+    ctx->setTextureMatrixParameter(program, kScratchSlot);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 
     glPushMatrix();
     ctx->setModelViewProjParameter(program, kModelViewProjSlot);
-    ctx->drawMeshSlot(meshSlot, 7u, &animTime, ctx->textureName(textureA, "drawShadowMappedMesh"),
-                      ctx->textureName(textureB, "drawShadowMappedMesh"), program);
+}
+
+void endShadowMappedGeometry(EngineContext* ctx) {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 
@@ -114,4 +118,12 @@ void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int te
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
+}
+
+void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB, int program,
+                          CameraPose* camera, CameraPose* light, double animTime) {
+    beginShadowMappedGeometry(ctx, program, camera, light);
+    ctx->drawMeshSlot(meshSlot, 7u, &animTime, ctx->textureName(textureA, "drawShadowMappedMesh"),
+                      ctx->textureName(textureB, "drawShadowMappedMesh"), program);
+    endShadowMappedGeometry(ctx);
 }

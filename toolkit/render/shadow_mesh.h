@@ -20,3 +20,13 @@ void setupShadowMappedMesh(EngineContext* ctx, const char* vertexFile, const cha
 // and the texture matrix come back as they were and as the identity; both profiles are off.
 void drawShadowMappedMesh(EngineContext* ctx, int meshSlot, int textureA, int textureB, int program,
                           CameraPose* camera, CameraPose* light, double animTime);
+
+// The set-up and clean-up of drawShadowMappedMesh around geometry of the caller's own: binds
+// program / program + 1 and sets "CameraPos", "LightPos", "ModelViewLightProj" and
+// "ModelViewProj" as the mesh draw does, and an identity "ModelViewObject", so that what the
+// caller draws in between (in world coordinates, with the modelview looking from `camera`)
+// goes through the pair. End pops the modelview, turns both profiles off and leaves the texture
+// matrix as the identity.
+void beginShadowMappedGeometry(EngineContext* ctx, int program, CameraPose* camera,
+                               CameraPose* light);
+void endShadowMappedGeometry(EngineContext* ctx);

@@ -171,3 +171,14 @@ void MassSpringSystem::toSplinePath(SplinePath* out) const {
     out->points.push_back(particles[n - 1].position);
     out->count = static_cast<int32_t>(out->points.size());
 }
+
+void layChainAlong(MassSpringSystem* chain, const double& mass, const TaggedVec4& start,
+                   const TaggedVec4& end, double step, const TaggedVec4& gravity) {
+    for (Spring& spring : chain->springs) spring.gravity = gravity;
+    const TaggedVec4 span = end - start;
+    for (int i = 0; i < chain->particleCount; ++i) {
+        const TaggedVec4 p = start + span * static_cast<float>(step * i);
+        chain->placeParticle(i, &mass, &p);
+    }
+    for (int j = 0; j + 1 < chain->particleCount; ++j) chain->setRestLengthFromParticles(j);
+}

@@ -101,6 +101,12 @@ class MassSpringSystem {
     void stepSprings(int count, double h);
 };
 
+// Lays a chain (its springs already joined) out at rest along a line: particle i, of `mass`, at
+// start + (end − start)·(step·i), every spring pulled by `gravity` and its rest length the
+// distance its particles now have.
+void layChainAlong(MassSpringSystem* chain, const double& mass, const TaggedVec4& start,
+                   const TaggedVec4& end, double step, const TaggedVec4& gravity);
+
 // State files: whitespace-separated decimal numbers, per particle in index order: mass, then
 // position, spare, acceleration, velocity, previous velocity and previous acceleration (three
 // numbers each). Read in the classic locale; extra numbers after the last particle are

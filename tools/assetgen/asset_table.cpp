@@ -7,6 +7,8 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addMoonlitWaterAssets(ProducerList* list);   // content/moonlit_water
 
 namespace {
@@ -22,6 +24,8 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"bath_mirror", addBathMirrorAssets},
+    {"statue_heart", addStatueHeartAssets},
     {"moonlit_water", addMoonlitWaterAssets},
 };
 

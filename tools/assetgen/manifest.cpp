@@ -2,9 +2,11 @@
 
 #include <span>
 
+#include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
+#include "scenes/statue_heart/statue_heart_assets.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "night sky", kNightSkyFiles);
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
+    add(&entries, "bath mirror", bath_mirror_assets::kFiles);
+    add(&entries, "statue and heart", statue_heart_assets::kFiles);
     add(&entries, "moonlit water", moonlit_water_assets::kFiles);
     return entries;
 }

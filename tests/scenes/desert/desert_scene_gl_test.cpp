@@ -12,6 +12,7 @@
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -21,50 +22,14 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
 // One window, pbuffer and initialised scene for the whole suite, as in the demo.
-class DesertSceneGlTest : public ::testing::Test {
+class DesertSceneGlTest : public SceneGlSuite<DesertScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(contentProducers("desert"));
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("desert", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new DesertScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        // The dune pair and both blur programs compiled (a failed one would leave its stage in
-        // fixed function and still draw something).
-        for (int program : {2, 3, 21, 23})
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
-                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+        openSuite(contentProducers("desert"), "desert", kWidth, kHeight);
+        // The dune pair and both blur programs.
+        if (setupError_.empty()) requireCompiled({2, 3, 21, 23});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        DesertScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
-
-    // The scene pass's picture: the lower-left render-size block of target 1000.
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline DesertScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
+    static void TearDownTestSuite() { closeSuite(); }
 };
 
 TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {

@@ -11,19 +11,9 @@
 
 #include "resources/engine_context.h"
 #include "scenes/desert/desert_scene.h"
+#include "tests/support/reference_lcg.h"
 
 namespace {
-
-// The generator the scenes rely on, written out independently: state · 214013 + 2531011 mod
-// 2^32, each draw the bits 16..30, as a unit value r · (1/32767).
-struct ReferenceLcg {
-    uint32_t state;
-    explicit ReferenceLcg(uint32_t seed) : state(seed) {}
-    double unit() {
-        state = state * 214013u + 2531011u;
-        return double((state >> 16) & 0x7FFFu) * (1.0 / 32767.0);
-    }
-};
 
 std::unique_ptr<DesertScene> makeScene() {
     return std::make_unique<DesertScene>();

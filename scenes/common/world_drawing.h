@@ -1,0 +1,10 @@
+#pragma once
+// Fixed-function drawing in world space inside a scene pass, as the context camera sees it.
+
+class EngineContext;
+
+// Turns both shader stages off, sets the texture matrix to the identity, pushes the modelview
+// and makes it look from ctx->camera, and resets the fixed-function state (blending, lighting
+// and 2D texturing off, colour white). endWorldDrawing pops the modelview again.
+void beginWorldDrawing(EngineContext* ctx);
+void endWorldDrawing();

@@ -1,0 +1,398 @@
+// The heart half of the second scene pass (t < 53.43): the heart of rock with its glowing
+// layers under a night sky, the chains around it, the glowing lines, the rock falling away from
+// the heart of flesh inside, and the vessels growing out of it, some of them glass.
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
+#include "scenes/statue_heart/heart_chains.h"
+#include "scenes/statue_heart/statue_heart_assets.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
+#include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_helpers.h"
+#include "toolkit/math/easing.h"
+#include "toolkit/render/program_helpers.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/shadow_mesh.h"
+
+namespace {
+
+double ease(double x) {
+    const double p = 1.0;
+    return easeCurve(&x, &p);
+}
+
+constexpr double kSkyHalfSize = 60.0;
+constexpr TaggedVec4 kVesselRoot{1, -0.8f, 6.8f, 0.6f};
+constexpr double kLinkSpacing = 0.5;  // scene units between link centres
+constexpr int kMaxLinksPerChain = 40;
+constexpr float kHangingTubeRadius = 0.05f;
+constexpr float kFloatingTubeRadius = 0.035f;
+constexpr double kWalkPointsPerSecond = 90.0;
+constexpr float kGlassHeartScale =
+    0.93f;  // of the heart's outline, which lies just outside the rock
+// The parameter slot of the mesh drawing's "light" sampler ("decal" is kDecalSlot).
+constexpr int kLightSlot = 9;
+
+// Points a sampler of a fragment program at a texture id and binds it.
+void bindSampler(EngineContext* ctx, int fragmentProgram, int slot, const char* name, int texture) {
+    ctx->fetchParameter(fragmentProgram, slot, name);
+    ctx->setTextureParameter(fragmentProgram, slot, ctx->textureName(texture, "bindSampler"));
+    ctx->enableTextureParameter(fragmentProgram, slot);
+}
+
+void billboardAt(const TaggedVec4& p, double scale) {
+    glPushMatrix();
+    glTranslatef(p.x, p.y, p.z);
+    const double angle = 0.0;
+    drawBillboard(&angle, &scale, &scale);
+    glPopMatrix();
+}
+
+}  // namespace
+
+CameraPose StatueHeartScene::heartHalfLight(const CameraPose& camera) {
+    CameraPose light;
+    light.setVectors(camera.eye + makeVec(3.0f, 7.0f, 4.0f), kHeartCentre,
+                     makeVec(0.0f, 1.0f, 0.0f));
+    return light;
+}
+
+double StatueHeartScene::shellPieceDrop(int piece, double t) {
+    const double late = piece == 0 ? (t > 18.0 ? std::max(t - 20.0, 0.0) : 0.0)
+                                   : std::max(t - 21.4 + 0.16 * piece, 0.0);
+    return 0.4 * late * late;
+}
+
+void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
+    const double t = localTime;
+    const double beat = heartBeat(t);
+    ObjectTransform& object = ctx->objectTransform;
+    object.position = makeVec(0.0f, 0.0f, 0.0f);
+    object.angle = 0.0;
+    object.scale = makeVec(1.0f, 1.0f, 1.0f);
+    object.flag = 0;
+    ctx->onlyObject = -1;
+    ctx->faceFraction = 1.0f;
+
+    // Once, a while before the statue appears: its programs run once with no faces drawn.
+    if (t > 40.0 && warmUpPending != 0) {
+        warmUpPending = 0;
+        ctx->faceFraction = 0.0f;
+        drawShadowMappedMesh(ctx, kStatueSlot, kDimTexture, kFluidTexture, kStatueProgram,
+                             &ctx->camera, &ctx->lightPose, ctx->meshTime);
+        ctx->faceFraction = 1.0f;
+    }
+
+    ctx->camera = heartHalfCamera(t);
+    ctx->lightPose = heartHalfLight(ctx->camera);
+    CameraPose* camera = &ctx->camera;
+    CameraPose* light = &ctx->lightPose;
+
+    // ---- The heart of rock: its pieces, each falling in its turn, in one draw ----
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    ctx->setParameter3f(kShellProgram, kReductionSlot, static_cast<float>(t),
+                        static_cast<float>(beat), 0.0f);
+    const int pieces = ctx->meshObjectCount(kHeartShellSlot);
+    if (t < 24.0) {
+        ctx->objectTransforms.assign(pieces, ObjectTransform{});
+        for (int i = 0; i < pieces; ++i)
+            ctx->objectTransforms[i].position = makeVec(0.0f, -float(shellPieceDrop(i, t)), 0.0f);
+        drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kCausticsTexture, kShellProgram,
+                             camera, light, t);
+        // Glowing layers over the rock, each a little outside it: cold veins and a blue rim
+        // at first, red from 10 s, orange from 18 s.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        const auto colourAt = [t](double strength) {
+            if (t < 10.0)
+                return makeVec(float(0.25 * strength), float(0.45 * strength),
+                               float(1.0 * strength));
+            if (t < 18.0)
+                return makeVec(float(1.0 * strength), float(0.3 * strength),
+                               float(0.25 * strength));
+            return makeVec(float(1.0 * strength), float(0.6 * strength), float(0.2 * strength));
+        };
+        const auto layer = [&](double from, double to, int program, double reach, double strength) {
+            if (!(t > from && t < to)) return;
+            const TaggedVec4 c = colourAt(strength);
+            glColor3f(c.x, c.y, c.z);
+            ctx->setParameter3f(program, kReductionSlot, static_cast<float>(reach),
+                                static_cast<float>(beat), static_cast<float>(t));
+            drawShadowMappedMesh(ctx, kHeartShellSlot, kCausticsTexture, kSecondSunTexture, program,
+                                 camera, light, t);
+        };
+        // Cold veins first, a red rim and halo beating from the start, warm veins later.
+        const double fadeIn = ease(ramp(t, -1.8, 0.5));
+        layer(-1.7, 5.0, kHeartGlowProgram, 0.02, 0.35 * fadeIn);
+        layer(-1.65, 10.0, kHeartGlowProgram, 0.05, 0.25 * fadeIn * (0.5 + 0.5 * beat));
+        layer(-1.1, 18.0, kHeartProgram, 0.04, 0.9 * fadeIn * (0.5 + 0.5 * beat));
+        layer(-1.8, 24.0, kHeartProgram, 0.22, 0.6 * fadeIn * (0.3 + 0.7 * beat));
+        layer(5.0, 24.0, kHeartGlowProgram, 0.08, 0.3 * (1.0 - ramp(t, 20.0, 0.25)));
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        ctx->objectTransforms.clear();
+
+        // Rocks circling the heart.
+        object.axis = makeVec(0.0f, 1.0f, 0.0f);
+        object.angle = 9.0 * t;
+        glColor3d(0.8, 0.75, 0.7);
+        drawShadowMappedMesh(ctx, kRocksSlot, kStoneTexture, kCausticsTexture, kShellProgram,
+                             camera, light, t);
+        object.angle = 0.0;
+    }
+
+    // ---- The sky and the heart of flesh ----
+    disableCgProfiles(ctx);
+    if (t > -1.98 && t < 18.0 && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
+        beginWorldDrawing(ctx);
+        glColor3d(0.13, 0.099, 0.1 * ease(ramp(t, -2.0, 0.4)));
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        const double size = kSkyHalfSize;
+        drawSkyCube(ctx, kNightSkyTexture, &size);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_TEXTURE_2D);
+        endWorldDrawing();
+    }
+    if (t > 19.5) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        ctx->setParameter3f(kInnerHeartProgram, kReductionSlot, static_cast<float>(beat),
+                            static_cast<float>(t), 0.0f);
+        drawShadowMappedMesh(ctx, kInnerHeartSlot, kCausticsTexture, kSecondSunTexture,
+                             kInnerHeartProgram, camera, light, t);
+    }
+
+    // ---- The heart's glow, beating ----
+    if (t > 0.5 && t < 18.0 && t > -1.91 && heartList != 0) {
+        beginWorldDrawing(ctx);
+        const double g =
+            ease(ramp(t, 0.5, 0.4)) * (0.35 + 0.65 * beat) * (1.0 - ramp(t, 16.0, 0.5));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glColor3d(0.22 * g, 0.05 * g, 0.04 * g);
+        glCallList(heartList);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        endWorldDrawing();
+    }
+
+    // ---- The chains: stepped, held, turned into paths; links along them, tubes inside ----
+    linkBatch.clear();
+    const double dt = std::isfinite(shapedDelta) ? std::max(shapedDelta, 0.0) : 0.0;
+    const bool tubes = t < 18.0;
+    int tubeCount = 0;
+    const auto stepChain = [&](MassSpringSystem* chain, const ChainPins& pins, float radius,
+                               const TaggedVec4& axis) {
+        pinChain(chain, pins);
+        chain->stepChain(&dt);
+        pinChain(chain, pins);
+        chainTubePath(*chain, kChainPathSamples, radius, &chainPath);
+        linkFramesAlongPath(chainPath, kLinkSpacing, kMaxLinksPerChain, makeVec(0.0f, 0.0f, 1.0f),
+                            &linkFrames);
+        const float scale = static_cast<float>(kLinkSpacing * 1.45 / linkShape.length);
+        if (!linkShape.empty())
+            for (const LinkFrame& frame : linkFrames) linkBatch.add(linkShape, frame, scale);
+        TubeMesh& tube = chainTubes[tubeCount++];
+        tube.stations = 0;
+        if (tubes) {
+            const double from = 0.0, to = kChainPathSamples - 1.0;
+            buildTubeSweep(&chainPath, &axis, &from, &to, kChainPathSamples, 6, &tube);
+        }
+    };
+    for (int k = 0; k < kHangingChainsUsed; ++k)
+        stepChain(&hangingChains[k], hangingChainPins(k, t, hangingPins[k][0], hangingPins[k][1]),
+                  kHangingTubeRadius,
+                  k == 4 ? makeVec(0.0f, 1.0f, 0.0f) : makeVec(1.0f, 0.0f, 0.0f));
+    for (int k = 0; k < kFloatingChainsUsed; ++k)
+        stepChain(&floatingChains[k],
+                  floatingChainPins(k, t, floatingPins[k][0], floatingPins[k][1]),
+                  kFloatingTubeRadius, makeVec(1.0f, 0.0f, 0.0f));
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    beginShadowMappedGeometry(ctx, kChainProgram, camera, light);
+    bindSampler(ctx, kChainProgram + 1, kDecalSlot, "decal", kWarmTexture);
+    bindSampler(ctx, kChainProgram + 1, kLightSlot, "light", kSecondSunTexture);
+    linkBatch.draw();
+    for (int k = 0; k < tubeCount; ++k) drawTubeMesh(chainTubes[k]);
+    endShadowMappedGeometry(ctx);
+
+    // The vessels of flesh, growing from 24 s.
+    const double fleshGrowth = 0.1 + 0.9 * ramp(t, 24.0, 0.125);
+    if (t > 24.0) {
+        const TaggedVec4 axis = makeVec(1.0f, 0.0f, 0.0f);
+        const double from = 2.0, to = (kRisingPathPoints - 1) * fleshGrowth;
+        glColor3d(1.0, 0.55, 0.5);
+        ctx->setParameter3f(kHeartProgram, kReductionSlot, 0.0f, static_cast<float>(beat),
+                            static_cast<float>(t));
+        beginShadowMappedGeometry(ctx, kHeartProgram, camera, light);
+        bindSampler(ctx, kHeartProgram + 1, kDecalSlot, "decal", kCausticsTexture);
+        SplinePath* families[2] = {risingPathsB, risingPathsC};
+        for (int f = 0; f < 2; ++f) {
+            for (int k = 0; k < kRisingPathCount; ++k) {
+                TubeMesh& tube = risingTubes[f + 1][k];
+                // A tube too short to sweep is left out.
+                if (int(to) - int(from) < 1) continue;
+                if (buildTubeSweep(&families[f][k], &axis, &from, &to, kRisingPathPoints, 6,
+                                   &tube) > 0)
+                    drawTubeMesh(tube);
+            }
+        }
+        endShadowMappedGeometry(ctx);
+    }
+
+    // ---- Glows and lines ----
+    beginWorldDrawing(ctx);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    bindTableTexture(ctx, kSecondSunTexture);
+    if (t > 10.0) {
+        const double g = (0.25 + 0.35 * beat) * (1.0 - ramp(t, 40.0, 0.3));
+        glColor3d(0.9 * g, 0.25 * g, 0.15 * g);
+        billboardAt(kHeartCentre, 6.5);
+    }
+    if (t < 18.0) {
+        const double g = 0.5 * ease(ramp(t, -1.0, 0.3));
+        glColor3d(0.3 * g, 0.45 * g, 0.8 * g);
+        billboardAt(kVesselRoot, 2.5);
+    }
+    if (t > 10.0 && t < kStatueHalfFrom) {
+        // A ring of light with every beat.
+        const int frame = static_cast<int>(
+            std::fmod(std::max(t, 0.0) * 12.0, double(statue_heart_assets::kCrestCount)));
+        bindTableTexture(
+            ctx, kFirstCrestTexture + std::clamp(frame, 0, statue_heart_assets::kCrestCount - 1));
+        const double g = 0.4 * beat;
+        glColor3d(g, 0.6 * g, 0.5 * g);
+        billboardAt(kHeartCentre, 5.5 + 1.5 * beat);
+    }
+    glDisable(GL_TEXTURE_2D);
+
+    // The walking lines, growing, and the rising paths as ribbons until their vessels grow.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (!walkLineVertices.empty()) {
+        const double g = ease(ramp(t, -2.3, 0.4)) * (1.0 - 0.6 * ramp(t, 24.0, 0.2));
+        glColor3d(0.05 * g, 0.12 * g, 0.22 * g);
+        glLineWidth(1.5f);
+        glVertexPointer(3, GL_FLOAT, 0, walkLineVertices.data());
+        const int grown = static_cast<int>(std::clamp((t + 2.5) * kWalkPointsPerSecond, 0.0, 1e6));
+        for (int k = 0; k < kWalkPathCount; ++k) {
+            const int count = std::min(walkLineCount[k], grown);
+            if (count >= 2) glDrawArrays(GL_LINE_STRIP, walkLineFirst[k], count);
+        }
+        glLineWidth(1.0f);
+    }
+    const double ribbon = ease(ramp(t, -1.0, 0.3)) * (1.0 - ramp(t, 24.0, 0.25));
+    if (ribbon > 0.0) {
+        ribbonVertices.clear();
+        const TaggedVec4 eye = ctx->camera.eye;
+        const float width = static_cast<float>(0.035 * ribbon);
+        const SplinePath* families[3] = {risingPathsA, risingPathsB, risingPathsC};
+        const float tints[3][3] = {{1.0f, 0.7f, 0.3f}, {1.0f, 0.25f, 0.2f}, {0.6f, 0.3f, 1.0f}};
+        for (int f = 0; f < 3; ++f) {
+            for (int k = 0; k < kRisingPathCount; ++k) {
+                const SplinePath& path = families[f][k];
+                const int n = std::min(path.count, static_cast<int>(path.points.size()));
+                for (int i = 0; i < n; ++i) {
+                    const TaggedVec4& p = path.points[i];
+                    const TaggedVec4& q = path.points[std::min(i + 1, n - 1)];
+                    const TaggedVec4& o = path.points[std::max(i - 1, 0)];
+                    TaggedVec4 side = (q - o).cross(eye - p);
+                    side.normalize();
+                    side.tag = 1;
+                    const float fade = static_cast<float>(0.3 * ribbon) * (1.0f - float(i) / n);
+                    for (float sign : {1.0f, -1.0f}) {
+                        const TaggedVec4 v = p + side * (sign * width);
+                        ribbonVertices.insert(ribbonVertices.end(),
+                                              {v.x, v.y, v.z, tints[f][0] * fade,
+                                               tints[f][1] * fade, tints[f][2] * fade});
+                    }
+                }
+            }
+        }
+        if (!ribbonVertices.empty()) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), ribbonVertices.data());
+            glColorPointer(3, GL_FLOAT, 6 * sizeof(float), ribbonVertices.data() + 3);
+            int first = 0;
+            for (int f = 0; f < 3; ++f) {
+                for (int k = 0; k < kRisingPathCount; ++k) {
+                    const SplinePath& path = families[f][k];
+                    const int n = 2 * std::min(path.count, static_cast<int>(path.points.size()));
+                    if (n >= 4) glDrawArrays(GL_QUAD_STRIP, first, n);
+                    first += n;
+                }
+            }
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    endWorldDrawing();
+
+    // ---- Glass: the heart of flesh seen through a glass heart and glass vessels ----
+    if (t > 18.0 && t < kStatueHalfFrom) {
+        // A glow on the flesh.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glColor3d(0.5, 0.12, 0.08);
+        const TaggedVec4 pulse = makeVec(static_cast<float>(beat), static_cast<float>(t), 0.0f);
+        setProgramVec3(ctx, kHeartProgram, "res", &pulse);
+        ctx->setParameter3f(kHeartProgram, kReductionSlot, 0.03f, static_cast<float>(beat),
+                            static_cast<float>(t));
+        drawShadowMappedMesh(ctx, kInnerHeartSlot, kCausticsTexture, kSecondSunTexture,
+                             kHeartProgram, camera, light, t);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        // What lies behind the glass, copied; the glass draws it bent.
+        copyFramebufferToTexture(ctx->textureName(kCopyTexture, "statue glass"),
+                                 displaySize.renderWidth, displaySize.renderHeight);
+        const double glassGrowth = ease(ramp(t, 18.0, 1.0 / 6.0));
+        glColor3d(0.85, 0.95, 1.0);
+        ctx->setParameter3f(kVesselProgram, kReductionSlot, static_cast<float>(glassGrowth),
+                            static_cast<float>(t), 0.0f);
+        beginShadowMappedGeometry(ctx, kVesselProgram, camera, light);
+        ctx->setTextureParameter(kVesselProgram + 1, kCopySamplerSlot,
+                                 ctx->textureName(kCopyTexture, "statue glass"));
+        ctx->enableTextureParameter(kVesselProgram + 1, kCopySamplerSlot);
+        const double from = 2.0, to = (kRisingPathPoints - 1) * glassGrowth;
+        const TaggedVec4 axis = makeVec(1.0f, 0.0f, 0.0f);
+        if (int(to) - int(from) >= 1) {
+            for (int k = 0; k < kRisingPathCount; ++k) {
+                TubeMesh& tube = risingTubes[0][k];
+                if (buildTubeSweep(&risingPathsA[k], &axis, &from, &to, kRisingPathPoints, 8,
+                                   &tube) > 0)
+                    drawTubeMesh(tube);
+            }
+        }
+        // The glass heart lies inside the rock, between it and the heart of flesh.
+        if (heartList != 0) {
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            glTranslatef(kHeartCentre.x, kHeartCentre.y, kHeartCentre.z);
+            glScalef(kGlassHeartScale, kGlassHeartScale, kGlassHeartScale);
+            glTranslatef(-kHeartCentre.x, -kHeartCentre.y, -kHeartCentre.z);
+            ctx->setTextureMatrixParameter(kVesselProgram, kScratchSlot);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glCallList(heartList);
+        }
+        endShadowMappedGeometry(ctx);
+    }
+    ctx->onlyObject = -1;
+    ctx->faceFraction = 1.0f;
+}

@@ -1,0 +1,193 @@
+// The statue and heart scene drawn whole under a real window and pbuffer, from its generated
+// assets: frames in every window of both passes render without GL errors in either context,
+// leave the stacks as they found them and put a picture into the pass target; the night sky
+// layer waits for its faces; the heart's glow goes on without its OBJ file; the fluid's light
+// settles to white; the frame that hands over draws nothing.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/asset_files.h"
+#include "platform/shader_programs.h"
+#include "resources/engine_context.h"
+#include "scenes/statue_heart/statue_heart_assets.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/asset_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr const char* kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",
+                                        "textures/1night_posy.jpg", "textures/1night_negy.jpg",
+                                        "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
+
+ProducerList sceneProducers() {
+    ProducerList list = contentProducers("statue_heart");
+    // The desert's sun and cloud layer, the warm backdrop and the night sky it shares.
+    for (const char* folder : {"desert", "shared"}) {
+        ProducerList more = contentProducers(folder);
+        list.insert(list.end(), more.begin(), more.end());
+    }
+    return list;
+}
+
+class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
+  protected:
+    static void SetUpTestSuite() {
+        openSuite(sceneProducers(), "statue and heart", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        using S = StatueHeartScene;
+        for (int program : {S::kStatueProgram, S::kOldHandProgram, S::kClockProgram,
+                            S::kShellProgram, S::kChainProgram, S::kInnerHeartProgram,
+                            S::kHeartProgram, S::kHeartGlowProgram, S::kVesselProgram})
+            requireCompiled({program, program + 1});
+        requireCompiled({S::kGlowBlurProgram, S::kSecondGlowBlurProgram});
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // One frame at local time t (reached by a small step), checked.
+    FrameCheck frameAt(StatueHeartScene* scene, double t, FrameState* fs) {
+        scene->localTime = t - 0.02;
+        double step = 0.02 / StatueHeartScene::timeShapingFactor(scene->localTime) /
+                      StatueHeartScene::advanceRate(scene->localTime);
+        return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
+    }
+
+    static void expectClean(const FrameCheck& check) {
+        EXPECT_TRUE(check.endedInWindow);
+        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+        EXPECT_TRUE(check.windowStacksKept);
+        EXPECT_TRUE(check.pbufferStacksKept);
+    }
+};
+
+TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
+    using S = StatueHeartScene;
+    EXPECT_NE(scene_->heartList, 0u);
+    EXPECT_FALSE(scene_->linkShape.empty());
+    for (int f = 0; f < statue_heart_assets::kDoveFrameCount; ++f)
+        EXPECT_NE(ctx_->textureName(S::kFirstDoveTexture + f), 0u) << f;
+    EXPECT_NE(ctx_->textureName(S::kCopyTexture), 0u);
+    // The values set by slot were looked up: a set through them reaches the programs.
+    for (int program : {S::kOldHandProgram, S::kShellProgram, S::kHeartProgram,
+                        S::kHeartGlowProgram, S::kInnerHeartProgram})
+        EXPECT_FALSE(isNull(ctx_->parameterHandle(program, S::kReductionSlot))) << program;
+    EXPECT_FALSE(isNull(ctx_->parameterHandle(S::kVesselProgram + 1, S::kCopySamplerSlot)));
+    // Every chain that exists was laid, and the saved ones hang where their files put them.
+    for (int k = 0; k < S::kHangingChainsUsed; ++k)
+        EXPECT_EQ(scene_->hangingChains[k].particleCount, S::kChainParticles);
+    for (int k = 0; k < S::kFloatingChainsUsed; ++k)
+        EXPECT_EQ(scene_->floatingChains[k].particleCount, S::kChainParticles);
+    EXPECT_TRUE(scene_->hangingChains[S::kHangingChainsUsed].particles.empty());
+}
+
+TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) {
+    // The heart half alone, both halves, the statue half, both passes, the closing pass, the
+    // cloth: each frame draws into the pass target.
+    for (double t :
+         {-1.0, 6.0, 14.0, 21.0, 30.0, 45.0, 50.0, 60.0, 76.0, 84.0, 88.0, 96.0, 101.0}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        fs.started[4] = 1;
+        fs.finished[3] = 1;
+        const int framesBefore = scene_->frameCounter;
+        expectClean(frameAt(scene_, t, &fs));
+        EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
+        EXPECT_NEAR(fs.aux, t, 0.01);
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        EXPECT_GT(picture.brightest, 0.1);
+        EXPECT_GT(picture.spread, 0.01);
+        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        EXPECT_GT(screen.brightest, 0.05);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheNightSkyWaitsForItsFaces) {
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    ASSERT_EQ(ctx_->textureName(StatueHeartScene::kNightSkyTexture), 0u);
+    expectClean(frameAt(scene_, 3.0, &fs));
+    const std::vector<uint8_t> without = readPassTarget();
+    for (int i = 0; i < 6; ++i)
+        ctx_->loadJpegTexture(kNightFaces[i], StatueHeartScene::kNightSkyTexture + i);
+    expectClean(frameAt(scene_, 3.0, &fs));
+    const std::vector<uint8_t> with = readPassTarget();
+    EXPECT_GT(pictureDifference(without, with, kWidth, kHeight, kSceneTargetSide), 0.0005);
+}
+
+TEST_F(StatueHeartSceneGlTest, TheFluidsLightSettlesToWhiteOnce) {
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    scene_->fluidTextureFrozen = false;
+    expectClean(frameAt(scene_, StatueHeartScene::kStatueHalfFrom + 10.05, &fs));
+    EXPECT_TRUE(scene_->fluidTextureFrozen);
+    gl_.makePbufferCurrent();
+    const std::vector<uint8_t> light =
+        gl_.readTexture(ctx_, StatueHeartScene::kFluidTexture, StatueHeartScene::kFluidSide);
+    gl_.makeWindowCurrent();
+    for (size_t i = 0; i < light.size(); i += 4) ASSERT_EQ(light[i], 255) << i / 4;
+}
+
+TEST_F(StatueHeartSceneGlTest, TheFinishingFrameDrawsNothing) {
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    fs.aux = -7.0;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene_->localTime = 103.45;
+    double step = 0.1;
+    const int framesBefore = scene_->frameCounter;
+    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+    expectClean(check);
+    EXPECT_EQ(fs.finished[4], 1);
+    EXPECT_EQ(fs.started[5], 1);
+    EXPECT_EQ(scene_->frameCounter, framesBefore);
+    EXPECT_EQ(fs.aux, -7.0);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+}
+
+TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
+    // The same assets without the OBJ heart: a notice, no display list, and frames that use it
+    // still draw.
+    TempFolder folder("statue_no_heart");
+    const fs::path copy = folder.path() / "tree";
+    fs::copy(assets_->root(), copy, fs::copy_options::recursive);
+    fs::remove(copy / "meshes" / "heart.obj");
+    setAssetRoot(copy);
+    StatueHeartScene* scene = new StatueHeartScene();
+    scene->init(ctx_);
+    EXPECT_EQ(scene->heartList, 0u);
+    EXPECT_TRUE(scene->heartMesh.groups.empty());
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    for (double t : {12.0, 30.0, 80.0}) {
+        SCOPED_TRACE(t);
+        expectClean(frameAt(scene, t, &fs));
+    }
+    delete scene;
+    setAssetRoot(assets_->root());
+}
+
+}  // namespace

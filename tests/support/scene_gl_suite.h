@@ -1,0 +1,75 @@
+#pragma once
+// The fixture of a scene's GL test suite: the scene's generated assets, one window and pbuffer
+// as the demo opens them, the shared pass targets, and the scene made and initialised once for
+// the whole suite. A suite derives from SceneGlSuite<ItsScene>, calls openSuite from its
+// SetUpTestSuite and closeSuite from its TearDownTestSuite; every test then starts in the
+// window's context, or fails with what went wrong in the set-up.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/shader_programs.h"
+#include "resources/engine_context.h"
+#include "tests/support/scene_gl_harness.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/asset_table.h"
+
+template <class SceneType>
+class SceneGlSuite : public ::testing::Test {
+  protected:
+    static void openSuite(const ProducerList& producers, const char* title, int width, int height) {
+        assets_ = new GeneratedAssets(producers);
+        if (!assets_->ok()) {
+            setupError_ = "assets: " + assets_->errors();
+            return;
+        }
+        if (!gl_.open(title, width, height, assets_->root(), &setupError_)) return;
+        EngineContext* ctx = &engineContext;
+        SceneGlHarness::makeSharedPassTargets(ctx);
+        scene_ = new SceneType();
+        scene_->init(ctx);
+        const std::vector<GLenum> errors = drainErrors();
+        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
+    }
+
+    // Notes every program id that did not compile (a failed program would leave its stage in
+    // fixed function and still draw something).
+    static void requireCompiled(std::initializer_list<int> programs) {
+        for (int program : programs)
+            if (!shaderProgramCompiled(engineContext.programHandle(program)))
+                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+    }
+
+    static void closeSuite() {
+        delete scene_;
+        scene_ = nullptr;
+        SceneType::current = nullptr;
+        gl_.close();
+        delete assets_;
+        assets_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(setupError_.empty()) << setupError_;
+        ctx_ = &engineContext;
+        ASSERT_TRUE(gl_.makeWindowCurrent());
+    }
+
+    // The scene pass target (texture 1000), whole, as the pbuffer's context reads it.
+    std::vector<uint8_t> readPassTarget() {
+        gl_.makePbufferCurrent();
+        std::vector<uint8_t> picture = gl_.readTexture(ctx_, 1000, kSceneTargetSide);
+        gl_.makeWindowCurrent();
+        return picture;
+    }
+
+    static inline GeneratedAssets* assets_ = nullptr;
+    static inline std::string setupError_;
+    static inline SceneGlHarness gl_;
+    static inline SceneType* scene_ = nullptr;
+    EngineContext* ctx_ = nullptr;
+};
