@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -180,27 +181,14 @@ void MoonlitWaterScene::draw(EngineContext* ctx) {
 
     // The landscape above the water.
     ctx->objectTransform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
-    disableCgProfiles(ctx);
-    glPushMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
     drawGeometry(ctx, 0);
-    glPopMatrix();
 }
 
 void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     const double t = localTime;
     const int b = idBase;
 
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    beginWorldDrawing(ctx);
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -349,4 +337,5 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     }
     // Depth writes back on: the clears of the pass reach the depth buffer only with them.
     glDepthMask(GL_TRUE);
+    endWorldDrawing();
 }

@@ -298,16 +298,13 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     beginWindowComposite(ctx, rc, kRaisedCompositeEye);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
     const double f = pictureLevel(t);
     const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
     if (shake.layerAmplitude < 0.0001) {
-        glColor3d(f, f, f);
-        glPushMatrix();
-        drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-        glPopMatrix();
+        drawCompositePicture(ctx, ids.passTarget, f);
     } else {
+        bindTableTexture(ctx, ids.passTarget);
+        glEnable(GL_TEXTURE_2D);
         for (int i = 0; i < kCompositeLayers; ++i) {
             glColor3d(f / 6.0, f / 6.0, f / 6.0);
             glPushMatrix();
@@ -330,14 +327,7 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     drawBillboard(&angle, &scale, &scaleY);
     glPopMatrix();
 
-    bindTableTexture(ctx, ids.secondGlowTarget);
-    const double g = secondGlowLevel(t);
-    glColor3d(g, g, g);
-    if (t > 13.0) {
-        glPushMatrix();
-        drawBillboard(&angle, &scale, &scaleY);
-        glPopMatrix();
-    }
+    if (t > 13.0) addCompositeGlow(ctx, ids.secondGlowTarget, secondGlowLevel(t));
 
     const double d = fadeLevel(t);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
