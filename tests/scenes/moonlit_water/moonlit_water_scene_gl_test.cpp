@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/shader_programs.h"
 #include "resources/contours/contour_file.h"
 #include "resources/engine_context.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -68,43 +68,17 @@ int greenPixels(const std::vector<uint8_t>& rgba, int width, int height, int str
 }
 
 // One window, pbuffer and initialised scene for the whole suite, as in the demo.
-class MoonlitWaterSceneGlTest : public ::testing::Test {
+class MoonlitWaterSceneGlTest : public SceneGlSuite<MoonlitWaterScene> {
   protected:
     static void SetUpTestSuite() {
-        assets_ = new GeneratedAssets(sceneProducers());
-        if (!assets_->ok()) {
-            setupError_ = "assets: " + assets_->errors();
-            return;
-        }
-        if (!gl_.open("moonlit water", kWidth, kHeight, assets_->root(), &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new MoonlitWaterScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        // The water pair and both blur programs compiled (a failed one would leave its stage in
-        // fixed function and still draw something).
-        for (int program : {2502, 2503, 2521, 2523})
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
-                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+        openSuite(sceneProducers(), "moonlit water", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        // The water pair and both blur programs.
+        requireCompiled({2502, 2503, 2521, 2523});
         if (scene_->shapeCount < 2 || scene_->handFrameCount < 1 || scene_->handListsPerFrame < 2)
             setupError_ += "contour files not loaded; ";
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        MoonlitWaterScene::current = nullptr;
-        gl_.close();
-        delete assets_;
-        assets_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // One frame at about local time t (the step lands there), checked.
     FrameCheck frameAt(MoonlitWaterScene* scene, double t, FrameState* fs, double* step) {
@@ -112,15 +86,6 @@ class MoonlitWaterSceneGlTest : public ::testing::Test {
         *step = kStep / 0.958;
         return gl_.checkFrame([&] { scene->render(step, &gl_.rc, ctx_, fs); });
     }
-
-    // The scene pass's picture: the lower-left render-size block of target 1000.
-    std::vector<uint8_t> readPassTarget() { return gl_.readTexture(ctx_, 1000, kSceneTargetSide); }
-
-    static inline GeneratedAssets* assets_ = nullptr;
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline MoonlitWaterScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(MoonlitWaterSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
