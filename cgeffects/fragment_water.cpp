@@ -25,14 +25,16 @@ void main() {
     float k = 1.0 / (0.45 + abs(waves.y));
     float amplitude = waves.z;
 
+    float distance = length(toEye);
+    // Far off, ripples finer than a pixel would only flicker: each train fades out there.
+    float fine = 0.04 * k * distance;
     vec2 d1 = vec2(0.8, 0.6);
     vec2 d2 = vec2(-0.5, 0.866);
     vec2 d3 = vec2(0.28, -0.96);
-    vec2 slope = d1 * cos(dot(surface, d1) * 2.1 * k + 1.3 * phase) +
-                 d2 * (0.6 * cos(dot(surface, d2) * 3.4 * k + 1.9 * phase)) +
-                 d3 * (0.35 * cos(dot(surface, d3) * 6.3 * k + 2.6 * phase));
+    vec2 slope = d1 * (cos(dot(surface, d1) * 2.1 * k + 1.3 * phase) / (1.0 + 2.1 * fine)) +
+                 d2 * (0.6 * cos(dot(surface, d2) * 3.4 * k + 1.9 * phase) / (1.0 + 3.4 * fine)) +
+                 d3 * (0.35 * cos(dot(surface, d3) * 6.3 * k + 2.6 * phase) / (1.0 + 6.3 * fine));
 
-    float distance = length(toEye);
     vec2 ndc = clipPosition.xy / clipPosition.w;
     vec2 ripple = slope * amplitude * (0.5 / (1.0 + 0.08 * distance));
     vec2 uv = (ndc * MIRROR_ZOOM * 0.5 + 0.5 + ripple) * res.xy;
