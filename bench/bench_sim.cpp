@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "scenes/liquid_plants/liquid_plants_scene.h"
+#include "scenes/liquid_plants/plant_geometry.h"
+#include "toolkit/math/random.h"
 #include "toolkit/sim/fluid_grid.h"
 #include "toolkit/sim/mass_spring.h"
 
@@ -68,3 +72,51 @@ static void BM_ClothSubstep34x34(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClothSubstep34x34)->Unit(benchmark::kMicrosecond);
+
+// The liquid plants scene's whole particle and fluid update of one frame at a 60 Hz step: the
+// lattice, the drops, the emitters, the forces from the grid, the solver step and the emitters'
+// stirring, on a grid warmed up by a few seconds of frames.
+static void BM_LiquidPlantsSimulationFrame(benchmark::State& state) {
+    auto scene = std::make_unique<LiquidPlantsScene>();
+    scene->fluid.init(LiquidPlantsScene::kGridWidth, LiquidPlantsScene::kGridHeight);
+    seedRandom(1);
+    scene->seedParticles();
+    const double dt = LiquidPlantsScene::kClockRate / 60.0;
+    double t = 0.0;
+    const auto frame = [&] {
+        t += dt;
+        if (t > 23.0) t = 8.0;  // stay where everything moves
+        seedRandom(LiquidPlantsScene::kFrameSeed);
+        scene->updateSimulation(t, dt);
+        scene->stirByEmitters(t);
+    };
+    for (int i = 0; i < 8 * 60; ++i) frame();
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(scene->surfaceParticles.data());
+    }
+}
+BENCHMARK(BM_LiquidPlantsSimulationFrame)->Unit(benchmark::kMicrosecond);
+
+// The plants' geometry of one frame late in the scene, when all of them grow at once.
+static void BM_LiquidPlantsPlantGeometry(benchmark::State& state) {
+    PlantDrawing plants;
+    const double t = 26.0;
+    for (auto _ : state) {
+        plants.clear();
+        plants.liquidClock = t;
+        plants.plantSway = LiquidPlantsScene::plantSwayAt(t);
+        seedRandom(34232);
+        growLeafyBranch(&plants, 0.2 * t + 18.0, makeVec(0.0f, 0.0f, 0.0f),
+                        makeVec(-0.5f, 0.0f, 0.0f), 0, 1.0);
+        plants.plantSway = 0.0;
+        for (uint32_t seed : {23423u, 23421u, 23420u, 23427u, 23428u, 2909u, 9095u}) {
+            seedRandom(seed);
+            growFlowerBranch(&plants, 2.5, makeVec(0.0f, 0.0f, 0.0f), makeVec(0.2f, -0.5f, 0.0f), 0,
+                             1.0);
+        }
+        benchmark::DoNotOptimize(plants.triangles.data());
+    }
+    state.counters["triangles"] = double(plants.triangles.size() / 3);
+}
+BENCHMARK(BM_LiquidPlantsPlantGeometry)->Unit(benchmark::kMicrosecond);

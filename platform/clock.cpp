@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -24,3 +25,10 @@ CounterSource* installed = nullptr;
 CounterSource& counterSource() { return installed ? *installed : steadyCounter; }
 
 void setCounterSource(CounterSource* source) { installed = source; }
+
+int64_t SteppedCounter::ticksFor(double seconds) {
+    const double ticks = std::ceil(seconds * static_cast<double>(kFrequency));
+    if (!(ticks >= 1.0)) return 1;
+    // A day of ticks is far beyond any frame step and far within int64.
+    return ticks > 86400.0 * kFrequency ? int64_t{86400} * kFrequency : static_cast<int64_t>(ticks);
+}

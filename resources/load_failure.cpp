@@ -21,8 +21,12 @@ void reportLoadFailure(const char* file) {
                  path.c_str());
 }
 
-void failAssetLoad(const char* file, const char* text, const char* caption) {
+void noteLoadFailure(const char* file, const char* text, const char* caption) {
     showMessageBox(text != nullptr ? text : "", caption, BoxKind::Information);
     reportLoadFailure(file);
+}
+
+void failAssetLoad(const char* file, const char* text, const char* caption) {
+    noteLoadFailure(file, text, caption);
     exitProgram(kLoadFailureExitCode);
 }

@@ -15,6 +15,10 @@ inline constexpr const char* kMissingFileCaption = "  = Morvalent. KVT 2007 = - 
 // <path> is the asset root joined with `file` as the program spells it.
 void reportLoadFailure(const char* file);
 
+// Shows the information box (text, caption) and reports the file, then returns: for the loads a
+// scene goes on without (it leaves out the layer the file feeds).
+void noteLoadFailure(const char* file, const char* text, const char* caption);
+
 // Shows the information box (text, caption), reports the file and ends the process through the
 // platform's exit path (its hooks leave full screen first) with kLoadFailureExitCode.
 [[noreturn]] void failAssetLoad(const char* file, const char* text, const char* caption);

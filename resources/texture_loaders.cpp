@@ -116,8 +116,11 @@ void uploadRaw(const DecodedImage& image) {
                  GL_UNSIGNED_BYTE, image.pixels.data());
 }
 
-// Uploads with a generic compressed format; when the driver did compress, its compressed image
-// is read back and uploaded again as such.
+// Uploads with a generic compressed format. The driver's compression is lossy, and its decoded
+// texels are the picture the program shows; a renderer that samples a compressed texture decodes
+// its blocks on every fetch, which on a software renderer costs far more than the memory saved.
+// So when the driver did compress, its decoded texels are read back and kept uncompressed: the
+// same texels, sampled directly.
 void uploadCompressed(GLuint name, const DecodedImage& image) {
     const GLenum compressedFormat = image.channels == 4 ? GL_COMPRESSED_RGBA : GL_COMPRESSED_RGB;
     TightUnpack unpack;
@@ -127,16 +130,14 @@ void uploadCompressed(GLuint name, const DecodedImage& image) {
     GLint compressed = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
     if (compressed == 0) return;
-    GLint internalFormat = 0;
-    GLint size = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
-    if (size <= 0) return;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    glGetCompressedTexImage(GL_TEXTURE_2D, 0, bytes.data());
-    glBindTexture(GL_TEXTURE_2D, name);
-    glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(internalFormat), image.width,
-                           image.height, 0, size, bytes.data());
+    std::vector<uint8_t> texels(image.pixels.size());
+    GLint savedPack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &savedPack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, pixelFormat(image), GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, savedPack);
+    glTexImage2D(GL_TEXTURE_2D, 0, image.channels == 4 ? GL_RGBA8 : GL_RGB8, image.width,
+                 image.height, 0, pixelFormat(image), GL_UNSIGNED_BYTE, texels.data());
 }
 
 void uploadTexture(GLuint name, const DecodedImage& image, bool compress) {

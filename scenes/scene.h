@@ -23,6 +23,10 @@ public:
 
     int32_t loaded = 0;       // set to 1 by the loader once init has returned
     double localTime = 0.0;   // seconds on the scene's own clock
+    // The sceneTable entry the loader stored the scene in, set before init; -1 for a scene the
+    // loader did not make. A scene shown in another slot than its own (the one-scene preview
+    // puts one in slot 0) plays on that slot's flags.
+    int32_t slot = -1;
 };
 
 // True when the scene in `slot` is to play this frame: started and not yet finished.

@@ -23,6 +23,7 @@ constexpr int kSharedTargetsSlot = 1;
 void createScene(SceneFactory factory, int entry) {
     Scene* scene = factory();
     sceneTable[entry] = scene;
+    scene->slot = entry;
     scene->init(&engineContext);
     scene->loaded = 1;
 }

@@ -4,8 +4,10 @@
 
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
+#include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "shell/loader.h"
 
@@ -16,11 +18,11 @@ constexpr SceneFactories kFactories = {
         makeScene<DesertScene>,  // 0
         nullptr,                 // 1 FacesVideoScene
         nullptr,                 // 2 MaskHandScene
-        nullptr,                 // 3 LiquidPlantsScene
-        makeScene<StatueHeartScene>,  // 4
-        makeScene<BathMirrorScene>,   // 5
+        makeScene<LiquidPlantsScene>,  // 3
+        makeScene<StatueHeartScene>,   // 4
+        makeScene<BathMirrorScene>,    // 5
         nullptr,                 // 6 TunnelLampScene
-        nullptr,                 // 7 PhotographsScene
+        makeScene<PhotographsScene>,   // 7
         makeScene<MoonlitWaterScene>,  // 8
         nullptr,                 // 9 WaterDropScene
     },

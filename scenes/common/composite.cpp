@@ -32,12 +32,16 @@ void drawCompositePicture(EngineContext* ctx, int passTarget, double level) {
 }
 
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level) {
+    addCompositeGlow(ctx, glowTarget, level, level, level);
+}
+
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double red, double green, double blue) {
     const double angle = 0.0, scale = kCompositeScale;
     const double scaleY = kCompositeScale * windowAspectCorrection();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, glowTarget);
-    glColor3d(level, level, level);
+    glColor3d(red, green, blue);
     glPushMatrix();
     drawBillboard(&angle, &scale, &scaleY);
     glPopMatrix();

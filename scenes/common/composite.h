@@ -19,3 +19,5 @@ void drawCompositePicture(EngineContext* ctx, int passTarget, double level);
 // A glow texture (table id `glowTarget`) added over the window at grey `level`: additive
 // blending, left on. The modelview stays as it was.
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level);
+// The same, tinted: each channel at its own level.
+void addCompositeGlow(EngineContext* ctx, int glowTarget, double red, double green, double blue);

@@ -27,15 +27,25 @@ inline constexpr char kWaterFragment[] = "cgeffects/fragment_water.cpp";
 inline constexpr char kGlowBlur[] = "cgeffects/fragment_Blur256_small.cpp";
 inline constexpr char kSecondGlowBlur[] = "cgeffects/fragment_Blur_circular.cpp";
 
-// The scene's own files; the shared ones (the glow, the photograph card, the water map and mesh,
-// the skyline) are listed with their producers.
 inline constexpr AssetFile kFiles[] = {
-    {kShapes, AssetKind::ContourLists},    {kSmoke, AssetKind::JpegTexture},
-    {kOrangeGlow, AssetKind::JpegTexture}, {kMoon, AssetKind::JpegTexture},
-    {kMountain, AssetKind::JpegTexture},   {kCloudVeil, AssetKind::JpegTexture},
-    {kStarField, AssetKind::JpegTexture},  {kHandAnimation, AssetKind::ContourFrames},
-    {kWaterVertex, AssetKind::Effect},     {kWaterFragment, AssetKind::Effect},
-    {kGlowBlur, AssetKind::Effect},        {kSecondGlowBlur, AssetKind::Effect},
+    {kShapes, AssetKind::ContourLists},
+    {kGlow, AssetKind::JpegTexture},
+    {kSmoke, AssetKind::JpegTexture},  // also its own alpha
+    {kPolaroid, AssetKind::JpegTexture},
+    {kPolaroidAlpha, AssetKind::JpegAlpha, shared_assets::kPolaroid},
+    {kOrangeGlow, AssetKind::JpegTexture},
+    {kMoon, AssetKind::JpegTexture},
+    {kWaterMap, AssetKind::JpegTexture},
+    {kMountain, AssetKind::JpegTexture},
+    {kCloudVeil, AssetKind::JpegTexture},
+    {kStarField, AssetKind::JpegTexture},
+    {kCityline, AssetKind::JpegTexture},
+    {kHandAnimation, AssetKind::ContourFrames},
+    {kWater, AssetKind::Mesh3ds},
+    {kWaterVertex, AssetKind::Effect},
+    {kWaterFragment, AssetKind::Effect},
+    {kGlowBlur, AssetKind::Effect},
+    {kSecondGlowBlur, AssetKind::Effect},
 };
 
 }  // namespace moonlit_water_assets

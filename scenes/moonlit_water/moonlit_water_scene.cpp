@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
+#include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
-#include "scenes/common/contour_loading.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -83,9 +83,7 @@ CameraPose MoonlitWaterScene::keyB(double t) {
 }
 
 double MoonlitWaterScene::keyWeight(double t) {
-    const double x = ramp(t, 0.1, 0.18);
-    const double p = 1.0;
-    return easeCurve(&x, &p);
+    return easedRamp((t - 0.1) * 0.18);
 }
 
 MoonlitWaterScene::Shake MoonlitWaterScene::shakeAt(double t) {
@@ -216,7 +214,7 @@ void MoonlitWaterScene::init(EngineContext* ctx) {
     reflectionTarget = kReflectionTarget;
 
     ctx->createBlankTexture(reflectionTarget, kReflectionSide, kReflectionSide, false);
-    loadContourListsOrSkip(&handAnimation, kShapes, &shapeCount, kShapeListBase);
+    loadOptionalContourLists(&handAnimation, kShapes, kShapeListBase, 1.0, &shapeCount);
     // The blurred mirror picture is sampled near its edges by the rippled water: clamped there.
     bindTableTexture(ctx, reflectionTarget);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -234,8 +232,8 @@ void MoonlitWaterScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kCityline, b + kCitylineId);
 
     // The hand's frames must stay below the shape file's numbers, which they would shadow.
-    loadContourFramesOrSkip(&handAnimation, kHandAnimation, &handFrameCount, &handListsPerFrame,
-                            kHandListBase, kShapeListBase);
+    loadOptionalContourFrames(&handAnimation, kHandAnimation, kHandListBase, 1.0, kShapeListBase,
+                              &handFrameCount, &handListsPerFrame);
 
     setupShadowMappedMesh(ctx, kWaterVertex, kWaterFragment, kWater, ids.meshSlots[0],
                           ids.depthTexture, 16, ids.programs[0]);

@@ -67,7 +67,6 @@ int MoonlitWaterScene::fillSortedBillboards(double t, bool mirrored) {
     const int first = count / 8;  // the first layer's records
     seedRandom(kFirstLayerSeed);
     const double fadeIn = ramp(t, 1.0, 0.5);
-    const double ease = 1.0;
 
     // The first layer: sprites rising off the water from a wide ring, closing in as they rise.
     for (int k = 0; k < first; ++k) {
@@ -75,7 +74,7 @@ int MoonlitWaterScene::fillSortedBillboards(double t, bool mirrored) {
         const double a = 2.0 * kPi * randomUnit();
         const double h = std::max(0.0, 2.0 * randomUnit() * (t - 0.02 * k));
         const double closing = std::max(0.0, 1.0 - 0.4 * h);
-        const double radius = 1.2 * randomUnit() + 10.0 * easeCurve(&closing, &ease);
+        const double radius = 1.2 * randomUnit() + 10.0 * easedRamp(closing);
         record.position = TaggedVec4{1, float(radius * std::sin(a)),
                                      float(radius * std::cos(a) - 12.0), float(h)};
         record.size = 10.0 * std::pow(randomUnit(), 10.0) + 4.0;

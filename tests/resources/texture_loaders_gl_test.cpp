@@ -71,6 +71,21 @@ DecodedImage readTexture(GLuint name, int channels) {
     return image;
 }
 
+// The texels the driver's generic compression makes of an image, read back decoded.
+DecodedImage driverCompressed(const DecodedImage& image) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, image.channels == 4 ? GL_COMPRESSED_RGBA : GL_COMPRESSED_RGB,
+                 image.width, image.height, 0, format, GL_UNSIGNED_BYTE, image.pixels.data());
+    EXPECT_EQ(levelParameter(name, GL_TEXTURE_COMPRESSED), GL_TRUE);
+    DecodedImage texels = readTexture(name, image.channels);
+    glDeleteTextures(1, &name);
+    return texels;
+}
+
 DecodedImage ourDecode(const std::vector<uint8_t>& jpeg) {
     JpegMemoryStream stream(jpeg.data(), jpeg.size());
     return decodeJpegImage(&stream).image;
@@ -162,19 +177,25 @@ TEST_F(TextureLoadersTest, EachLoadGetsANewNameInTheEntryOfItsId) {
     EXPECT_EQ(newRecords().size(), 4u);
 }
 
-TEST_F(TextureLoadersTest, CompressionAppliesAbove32PixelsWideWhenTheDriverCompresses) {
-    writeJpeg("textures/w32.jpg", makePattern(32, 16, 3, 3));
-    writeJpeg("textures/w33.jpg", smoothRamps(33, 16));
+TEST_F(TextureLoadersTest, CompressionAppliesAbove32PixelsWideAndKeepsTheDriversTexels) {
+    const std::vector<uint8_t> narrow = writeJpeg("textures/w32.jpg", makePattern(32, 16, 3, 3));
+    const std::vector<uint8_t> wide = writeJpeg("textures/w33.jpg", smoothRamps(33, 16));
     ctx->compressionSwitch = true;
     ctx->loadJpegTexture("textures/w32.jpg", 1);
     ctx->loadJpegTexture("textures/w33.jpg", 2);
-    EXPECT_EQ(levelParameter(ctx->textureName(1), GL_TEXTURE_COMPRESSED), GL_FALSE);
-    EXPECT_EQ(levelParameter(ctx->textureName(2), GL_TEXTURE_COMPRESSED), GL_TRUE);
-    EXPECT_GT(levelParameter(ctx->textureName(2), GL_TEXTURE_COMPRESSED_IMAGE_SIZE), 0);
+    // 32 wide: uploaded as decoded. 33 wide: the driver's compressed texels, kept uncompressed
+    // so that sampling does not decode blocks on every fetch.
+    EXPECT_EQ(maxDifference(readTexture(ctx->textureName(1), 3), reverseRows(ourDecode(narrow))),
+              0);
+    const DecodedImage decoded = reverseRows(ourDecode(wide));
+    const DecodedImage compressed = driverCompressed(decoded);
+    EXPECT_GT(maxDifference(compressed, decoded), 0) << "a lossy format";
+    EXPECT_EQ(maxDifference(readTexture(ctx->textureName(2), 3), compressed), 0);
+    EXPECT_EQ(levelParameter(ctx->textureName(2), GL_TEXTURE_COMPRESSED), GL_FALSE);
     EXPECT_EQ(levelParameter(ctx->textureName(2), GL_TEXTURE_WIDTH), 33);
     // A lossy format, but the picture stays the same.
-    const DecodedImage uploaded = readTexture(ctx->textureName(2), 3);
-    EXPECT_LE(meanDifference(uploaded, reverseRows(smoothRamps(33, 16))), 6.0);
+    EXPECT_LE(meanDifference(readTexture(ctx->textureName(2), 3), reverseRows(smoothRamps(33, 16))),
+              6.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -239,14 +260,18 @@ TEST_F(TextureLoadersTest, NormalMapsOfFlatAndShapedHeights) {
 }
 
 TEST_F(TextureLoadersTest, NormalMapWithHeightIsNeverCompressed) {
-    writeJpeg("meshes/n.jpg", makePattern(64, 16, 3, 5));
+    const std::vector<uint8_t> jpeg = writeJpeg("meshes/n.jpg", makePattern(64, 16, 3, 5));
     ctx->compressionSwitch = true;
     ctx->loadJpegNormalMapWithHeight("meshes/n.jpg", "meshes/n.jpg", 5);
     ctx->loadJpegNormalMap("meshes/n.jpg", 6);
-    ctx->loadJpegTextureWithAlpha("meshes/n.jpg", "meshes/n.jpg", 7);
-    EXPECT_EQ(levelParameter(ctx->textureName(5), GL_TEXTURE_COMPRESSED), GL_FALSE);
-    EXPECT_EQ(levelParameter(ctx->textureName(6), GL_TEXTURE_COMPRESSED), GL_TRUE);
-    EXPECT_EQ(levelParameter(ctx->textureName(7), GL_TEXTURE_COMPRESSED), GL_TRUE);
+    // The normal map with its height keeps its exact texels; the plain one holds the texels of
+    // the driver's compression.
+    const DecodedImage normals = reverseRows(normalMapFromRed(ourDecode(jpeg)));
+    const DecodedImage withHeight = mergeAlphaFromGreen(normals, ourDecode(jpeg));
+    EXPECT_EQ(maxDifference(readTexture(ctx->textureName(5), 4), withHeight), 0);
+    const DecodedImage compressed = driverCompressed(normals);
+    EXPECT_GT(maxDifference(compressed, normals), 0) << "a lossy format";
+    EXPECT_EQ(maxDifference(readTexture(ctx->textureName(6), 3), compressed), 0);
 }
 
 TEST_F(TextureLoadersTest, BlurSeriesShowsTheImageAfterIPassGroups) {

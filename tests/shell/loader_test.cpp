@@ -49,6 +49,8 @@ struct InitRecord {
     int slot = -1;
     int32_t loadedDuringInit = -1;
     bool storedBeforeInit = false;
+    int tableEntry = -1;               // the sceneTable entry that held it during init
+    int32_t tableSlotDuringInit = -2;  // the scene's own record of that entry
 };
 std::vector<InitRecord> inits;
 
@@ -58,7 +60,10 @@ class FakeScene final : public Scene {
     FakeScene() { calls.push_back("new " + std::to_string(Slot)); }
     void init(EngineContext* ctx) override {
         calls.push_back("init " + std::to_string(Slot));
-        inits.push_back(InitRecord{Slot, loaded, sceneTable[Slot] == this});
+        int entry = -1;
+        for (int k = 0; k < kSceneSlots; ++k)
+            if (sceneTable[k] == this) entry = k;
+        inits.push_back(InitRecord{Slot, loaded, entry >= 0, entry, slot});
         counter.now += initMilliseconds;
         for (char c : loadsBySlot[Slot]) c == 'm' ? loadFakeMesh(ctx) : loadFakeJpeg(ctx);
     }
@@ -200,6 +205,8 @@ TEST_F(LoaderTest, EachSceneIsStoredBeforeItsInitAndMarkedLoadedAfter) {
         EXPECT_EQ(inits[i].slot, kCreationOrder[i]);
         EXPECT_EQ(inits[i].loadedDuringInit, 0);
         EXPECT_TRUE(inits[i].storedBeforeInit);
+        EXPECT_EQ(inits[i].tableEntry, kCreationOrder[i]);
+        EXPECT_EQ(inits[i].tableSlotDuringInit, kCreationOrder[i]);
     }
     for (int slot = 0; slot < kSceneSlots; ++slot) {
         ASSERT_NE(sceneTable[slot], nullptr) << slot;
@@ -372,6 +379,10 @@ TEST_F(LoaderTest, ThePreviewShowsOnlyThePhotographsSceneInTheFirstSlot) {
     for (int slot = 1; slot < kSceneSlots; ++slot) EXPECT_EQ(sceneTable[slot], nullptr) << slot;
     ASSERT_EQ(inits.size(), 1u);
     EXPECT_EQ(inits[0].slot, 7);
+    // The photographs scene knows it plays in slot 0 here, and knew it during its init.
+    EXPECT_EQ(inits[0].tableEntry, 0);
+    EXPECT_EQ(inits[0].tableSlotDuringInit, 0);
+    EXPECT_EQ(sceneTable[0]->slot, 0);
     EXPECT_EQ(sceneTable[0]->loaded, 1);
     EXPECT_EQ(frameState.started[0], 1);
 }

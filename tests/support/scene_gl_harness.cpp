@@ -1,8 +1,10 @@
 #include "tests/support/scene_gl_harness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/asset_files.h"
 #include "platform/message_box.h"
@@ -11,23 +13,6 @@
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/generator.h"
-
-StackDepths stackDepths() {
-    StackDepths d;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelview);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture);
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d.attrib);
-    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &d.clientAttrib);
-    return d;
-}
-
-std::vector<GLenum> drainErrors() {
-    std::vector<GLenum> errors;
-    for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 16; e = glGetError())
-        errors.push_back(e);
-    return errors;
-}
 
 PictureStats pictureStats(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
     PictureStats s;
@@ -56,6 +41,34 @@ double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
                 difference += std::abs(int(a[i]) - int(b[i]));
             }
     return difference / (double(width) * height * 3.0 * 255.0);
+}
+
+namespace {
+
+// A path as the program resolves it: single slashes, lower case.
+std::string resolvedSpelling(std::string_view path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return out;
+}
+
+}  // namespace
+
+ProducerList producersFor(std::span<const AssetFile> files) {
+    ProducerList chosen;
+    for (AssetProducer& producer : assetProducers()) {
+        const bool wanted = std::any_of(
+            producer.outputs.begin(), producer.outputs.end(), [&](const std::string& output) {
+                return std::any_of(files.begin(), files.end(), [&](const AssetFile& file) {
+                    return resolvedSpelling(file.path) == resolvedSpelling(output);
+                });
+            });
+        if (wanted) chosen.push_back(std::move(producer));
+    }
+    return chosen;
 }
 
 GeneratedAssets::GeneratedAssets(const ProducerList& producers) {

@@ -9,24 +9,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/gl_context.h"
+#include "resources/asset_list.h"
 #include "scenes/render_contexts.h"
+#include "tests/support/gl_state_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"
 
 class EngineContext;
-
-struct StackDepths {
-    GLint modelview = 0, projection = 0, texture = 0, attrib = 0, clientAttrib = 0;
-    bool operator==(const StackDepths&) const = default;
-};
-// The current context's stack depths.
-StackDepths stackDepths();
-// Every pending GL error of the current context, oldest first (at most 16).
-std::vector<GLenum> drainErrors();
 
 struct PictureStats {
     double mean = 0.0;    // 0..1 over all channels
@@ -54,6 +48,11 @@ class GeneratedAssets {
     bool ok_ = false;
     std::string errors_;
 };
+
+// The producers, from every content folder, that write any of `files` (a scene's own list, which
+// may name files of the shared content and of other scenes): the effect programs are generated
+// anyway. Paths match as the program resolves them: doubled slashes collapsed, any letter case.
+ProducerList producersFor(std::span<const AssetFile> files);
 
 // What one frame did to the GL state of both contexts.
 struct FrameCheck {

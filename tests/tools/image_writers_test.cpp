@@ -1,4 +1,4 @@
-// PNG and AVI output read back by OpenCV.
+// PNG, JPEG and AVI output read back by OpenCV.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,41 @@ TEST(PngWriter, RefusesAnEmptyImage) {
     std::string error;
     EXPECT_FALSE(writePng(dir.path() / "x.png", Image(), &error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+TEST(OpenCvJpegWriter, WritesAColourJpegThatReadsBackCloseAndRefusesBadInput) {
+    TempFolder dir("cvjpeg");
+    // Smooth colour ramps: JPEG keeps them within a few levels.
+    Image image(40, 24, 3);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = image.at(x, y);
+            p[0] = uint8_t(40 + 4 * x);
+            p[1] = uint8_t(200 - 6 * y);
+            p[2] = uint8_t(90 + 2 * x + 2 * y);
+        }
+    const auto path = dir.path() / "c.jpg";
+    std::string error;
+    ASSERT_TRUE(writeOpenCvJpeg(path, image, 95, &error)) << error;
+    const JpegProbe probe = probeJpegFile(path);
+    ASSERT_TRUE(probe.ok) << probe.error;
+    EXPECT_EQ(probe.components, 3);
+    EXPECT_TRUE(probe.ycbcr);
+    EXPECT_FALSE(probe.progressive);
+    const cv::Mat read = cv::imread(path.string(), cv::IMREAD_COLOR);
+    ASSERT_EQ(read.cols, 40);
+    ASSERT_EQ(read.rows, 24);
+    int worst = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c)  // OpenCV keeps blue first
+                worst = std::max(worst, std::abs(int(read.ptr<uint8_t>(y)[x * 3 + 2 - c]) -
+                                                 int(image.at(x, y)[c])));
+    EXPECT_LE(worst, 12);
+
+    EXPECT_FALSE(writeOpenCvJpeg(dir.path() / "grey.jpg", Image(8, 8, 1), 90, &error));
+    EXPECT_NE(error.find("grey.jpg"), std::string::npos);
+    EXPECT_FALSE(writeOpenCvJpeg(dir.path() / "q.jpg", image, 0, &error));
 }
 
 // Frame i is a flat grey of level 10 + 20 i.

@@ -16,6 +16,24 @@ bool validSize(int w, int h) {
     return w >= 1 && h >= 1 && w <= FluidGrid::kMaxSide && h <= FluidGrid::kMaxSide;
 }
 
+// One relaxation sweep over the inner cells in the order i = 1..w outside, j = 1..h inside,
+// `cell(i, j)` updating one cell in place from its four neighbours. The cells are visited as a
+// wavefront over kLanes columns at a time (column i + k runs k rows behind column i), so every
+// cell still reads its left and lower neighbours already updated and its right and upper ones
+// not yet: the result is the same to the bit, but kLanes independent chains of arithmetic are in
+// flight at once instead of one, each cell's division waiting on the cell before it.
+template <typename Cell>
+void relaxationSweep(int w, int h, Cell cell) {
+    constexpr int kLanes = 4;
+    for (int i0 = 1; i0 <= w; i0 += kLanes) {
+        const int lanes = std::min(kLanes, w - i0 + 1);
+        for (int s = 1; s < h + lanes; ++s) {
+            const int first = std::max(0, s - h), last = std::min(lanes - 1, s - 1);
+            for (int k = first; k <= last; ++k) cell(i0 + k, s - k);
+        }
+    }
+}
+
 // Back-traced coordinate limited to [0.5, upper]; NaN goes to the lower bound.
 double limitCoordinate(double c, double upper) {
     if (!(c >= 0.5)) return 0.5;
@@ -130,13 +148,11 @@ void FluidGrid::diffuse(int w, int h, int b, double* x, const double* x0, double
     const double a = w * h * diffusion * dt;
     const double divisor = 1.0 + 4.0 * a;
     for (int sweep = 0; sweep < kRelaxationSweeps; ++sweep) {
-        for (int i = 1; i <= w; ++i) {
-            for (int j = 1; j <= h; ++j) {
-                x[ix(i, j)] = (x0[ix(i, j)] + a * (x[ix(i - 1, j)] + x[ix(i + 1, j)] +
-                                                   x[ix(i, j - 1)] + x[ix(i, j + 1)])) /
-                              divisor;
-            }
-        }
+        relaxationSweep(w, h, [&](int i, int j) {
+            x[ix(i, j)] = (x0[ix(i, j)] + a * (x[ix(i - 1, j)] + x[ix(i + 1, j)] + x[ix(i, j - 1)] +
+                                               x[ix(i, j + 1)])) /
+                          divisor;
+        });
         setBoundary(w, h, b, x);
     }
 }
@@ -176,13 +192,11 @@ void FluidGrid::project(int w, int h, double* u, double* v, double* p, double* d
     setBoundary(w, h, 0, div);
     setBoundary(w, h, 0, p);
     for (int sweep = 0; sweep < kRelaxationSweeps; ++sweep) {
-        for (int i = 1; i <= w; ++i) {
-            for (int j = 1; j <= h; ++j) {
-                p[ix(i, j)] = (div[ix(i, j)] + p[ix(i - 1, j)] + p[ix(i + 1, j)] + p[ix(i, j - 1)] +
-                               p[ix(i, j + 1)]) /
-                              4.0;
-            }
-        }
+        relaxationSweep(w, h, [&](int i, int j) {
+            p[ix(i, j)] = (div[ix(i, j)] + p[ix(i - 1, j)] + p[ix(i + 1, j)] + p[ix(i, j - 1)] +
+                           p[ix(i, j + 1)]) /
+                          4.0;
+        });
         setBoundary(w, h, 0, p);
     }
     for (int i = 1; i <= w; ++i) {

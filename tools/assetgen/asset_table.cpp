@@ -8,7 +8,9 @@ void addSharedAssets(ProducerList* list);         // content/shared: dialog spla
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
+void addPhotographsAssets(ProducerList* list);    // content/photographs
 void addMoonlitWaterAssets(ProducerList* list);   // content/moonlit_water
 
 namespace {
@@ -25,7 +27,9 @@ constexpr ContentFolder kContent[] = {
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"liquid_plants", addLiquidPlantsAssets},
     {"statue_heart", addStatueHeartAssets},
+    {"photographs", addPhotographsAssets},
     {"moonlit_water", addMoonlitWaterAssets},
 };
 

@@ -5,7 +5,9 @@
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/shared_assets.h"
 #include "scenes/desert/desert_assets.h"
+#include "scenes/liquid_plants/liquid_plants_assets.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
+#include "scenes/photographs/photographs_assets.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 
 namespace {
@@ -43,7 +45,9 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "between scenes", shared_assets::kFiles);
     add(&entries, "desert", desert_assets::kFiles);
     add(&entries, "bath mirror", bath_mirror_assets::kFiles);
+    add(&entries, "liquid plants", liquid_plants_assets::kFiles);
     add(&entries, "statue and heart", statue_heart_assets::kFiles);
+    add(&entries, "photographs", photographs_assets::kFiles);
     add(&entries, "moonlit water", moonlit_water_assets::kFiles);
     return entries;
 }

@@ -33,3 +33,25 @@ bool writePng(const std::filesystem::path& path, const Image& image, std::string
     }
     return writeFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
 }
+
+bool writeOpenCvJpeg(const std::filesystem::path& path, const Image& image, int quality,
+                     std::string* error) {
+    if (image.width <= 0 || image.height <= 0 || image.channels != 3 ||
+        image.pixels.size() != size_t(image.width) * image.height * 3 || quality < 1 ||
+        quality > 100) {
+        if (error) *error = path.string() + ": JPEG image must be non-empty RGB, quality 1..100";
+        return false;
+    }
+    const cv::Mat rgb(image.height, image.width, CV_8UC3,
+                      const_cast<uint8_t*>(image.pixels.data()));
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    std::vector<uchar> bytes;
+    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, quality, cv::IMWRITE_JPEG_OPTIMIZE, 0,
+                                  cv::IMWRITE_JPEG_PROGRESSIVE, 0};
+    if (!cv::imencode(".jpg", bgr, bytes, params)) {
+        if (error) *error = path.string() + ": JPEG encoder failed";
+        return false;
+    }
+    return writeFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+}

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,23 +38,6 @@ std::string singleSlashes(const std::string& path) {
     return out;
 }
 
-// The scene's own content and, from the shared and the desert's content, the files it loads.
-ProducerList sceneProducers() {
-    using namespace moonlit_water_assets;
-    ProducerList list = contentProducers("moonlit_water");
-    const std::set<std::string> wanted = {kGlow,     kPolaroid, kPolaroidAlpha,
-                                          kWaterMap, kCityline, kWater};
-    for (const char* folder : {"shared", "desert"}) {
-        for (AssetProducer& producer : contentProducers(folder)) {
-            const bool needed = std::any_of(
-                producer.outputs.begin(), producer.outputs.end(),
-                [&](const std::string& out) { return wanted.count(singleSlashes(out)) > 0; });
-            if (needed) list.push_back(std::move(producer));
-        }
-    }
-    return list;
-}
-
 // Pixels of the block that are plainly green: the photographs scene's stand-in picture.
 int greenPixels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
     int count = 0;
@@ -71,7 +53,7 @@ int greenPixels(const std::vector<uint8_t>& rgba, int width, int height, int str
 class MoonlitWaterSceneGlTest : public SceneGlSuite<MoonlitWaterScene> {
   protected:
     static void SetUpTestSuite() {
-        openSuite(sceneProducers(), "moonlit water", kWidth, kHeight);
+        openSuite(producersFor(moonlit_water_assets::kFiles), "moonlit water", kWidth, kHeight);
         if (!setupError_.empty()) return;
         // The water pair and both blur programs.
         requireCompiled({2502, 2503, 2521, 2523});

@@ -7,7 +7,9 @@
 #include "resources/engine_context.h"
 #include "tests/support/gl_test_context.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
+#include "toolkit/draw/quad_batch.h"
 
 namespace {
 
@@ -125,6 +127,50 @@ TEST_F(DrawGlTest, SkyCubeBindsFacesByTableId) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (int face = 0; face < 6; ++face) *ctx.textureEntry(91000 + face) = 0;
     glDeleteTextures(12, names);
+}
+
+TEST_F(DrawGlTest, QuadBatchDrawsWhatImmediateQuadsDrawAndKeepsClientState) {
+    GLuint tex = makeTwoTexelTexture();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    // Overlapping quads, one mirrored, added up: order and coverage both show in the result.
+    const Quad quads[] = {quadXY(makeVec(-0.3f, 0.0f, 0.0f), 0.5, 0.4),
+                          quadXY(makeVec(0.2f, 0.1f, 0.0f), 0.4, 0.6),
+                          quadXY(makeVec(0.0f, -0.5f, 0.0f), -0.3, 0.2)};
+    glColor3f(0.5f, 0.5f, 0.5f);
+    glBegin(GL_QUADS);
+    for (const Quad& q : quads)
+        for (const QuadVertex& v : q) {
+            glTexCoord2fv(v.texCoord);
+            glVertex3fv(v.position);
+        }
+    glEnd();
+    const std::vector<unsigned char> immediate = readPixels();
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    QuadBatch batch;
+    for (const Quad& q : quads) batch.add(q);
+    EXPECT_EQ(batch.size(), 3u);
+    glEnableClientState(GL_COLOR_ARRAY);  // the batch must not use a stray colour array
+    batch.draw();
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    glDisableClientState(GL_COLOR_ARRAY);
+    EXPECT_EQ(readPixels(), immediate);
+    int lit = 0;
+    for (size_t i = 0; i < immediate.size(); i += 4) lit += immediate[i] > 0 || immediate[i + 2] > 0;
+    EXPECT_GT(lit, kSize * kSize / 4);
+
+    // An empty batch draws nothing.
+    glClear(GL_COLOR_BUFFER_BIT);
+    batch.clear();
+    batch.draw();
+    const std::vector<unsigned char> empty = readPixels();
+    for (size_t i = 0; i < empty.size(); i += 4) ASSERT_EQ(empty[i] + empty[i + 1] + empty[i + 2], 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDisable(GL_BLEND);
+    glDeleteTextures(1, &tex);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,16 @@ TEST(EaseCurve, EndsAreZeroAndOneForAnyShape) {
         EXPECT_NEAR(ease(0.0, p), 0.0, 1e-12) << p;
         EXPECT_NEAR(ease(1.0, p), 1.0, 1e-12) << p;
     }
+}
+
+TEST(EaseCurve, TheEasedRampHoldsItsEndsOutsideTheUnitRange) {
+    for (double p : {1.0, 2.0}) {
+        EXPECT_EQ(easedRamp(-3.0, p), 0.0) << p;
+        EXPECT_NEAR(easedRamp(7.0, p), 1.0, 1e-12) << p;
+        EXPECT_EQ(easedRamp(0.3, p), ease(0.3, p)) << p;
+    }
+    EXPECT_EQ(easedRamp(0.3), ease(0.3, 1.0));
+    EXPECT_EQ(easedRamp(std::numeric_limits<double>::quiet_NaN()), 0.0);
 }
 
 // The expected values below were worked out with bc -l (30 digits) from the curves' definitions,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "toolkit/math/random.h"
 #include "toolkit/sim/fluid_grid.h"
 
@@ -171,31 +173,38 @@ TEST(FluidGridTest, ZeroFieldStaysZero) {
         for (double x : *plane) EXPECT_EQ(x, 0.0);
 }
 
-TEST(FluidGridTest, StepMatchesTheReferenceOnANonSquareGrid) {
-    const int w = 13, h = 7;
-    seedRandom(4242);
-    FluidGrid grid;
-    grid.init(w, h);
-    fillRandom(&grid.u, 2.0);
-    fillRandom(&grid.v, 2.0);
-    fillRandom(&grid.uPrev, 5.0);
-    fillRandom(&grid.vPrev, 5.0);
-    Field u = toField(grid.u, w, h), v = toField(grid.v, w, h);
-    Field u0 = toField(grid.uPrev, w, h), v0 = toField(grid.vPrev, w, h);
-    const double visc = 0.01, dt = 0.03;
-    for (int k = 0; k < 3; ++k) {
-        ASSERT_TRUE(grid.step(&visc, &dt));
-        referenceStep(w, h, u, v, u0, v0, visc, dt);
-    }
-    const Field pairs[4][2] = {{toField(grid.u, w, h), u},
-                               {toField(grid.v, w, h), v},
-                               {toField(grid.uPrev, w, h), u0},
-                               {toField(grid.vPrev, w, h), v0}};
-    for (const auto& pair : pairs) {
-        for (int i = 0; i <= w + 1; ++i)
-            for (int j = 0; j <= h + 1; ++j)
-                EXPECT_NEAR(pair[0][i][j], pair[1][i][j], 1e-12 * (1 + std::fabs(pair[1][i][j])))
-                    << i << "," << j;
+TEST(FluidGridTest, StepMatchesTheReferenceToTheBit) {
+    // Non-square grids, wider and taller, of widths that leave partial column bands for the
+    // solver's relaxation order: it must visit cells exactly as the plain loops do.
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{13, 7}, Size{6, 11}, Size{1, 5}, Size{9, 1}}) {
+        const int w = size.w, h = size.h;
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        seedRandom(4242);
+        FluidGrid grid;
+        grid.init(w, h);
+        fillRandom(&grid.u, 2.0);
+        fillRandom(&grid.v, 2.0);
+        fillRandom(&grid.uPrev, 5.0);
+        fillRandom(&grid.vPrev, 5.0);
+        Field u = toField(grid.u, w, h), v = toField(grid.v, w, h);
+        Field u0 = toField(grid.uPrev, w, h), v0 = toField(grid.vPrev, w, h);
+        const double visc = 0.01, dt = 0.03;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(grid.step(&visc, &dt));
+            referenceStep(w, h, u, v, u0, v0, visc, dt);
+        }
+        const Field pairs[4][2] = {{toField(grid.u, w, h), u},
+                                   {toField(grid.v, w, h), v},
+                                   {toField(grid.uPrev, w, h), u0},
+                                   {toField(grid.vPrev, w, h), v0}};
+        for (const auto& pair : pairs) {
+            for (int i = 0; i <= w + 1; ++i)
+                for (int j = 0; j <= h + 1; ++j)
+                    ASSERT_EQ(pair[0][i][j], pair[1][i][j]) << i << "," << j;
+        }
     }
 }
 

@@ -88,29 +88,93 @@ Canvas drawWarmBlobAlpha() {
     return c;
 }
 
-// A skyline: a band of dark towers, lit windows scattered over them, under a bright sky that
-// fades to white at the top. Multiplied, the towers darken and the sky leaves the picture;
-// inverse-multiplied, the towers stay and the sky darkens.
+// A skyline, drawn so that it reads both multiplied into a picture (the moonlit water) and
+// inverse-multiplied (the tunnel, and the liquid plants' reflection of it). The step between
+// sky and towers sits on the roof line, which carries the detail both readings share: stepped
+// tops, spires, a dome, masts. The sky is white above (a multiply leaves the backdrop there, so
+// the quad's top edge never shows) and falls to a pale haze over the roofs; the towers are
+// near-black in front and a lighter grey behind, with warm windows at mid grey.
+//   Multiplied: the backdrop through the sky, a faint haze above the roofs, two layers of
+//   dark silhouettes, the far one lighter, and windows lit by the backdrop behind them.
+//   Inverse-multiplied: the sky put out, a faint glow band left over the roofs (the haze),
+//   the towers keeping the backdrop, near ones fully and far ones dimmer, and the windows as
+//   darker openings in the lit faces.
+// Drawn at twice the size and halved, so that the roof line is smooth.
 Canvas drawCityline() {
-    const int w = 512, h = 256;
+    const int w = 1024, h = 512;  // before halving
     Canvas c(w, h);
     const GradientStop sky[] = {
-        {0.0f, {1.0f, 1.0f, 1.0f}}, {0.7f, {0.85f, 0.8f, 0.75f}}, {1.0f, {0.6f, 0.5f, 0.45f}}};
-    fillVerticalGradient(c, sky, 3);
-    Rng rng(0xC173u);
-    int x = 0;
-    while (x < w) {
-        const int width = 10 + int(rng.below(26));
-        const int top = h / 3 + int(rng.below(h / 3));
-        for (int y = top; y < h; ++y)
-            for (int i = x; i < std::min(w, x + width); ++i) c.at(i, y) = Rgb{0.06f, 0.06f, 0.08f};
-        for (int y = top + 4; y + 3 < h; y += 7)
-            for (int i = x + 2; i + 2 < std::min(w, x + width); i += 5)
-                if (rng.below(3) == 0)
-                    fillRoundedRect(c, i, y, i + 2, y + 3, 0, {0.9f, 0.7f, 0.3f});
-        x += width + int(rng.below(4));
+        {0.0f, {1.0f, 1.0f, 1.0f}}, {0.45f, {0.97f, 0.96f, 0.95f}}, {0.75f, {0.8f, 0.78f, 0.8f}},
+        {1.0f, {0.7f, 0.68f, 0.72f}}};
+    fillVerticalGradient(c, sky, 4);
+
+    // Height of the roofs across the picture: tallest left of the middle, low at both sides.
+    const auto skylineHeight = [&](float u) {
+        const float centre = std::exp(-std::pow((u - 0.45f) / 0.28f, 2.0f));
+        return 0.12f + 0.5f * centre;
+    };
+    struct Layer {
+        float shade;        // tower grey
+        float window;       // lit window grey
+        float heightScale;  // of skylineHeight
+        uint64_t seed;
+    };
+    const Layer layers[] = {{0.42f, 0.6f, 1.25f, 0xC173u}, {0.04f, 0.7f, 1.0f, 0xC174u}};
+    for (const Layer& layer : layers) {
+        Rng rng(layer.seed);
+        const Rgb tower{layer.shade, layer.shade, layer.shade * 1.08f};
+        const Rgb lit{layer.window, layer.window * 0.86f, layer.window * 0.62f};
+        int x = -int(rng.below(20));
+        while (x < w) {
+            const int width = 24 + int(rng.below(60));
+            const float u = (x + 0.5f * width) / float(w);
+            const float rise = skylineHeight(u) * layer.heightScale * float(rng.range(0.55, 1.2));
+            const int top = std::clamp(h - int(rise * h), h / 8, h - 12);
+            const float x0 = float(x), x1 = float(std::min(w, x + width));
+            fillRoundedRect(c, x0, float(top), x1, float(h), 0.0f, tower);
+            // The roof: a setback, a spire, a dome, a mast or flat.
+            const float mid = 0.5f * (x0 + x1);
+            switch (rng.below(5)) {
+                case 0: {  // a setback or two
+                    const float inset = 0.22f * (x1 - x0);
+                    const int step = 14 + int(rng.below(24));
+                    fillRoundedRect(c, x0 + inset, float(top - step), x1 - inset, float(top), 0.0f,
+                                    tower);
+                    fillRoundedRect(c, x0 + 2.0f * inset, float(top - 2 * step), x1 - 2.0f * inset,
+                                    float(top - step), 0.0f, tower);
+                    break;
+                }
+                case 1: {  // a spire
+                    const float base = 0.35f * (x1 - x0);
+                    const float height = 40.0f + float(rng.below(60));
+                    for (int k = 0; k < int(height); ++k) {
+                        const float half = base * (1.0f - float(k) / height);
+                        drawLine(c, mid - half, float(top - k), mid + half, float(top - k), 1.5f,
+                                 tower);
+                    }
+                    break;
+                }
+                case 2:  // a dome
+                    fillDisc(c, mid, float(top), 0.38f * (x1 - x0), tower, 1.0f);
+                    break;
+                case 3:  // a mast
+                    drawLine(c, mid, float(top), mid, float(top - 50 - int(rng.below(50))), 3.0f,
+                             tower);
+                    break;
+                default:
+                    break;
+            }
+            // Windows: rows of small lit panes, some dark.
+            for (int y = top + 10; y + 8 < h - 10; y += 16)
+                for (int i = x + 6; i + 6 < int(x1) - 4; i += 11)
+                    if (rng.below(4) == 0)
+                        fillRoundedRect(c, float(i), float(y), float(i + 5), float(y + 7), 0.0f, lit);
+            x += width + int(rng.below(10));
+        }
     }
-    return c;
+    // The street line along the bottom.
+    fillRoundedRect(c, 0.0f, float(h - 10), float(w), float(h), 0.0f, {0.03f, 0.03f, 0.035f});
+    return downsample2(c);
 }
 
 // Bright clouds on black, fading out toward every edge.

@@ -1,0 +1,180 @@
+// The playthrough program over the whole running order of the generated tree at a coarse step:
+// every scene that exists plays in its place with no GL error and no stack left unbalanced,
+// shows a picture, and the slots without a scene are reported absent.
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bench/playthrough_run.h"
+#include "scenes/desert/desert_scene.h"
+#include "shell/loader.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr double kStep = 0.25;
+
+struct ProgramResult {
+    int code = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+ProgramResult runPlaythroughProgram(const std::string& arguments) {
+    const TempFolder folder("playthrough_e2e");
+    const std::filesystem::path errorFile = folder.path() / "stderr.txt";
+    const std::string command = "SDL_AUDIODRIVER=dummy '" PLAYTHROUGH_BINARY "' " + arguments +
+                                " 2>'" + errorFile.string() + "'";
+    ProgramResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(errorFile);
+    std::stringstream text;
+    text << errors.rdbuf();
+    run.errors = text.str();
+    return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The figures of a played slot's line.
+struct PlayedLine {
+    int frames = 0;
+    double from = 0.0, to = 0.0, median = 0.0, p95 = 0.0, max = 0.0;
+    int glErrors = -1, stackFaults = -1, blank = -1, checks = -1;
+};
+
+bool parsePlayed(const std::string& line, const std::string& label, PlayedLine* out) {
+    static const std::regex form(
+        "(.+): frames (\\d+), from (-?[0-9.]+) s to (-?[0-9.]+) s, median ([0-9.]+) ms, "
+        "p95 ([0-9.]+) ms, max ([0-9.]+) ms, gl errors (\\d+), stack faults (\\d+), "
+        "blank checks (\\d+)/(\\d+)");
+    std::smatch m;
+    if (!std::regex_match(line, m, form) || m[1] != label) return false;
+    out->frames = std::stoi(m[2]);
+    out->from = std::stod(m[3]);
+    out->to = std::stod(m[4]);
+    out->median = std::stod(m[5]);
+    out->p95 = std::stod(m[6]);
+    out->max = std::stod(m[7]);
+    out->glErrors = std::stoi(m[8]);
+    out->stackFaults = std::stoi(m[9]);
+    out->blank = std::stoi(m[10]);
+    out->checks = std::stoi(m[11]);
+    return true;
+}
+
+// One run of the whole order (the longest test of the suite, so one test case).
+TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
+    const ProgramResult run = runPlaythroughProgram(
+        "--assets '" SHELL_TEST_TREE "' --size 320x180 --step " + std::to_string(kStep));
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_EQ(run.code, 0) << run.output << run.errors;
+    ASSERT_GE(lines.size(), 15u) << run.output;
+    PlayedLine loading;
+    ASSERT_TRUE(parsePlayed(lines[0], "loading screen", &loading)) << lines[0];
+    EXPECT_GT(loading.frames, 0);
+    EXPECT_EQ(loading.glErrors, 0);
+    EXPECT_EQ(loading.stackFaults, 0);
+    EXPECT_LT(loading.blank, loading.checks) << lines[0];
+
+    const SceneFactories& scenes = demoSceneFactories();
+    int played = 0;
+    double previousFrom = -1.0;
+    for (int slot = 0; slot < kSceneSlots; ++slot) {
+        const std::string& line = lines[size_t(slot) + 1];
+        const std::string label = "slot " + std::to_string(slot) + " " + kSlotNames[slot];
+        if (scenes.slots[slot] == nullptr) {
+            EXPECT_EQ(line, label + ": absent");
+            continue;
+        }
+        ++played;
+        PlayedLine p;
+        ASSERT_TRUE(parsePlayed(line, label, &p)) << line;
+        EXPECT_EQ(p.glErrors, 0) << line;
+        EXPECT_EQ(p.stackFaults, 0) << line;
+        // A scene that shows nothing at any of its checks is not playing.
+        EXPECT_GT(p.checks, 0) << line;
+        EXPECT_LT(p.blank, p.checks) << line;
+        // Each slot starts after the one before it started, and plays a frame per step.
+        EXPECT_GT(p.from, previousFrom) << line;
+        previousFrom = p.from;
+        EXPECT_NEAR(p.to - p.from, p.frames * kStep, 1e-6 + kStep * 0.01) << line;
+        EXPECT_LE(p.median, p.p95) << line;
+        EXPECT_LE(p.p95, p.max) << line;
+    }
+
+    // The desert opens the order and finishes in the first frame whose clock is past its end.
+    if (scenes.slots[DesertScene::kSlot] != nullptr) {
+        PlayedLine desert;
+        ASSERT_TRUE(parsePlayed(lines[1], "slot 0 desert", &desert));
+        const int frames = int(std::floor(DesertScene::kFinishesAt / kStep)) + 1;
+        EXPECT_EQ(desert.frames, frames);
+        EXPECT_EQ(desert.from, 0.0);
+        EXPECT_NEAR(desert.to, frames * kStep, 0.005);
+    }
+
+    const std::regex verdict("playthrough: (\\d+) slots played, (\\d+) frames, 0 faults");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines.back(), m, verdict)) << lines.back();
+    EXPECT_EQ(std::stoi(m[1]), played);
+    EXPECT_GT(std::stoi(m[2]), 0);
+
+    // The floor, the load and the memory come just before it.
+    const size_t n = lines.size();
+    EXPECT_TRUE(std::regex_match(lines[n - 4], std::regex("floor: median [0-9]+\\.[0-9] ms")))
+        << lines[n - 4];
+    EXPECT_TRUE(std::regex_match(lines[n - 3], std::regex("load: [0-9]+\\.[0-9]{2} s")))
+        << lines[n - 3];
+    EXPECT_TRUE(std::regex_match(lines[n - 2], std::regex("peak memory: [0-9]+ MiB")))
+        << lines[n - 2];
+}
+
+TEST(PlaythroughCommandLine, ABadOptionIsOneLineAndCodeTwo) {
+    for (const char* arguments : {"--step 0", "--size 640", "--until -1", "--frobnicate"}) {
+        const ProgramResult run = runPlaythroughProgram(arguments);
+        EXPECT_EQ(run.code, 2) << arguments;
+        EXPECT_TRUE(run.output.empty()) << arguments;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << arguments << run.errors;
+    }
+}
+
+TEST(PlaythroughRun, AFatalLoadErrorFailsTheRunAndSaysWhatWasFound) {
+    const TempFolder empty("playthrough_e2e_empty");
+    const ProgramResult run =
+        runPlaythroughProgram("--assets '" + empty.path().string() + "' --size 160x90");
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.errors.find("textures/loader.jpg"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("fault: the program ended itself while loading"), std::string::npos)
+        << run.output;
+    if (demoSceneFactories().slots[0] != nullptr) {
+        EXPECT_NE(run.output.find("slot 0 desert: not reached\n"), std::string::npos) << run.output;
+    }
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(
+        lines.back(), std::regex("playthrough: 0 slots played, 0 frames, [1-9][0-9]* faults")))
+        << lines.back();
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+// The liquid plants scene's frame logic without GL: the guard, the scaled step and the clock,
+// the two hand-overs, the particles' starting state, the lattice, drop, force and solver updates
+// against steps worked out by hand, the stirring by emitters and leaf tips, the surface line, the
+// camera and light, and the timing curves.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "scenes/liquid_plants/liquid_plants_scene.h"
+#include "tests/support/reference_lcg.h"
+#include "toolkit/math/random.h"
+
+namespace {
+
+using Scene3 = LiquidPlantsScene;
+
+std::unique_ptr<Scene3> initialisedScene() {
+    auto scene = std::make_unique<Scene3>();
+    scene->fluid.init(Scene3::kGridWidth, Scene3::kGridHeight);
+    seedRandom(1);
+    scene->seedParticles();
+    return scene;
+}
+
+FrameState playingFrame() {
+    FrameState fs;
+    fs.started[Scene3::kSlot] = 1;
+    return fs;
+}
+
+void expectVec(const TaggedVec4& v, double x, double y, double z, double tolerance,
+               const char* what) {
+    EXPECT_NEAR(v.x, x, tolerance) << what;
+    EXPECT_NEAR(v.y, y, tolerance) << what;
+    EXPECT_NEAR(v.z, z, tolerance) << what;
+}
+
+LiquidParticle& latticeAt(Scene3& scene, int row, int column) {
+    return scene.surfaceParticles[size_t(row * Scene3::kLatticeColumns + column)];
+}
+
+// ---- Guard, clock and hand-overs ----
+
+TEST(LiquidPlantsFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
+    struct Case {
+        uint8_t started;
+        uint8_t finished;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 1}}) {
+        auto scene = std::make_unique<Scene3>();
+        scene->localTime = 40.0;  // past both hand-over times
+        FrameState fs;
+        fs.started[Scene3::kSlot] = c.started;
+        fs.finished[Scene3::kSlot] = c.finished;
+        double dt = 0.02;
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Idle);
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(scene->localTime, 40.0);
+        EXPECT_EQ(scene->frameCounter, 0);
+        EXPECT_EQ(fs.started[Scene3::kSlot + 1], 0);
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene->render(&dt, nullptr, nullptr, &fs);
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(Scene3::current, nullptr);
+    }
+}
+
+TEST(LiquidPlantsFrame, TheSharedStepIsScaledInPlaceAndDrivesTheClock) {
+    auto scene = std::make_unique<Scene3>();
+    FrameState fs = playingFrame();
+    fs.debugX = 0.7;
+    fs.wheel = 2.0;
+    scene->localTime = 1.0;
+    double dt = 0.25;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Draw);
+    EXPECT_DOUBLE_EQ(dt, 0.25 * 1.095);  // the scenes after this one see the scaled step
+    EXPECT_DOUBLE_EQ(scene->localTime, 1.0 + 0.25 * 1.095);
+    EXPECT_EQ(scene->plants.liquidClock, scene->localTime);
+    EXPECT_EQ(scene->frameCounter, 1);
+    EXPECT_EQ(scene->frameStateCopy.debugX, 0.7);
+    EXPECT_EQ(scene->frameStateCopy.wheel, 2.0);
+    // The frame seed: the next draw is the first after seeding 23444.
+    EXPECT_EQ(nextRandom(), ReferenceLcg(23444).next());
+}
+
+TEST(LiquidPlantsFrame, ScrubbingTakesTheTimeFromDebugXAfterTheStep) {
+    auto scene = std::make_unique<Scene3>();
+    FrameState fs = playingFrame();
+    fs.scrubMode = 1;
+    fs.debugX = 2.5;
+    scene->localTime = 29.0;
+    double dt = 0.1;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Draw);
+    EXPECT_EQ(scene->localTime, 10.0);
+    EXPECT_DOUBLE_EQ(dt, 0.1095);
+    EXPECT_EQ(fs.started[Scene3::kSlot + 1], 0);
+}
+
+TEST(LiquidPlantsFrame, HandOverBoundariesOverlapTheNextSceneForTwoSeconds) {
+    const double above28 = std::nextafter(28.0, 100.0);
+    const double above30 = std::nextafter(30.0, 100.0);
+    struct Case {
+        double time;  // local time after the step
+        uint8_t startsNext;
+        Scene3::FrameStep step;
+    };
+    const Case cases[] = {
+        {0.0, 0, Scene3::FrameStep::Draw},     {28.0, 0, Scene3::FrameStep::Draw},
+        {above28, 1, Scene3::FrameStep::Draw}, {29.9, 1, Scene3::FrameStep::Draw},
+        {30.0, 1, Scene3::FrameStep::Draw},    {above30, 1, Scene3::FrameStep::Finished},
+    };
+    for (const Case& c : cases) {
+        auto scene = std::make_unique<Scene3>();
+        FrameState fs = playingFrame();
+        scene->localTime = c.time;
+        double dt = 0.0;
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), c.step) << c.time;
+        EXPECT_EQ(fs.started[Scene3::kSlot + 1], c.startsNext) << c.time;
+        EXPECT_EQ(fs.finished[Scene3::kSlot], c.step == Scene3::FrameStep::Finished ? 1 : 0)
+            << c.time;
+    }
+}
+
+TEST(LiquidPlantsFrame, AfterFinishingTheSceneNeverStepsAgain) {
+    auto scene = std::make_unique<Scene3>();
+    FrameState fs = playingFrame();
+    scene->localTime = 29.95;
+    double dt = 0.1;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Finished);
+    const double finishedAt = scene->localTime;
+    dt = 0.1;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Idle);
+    EXPECT_EQ(dt, 0.1);
+    EXPECT_EQ(scene->localTime, finishedAt);
+    EXPECT_EQ(scene->frameCounter, 1);
+}
+
+// ---- Starting state ----
+
+TEST(LiquidPlantsParticles, SeedingLaysTheLatticeDropsAndEmitters) {
+    auto scene = std::make_unique<Scene3>();
+    seedRandom(777);
+    scene->seedParticles();
+
+    // Drops: three draws each from the generator as it stood.
+    ReferenceLcg drops(777);
+    for (int i = 0; i < 3; ++i) {
+        const double r1 = drops.unit(), r2 = drops.unit(), r3 = drops.unit();
+        const LiquidParticle& d = scene->rainParticles[size_t(i)];
+        expectVec(d.position, 4 * r2 - 2, 15 * r1 - 5, 0, 1e-6, "drop position");
+        expectVec(d.force, 0, -0.05 * (r3 + 1), 0, 1e-7, "drop fall");
+    }
+    // The lattice: 0.02 apart around the origin, at rest on its anchors.
+    expectVec(latticeAt(*scene, 0, 0).position, -2.0, -1.0, 0, 1e-6, "first");
+    expectVec(latticeAt(*scene, 99, 199).position, 1.98, 0.98, 0, 1e-6, "last");
+    expectVec(latticeAt(*scene, 50, 100).anchor, 0, 0, 0, 0, "middle");
+    // Records past the lattice stay as constructed.
+    expectVec(scene->surfaceParticles[Scene3::kLatticeCount].position, 0, 0, 0, 0, "spare");
+
+    // Emitters: seed 14423, 100 draws skipped, then four draws each.
+    ReferenceLcg emitters(14423);
+    for (int i = 0; i < 100; ++i) emitters.next();
+    for (int i = 0; i < 3; ++i) {
+        const double a = -4 * emitters.unit(), b = emitters.unit(), c = emitters.unit();
+        const double rise = 0.8 * (15 * emitters.unit() + 1);
+        const LiquidParticle& e = scene->emitters[size_t(i)];
+        expectVec(e.position, c * 160, (b + 1) * a * 32 + 1.8, 0, 1e-4, "emitter");
+        expectVec(e.velocity, 0, rise, 0, 1e-5, "rise");
+        EXPECT_LE(e.position.y, 1.8f);
+    }
+}
+
+// ---- Updates ----
+
+TEST(LiquidPlantsParticles, LatticeStepMatchesAHandComputedStep) {
+    auto scene = initialisedScene();
+    LiquidParticle& p = latticeAt(*scene, 10, 20);
+    p.anchor = makeVec(0.0f, 0.0f, 0.0f);
+    p.position = makeVec(0.1f, 0.2f, 0.0f);
+    p.velocity = makeVec(1.0f, 0.0f, 0.0f);
+    p.force = makeVec(0.0f, 2.0f, 0.0f);
+    // Rows 98 and 99 are pushed too but never move.
+    LiquidParticle& top = latticeAt(*scene, 98, 5);
+    const TaggedVec4 topBefore = top.position;
+    top.force = makeVec(5.0f, 5.0f, 0.0f);
+
+    scene->moveLattice(0.5);
+    // v = (1, 0) + (0, 2)·0.5 = (1, 1); p = (0.1, 0.2) + v·0.5 = (0.6, 0.7); v ×= 0.94;
+    // p += (anchor − p)·0.05 = (0.57, 0.665).
+    expectVec(p.velocity, 0.94, 0.94, 0, 1e-6, "velocity");
+    expectVec(p.position, 0.57, 0.665, 0, 1e-6, "position");
+    expectVec(top.position, topBefore.x, topBefore.y, 0, 0, "row 98");
+    // A particle at rest with no force stays on its anchor.
+    expectVec(latticeAt(*scene, 40, 40).position, 0.02 * (40 - 100), 0.02 * (40 - 50), 0, 1e-6,
+              "resting");
+}
+
+TEST(LiquidPlantsParticles, DropsFallUntilTheSurfaceAndAreSweptSidewaysBelowIt) {
+    auto scene = initialisedScene();
+    // A flow to the right everywhere.
+    for (double& u : scene->fluid.u) u = 0.01;
+    LiquidParticle& high = scene->rainParticles[0];
+    LiquidParticle& low = scene->rainParticles[1];
+    high.position = makeVec(0.5f, 2.0f, 0.0f);
+    low.position = makeVec(0.5f, 0.0f, 0.0f);
+    high.velocity = low.velocity = makeVec(0.0f, 0.0f, 0.0f);
+    high.force = low.force = makeVec(0.0f, -0.1f, 0.0f);
+
+    scene->moveRain(1.0);  // this frame's velocity was zero: the drops only take their new one
+    expectVec(high.velocity, 0, -0.1, 0, 1e-7, "falling");
+    expectVec(low.velocity, 40 * 0.01, -0.1, 0, 1e-6, "swept");
+    scene->moveRain(0.5);
+    expectVec(high.position, 0.5, 2.0 - 0.05, 0, 1e-6, "fallen");
+    expectVec(low.position, 0.5 + 0.2, -0.05, 0, 1e-6, "carried");
+}
+
+TEST(LiquidPlantsParticles, ForcesReadTheNearestCellAndRiseLate) {
+    auto scene = initialisedScene();
+    // The particle at (0.1, 0.3) lies in cell (int(2.1 · 40), int(1.3 · 40)) = (84, 52).
+    LiquidParticle& p = scene->surfaceParticles[0];
+    p.position = makeVec(0.1f, 0.3f, 0.0f);
+    const double u = 0.25, v = -0.5;
+    scene->fluid.setVelocity(84, 52, &u, &v);
+    // One far outside reads the clamped corner cell.
+    LiquidParticle& far = scene->surfaceParticles[1];
+    far.position = makeVec(50.0f, -70.0f, 0.0f);
+    const double cu = 0.125, cv = 0.375;
+    scene->fluid.setVelocity(160, 0, &cu, &cv);
+
+    struct Case {
+        double t;
+        double rise;  // 20 · clamp((t − 23) · 0.1, 0, 1)
+    };
+    for (const Case c : {Case{10.0, 0.0}, Case{23.0, 0.0}, Case{28.0, 10.0}, Case{40.0, 20.0}}) {
+        seedRandom(23444);
+        scene->computeLatticeForces(c.t);
+        ReferenceLcg r(23444);
+        const double r0 = r.unit(), r1 = r.unit();
+        expectVec(p.force, 20 * u, 20 * v + c.rise * r0, 0, 1e-5, "force");
+        expectVec(far.force, 20 * cu, 20 * cv + c.rise * r1, 0, 1e-5, "clamped");
+    }
+}
+
+TEST(LiquidPlantsParticles, LatticeAndDropsFreezeAt26AndTheSolverAt24) {
+    struct Case {
+        double t;
+        bool particlesMove;
+        bool fluidSteps;
+    };
+    for (const Case c :
+         {Case{10.0, true, true}, Case{24.5, true, false}, Case{26.5, false, false}}) {
+        auto scene = initialisedScene();
+        LiquidParticle& p = latticeAt(*scene, 30, 30);
+        p.force = makeVec(1.0f, 0.0f, 0.0f);
+        const TaggedVec4 before = p.position;
+        scene->rainParticles[0].velocity = scene->rainParticles[0].force;
+        const TaggedVec4 drop = scene->rainParticles[0].position;
+        const TaggedVec4 emitter = scene->emitters[0].position;
+        // A swirl in the grid that one solver step would move.
+        const double s = 1.0;
+        scene->fluid.setVelocity(80, 40, &s, &s);
+        const std::vector<double> gridBefore = scene->fluid.u;
+        seedRandom(23444);
+        scene->updateSimulation(c.t, 0.1);
+        EXPECT_EQ(p.position.x != before.x, c.particlesMove) << c.t;
+        EXPECT_EQ(scene->rainParticles[0].position.y != drop.y, c.particlesMove) << c.t;
+        EXPECT_GT(scene->emitters[0].position.y, emitter.y) << c.t;  // emitters always rise
+        EXPECT_EQ(scene->fluid.u != gridBefore, c.fluidSteps) << c.t;
+        // Forces are recomputed whatever the time: from the (empty) grid, none at this cell.
+        EXPECT_EQ(p.force.x, 0.0f) << c.t;
+    }
+}
+
+TEST(LiquidPlantsParticles, ASolverStepMovesTheFluidLikeTheSolverItself) {
+    auto scene = initialisedScene();
+    const double s = 0.5;
+    scene->fluid.setVelocity(60, 30, &s, &s);
+    FluidGrid reference = scene->fluid;
+    scene->stepFluid(0.02);
+    const double viscosity = 0.01, dt = 0.02;
+    reference.step(&viscosity, &dt);
+    EXPECT_EQ(scene->fluid.u, reference.u);
+    EXPECT_EQ(scene->fluid.v, reference.v);
+}
+
+// ---- Stirring ----
+
+TEST(LiquidPlantsStirring, EmittersSetTheirCellsWithTheirOwnRates) {
+    auto scene = initialisedScene();
+    scene->fade = 0.5;
+    for (LiquidParticle& e : scene->emitters) e.position = makeVec(150.5f, 70.5f, 0.0f);
+    scene->emitters[0].position = makeVec(10.7f, 33.2f, 0.0f);
+    scene->emitters[1].position = makeVec(-4.0f, -90.0f, 0.0f);  // below the grid: bottom row
+    scene->emitters[2].position = makeVec(500.0f, 20.0f, 0.0f);  // beyond the right: last column
+    const double t = 7.5;
+    seedRandom(99);
+    scene->stirByEmitters(t);
+    ReferenceLcg r(99);
+    const int cells[3][2] = {{10, 33}, {0, 0}, {160, 20}};
+    for (int i = 0; i < 3; ++i) {
+        const double a = r.unit() * t;
+        EXPECT_NEAR(*scene->fluid.velocityU(cells[i][0], cells[i][1]), 0.2 * std::sin(a), 1e-12);
+        EXPECT_NEAR(*scene->fluid.velocityV(cells[i][0], cells[i][1]), 0.2 * (std::cos(a) + 1),
+                    1e-12);
+    }
+}
+
+TEST(LiquidPlantsStirring, LeafTipsInTheLiquidPushItDown) {
+    // Tips in plant space; the world is (0.4 x · 1.01, 1.65 − 0.4 y). Tips 0..7 are never used.
+    const auto pushAt = [](double t) {
+        auto scene = initialisedScene();
+        std::vector<TaggedVec4> tips(12, makeVec(0.0f, 0.0f, 0.0f));
+        tips[8] = makeVec(1.0f, 4.9f, 0.0f);    // world (0.404, −0.31): in the liquid
+        tips[9] = makeVec(-1.0f, 4.9f, 0.0f);   // odd index: skipped
+        tips[10] = makeVec(0.0f, -2.0f, 0.0f);  // world y 2.45: above cell row 75, skipped
+        scene->stirByLeafTips(tips, t);
+        return scene;
+    };
+    // Before 4 s nothing.
+    {
+        auto scene = pushAt(3.9);
+        for (double u : scene->fluid.u) ASSERT_EQ(u, 0.0);
+    }
+    // At 10 s: push = (tip × z + (0, −3, 0)) · 1.1 at cell (int(2.404 · 40), int(0.69 · 40)).
+    auto scene = pushAt(10.0);
+    const double x = 0.404, y = 1.65 - 1.96;
+    EXPECT_NEAR(*scene->fluid.velocityU(96, 27), 1.1 * y, 1e-5);
+    EXPECT_NEAR(*scene->fluid.velocityV(96, 27), 1.1 * (-x - 3.0), 1e-5);
+    double touched = 0.0;
+    for (double u : scene->fluid.v) touched += u != 0.0;
+    EXPECT_EQ(touched, 1.0);  // only the one tip
+    // The push weakens from 15.5 s and is gone by 22.65 s.
+    auto late = pushAt(23.0);
+    EXPECT_EQ(*late->fluid.velocityV(96, 27), 0.0);
+}
+
+TEST(LiquidPlantsStirring, CellIndicesAreClampedBeforeTheyBecomeIntegers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double cells;
+        int index;
+    };
+    for (const Case c : {Case{-0.5, 0}, Case{12.9, 12}, Case{160.0, 160}, Case{1e300, 160},
+                         Case{-1e300, 0}, Case{nan, 0}, Case{inf, 0}}) {
+        EXPECT_EQ(Scene3::cellIndex(c.cells, 160), c.index) << c.cells;
+    }
+}
+
+// ---- Surface line ----
+
+TEST(LiquidPlantsSurface, SmoothingRunsOverTheInnerPointsOnly) {
+    auto scene = initialisedScene();
+    const int row = Scene3::kSurfaceRow;
+    latticeAt(*scene, row, 0).position.y = 0.5f;     // an end: kept
+    latticeAt(*scene, row, 100).position.y = 1.88f;  // a spike of 1 above the line
+    scene->smoothSurfaceLine();
+    EXPECT_EQ(scene->surfaceLine[0].y, 0.5f);
+    EXPECT_NEAR(scene->surfaceLine[199].y, 0.88, 1e-6);
+    // The spike spreads out: lower, wider, and the sum of the heights above the line is kept
+    // only roughly (the in-place sweep leans to the right), never created from nothing.
+    EXPECT_LT(scene->surfaceLine[100].y, 1.2f);
+    EXPECT_GT(scene->surfaceLine[104].y, 0.881f);
+    EXPECT_GT(scene->surfaceLine[96].y, 0.881f);
+    // x stays on the lattice where nothing moved.
+    EXPECT_NEAR(scene->surfaceLine[50].x, -1.0, 1e-6);
+    for (int i = 1; i < 199; ++i) EXPECT_LE(scene->surfaceLine[i].y, 1.88f);
+}
+
+// ---- Camera, light and timing ----
+
+TEST(LiquidPlantsCamera, LooksStraightAtThePictureFromItsKeyPoses) {
+    // At 0 s: rolled a quarter turn, close over the liquid.
+    const CameraPose start = Scene3::cameraAt(0.0);
+    expectVec(start.eye, -0.2, -0.31, 0.32, 1e-6, "start eye");
+    expectVec(start.up, -1.0, 0.0, 0.0, 1e-6, "start up");
+    // At 30 s: all but at the last key, close to the flower.
+    const CameraPose end = Scene3::cameraAt(30.0);
+    expectVec(end.eye, -0.42, 4.88, 0.2, 0.01, "end eye");
+    // The sprites are drawn as quads of the picture plane: every pose looks straight along −z.
+    for (double t = -2.0; t <= 31.0; t += 0.37) {
+        const CameraPose pose = Scene3::cameraAt(t);
+        EXPECT_NEAR(pose.eye.x, pose.centre.x, 1e-5) << t;
+        EXPECT_NEAR(pose.eye.y, pose.centre.y, 1e-5) << t;
+        EXPECT_GT(pose.eye.z, pose.centre.z) << t;
+        EXPECT_EQ(pose.centre.z, 0.0f) << t;
+    }
+}
+
+TEST(LiquidPlantsCamera, LightSitsTwentyThreeAwayAlongTheEyeFromBesideTheScene) {
+    const CameraPose camera = Scene3::cameraAt(12.0);
+    const CameraPose light = Scene3::lightPoseFor(camera);
+    const double dx = camera.eye.x - 8.0, dy = camera.eye.y, dz = camera.eye.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    expectVec(light.eye, 23 * dx / length, 23 * dy / length, 23 * dz / length, 1e-5, "light");
+    expectVec(light.centre, camera.centre.x, camera.centre.y, camera.centre.z, 0, "centre");
+}
+
+TEST(LiquidPlantsTiming, CurvesAtThePointsWhereTheirFactorsChange) {
+    EXPECT_EQ(Scene3::fadeAt(21.0), 1.0);
+    EXPECT_NEAR(Scene3::fadeAt(22.0), 1.0 - 1.25 * 0.3, 1e-12);
+    EXPECT_NEAR(Scene3::fadeAt(30.0), -0.25, 1e-12);  // past zero: the sprites mirror, stay small
+
+    EXPECT_NEAR(Scene3::latticeRowScale(50, 0.15 + 0.1), 0.0, 1e-12);
+    EXPECT_NEAR(Scene3::latticeRowScale(50, 2.0), 0.8 * 0.4 * (2.0 - 0.15 - 0.1), 1e-12);
+    EXPECT_EQ(Scene3::latticeRowScale(50, 20.0), 0.8);
+    EXPECT_NEAR(Scene3::latticeRowScale(50, 26.5), 0.4, 1e-12);
+    EXPECT_EQ(Scene3::latticeRowScale(5, 0.0), 2.0);  // the outer rows are there from the start
+    EXPECT_EQ(Scene3::latticeRowScale(93, 26.25), 1.5);
+    EXPECT_EQ(Scene3::latticeRowScale(50, 27.0), 0.0);
+
+    EXPECT_EQ(Scene3::skippedColumns(0.0), 15);
+    EXPECT_EQ(Scene3::skippedColumns(4.0), 7);
+    EXPECT_EQ(Scene3::skippedColumns(5.0), 0);
+    EXPECT_EQ(Scene3::skippedColumns(std::numeric_limits<double>::quiet_NaN()), 0);
+
+    EXPECT_NEAR(Scene3::dropSize(0, 0.5), 0.45 * 0.018, 1e-12);
+    EXPECT_NEAR(Scene3::dropSize(999, 2.0), 0.018, 1e-12);
+    EXPECT_NEAR(Scene3::dropSize(0, 25.0), 0.5 * 0.018, 1e-12);
+
+    // The leafy plant starts bent by the sway and turns a quarter to the side by 19.5 s.
+    EXPECT_NEAR(Scene3::plantSwayAt(11.0), 0.9 - 0.13, 1e-12);
+    EXPECT_NEAR(Scene3::plantSwayAt(19.5),
+                0.025 * std::sin(9.75) - 0.13 * 0.5 * (1 - std::cos(std::numbers::pi * 0.77)),
+                1e-9);
+    EXPECT_EQ(Scene3::leafyTurnAt(15.0), 0.0);
+    EXPECT_NEAR(Scene3::leafyTurnAt(19.5), -0.5 * std::numbers::pi, 1e-12);
+}
+
+}  // namespace

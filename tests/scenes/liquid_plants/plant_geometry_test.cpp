@@ -1,0 +1,140 @@
+// The plants' geometry without GL: the petal outline, the petal fans and when they turn black,
+// how the flowering kind sprouts level by level, and the leafy kind's tips and leaves.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "scenes/liquid_plants/liquid_plants_scene.h"
+#include "scenes/liquid_plants/plant_geometry.h"
+#include "toolkit/math/random.h"
+
+namespace {
+
+size_t triangles(const PlantDrawing& d) {
+    return d.triangles.size() / 3;
+}
+
+size_t countColour(const PlantDrawing& d, float r) {
+    size_t n = 0;
+    for (const PlantVertex& v : d.triangles) n += v.colour[0] == r && v.colour[1] == 0.0f;
+    return n;
+}
+
+TEST(PlantGeometry, PetalOutlineRisesToABumpAtItsWidest) {
+    EXPECT_NEAR(petalProfile(0.0), 0.0, 1e-12);
+    EXPECT_NEAR(petalProfile(0.25), std::sin(0.25 * M_PI), 1e-12);
+    // At 0.955 the bump starts from nothing, so the outline has no step there.
+    const double u = std::asin(0.955) / M_PI;
+    EXPECT_NEAR(petalProfile(u), 0.955, 1e-6);
+    EXPECT_NEAR(petalProfile(u + 1e-7), 0.955, 1e-3);
+    // At the middle: 0.955 + 0.45^(0.034 · (4³ + 1)).
+    EXPECT_NEAR(petalProfile(0.5), 0.955 + std::pow(0.45, 0.034 * 65.0), 1e-9);
+    EXPECT_NEAR(petalProfile(0.3), petalProfile(0.7), 1e-12);
+}
+
+TEST(PlantGeometry, PetalFansOpenTurnBlackLateAndSkipTheDegenerateCases) {
+    const TaggedVec4 at = makeVec(1.0f, 2.0f, 0.0f);
+    const TaggedVec4 down = makeVec(0.0f, -2.0f, 0.5f);  // its z is dropped
+    struct Case {
+        double opening;
+        int petals;
+        double clock;
+        size_t red, black;  // triangles of each colour
+    };
+    const Case cases[] = {
+        {0.000009, 3, 20.0, 0, 0},    // not open yet
+        {0.5, 2, 20.0, 0, 0},         // too few petals
+        {0.5, 3, 20.0, 100, 200},     // the fan and the rim band
+        {0.5, 3, 28.0, 100, 200},     // the black fan waits until past 28 s
+        {0.5, 3, 28.0009, 100, 200},  // ... and a size above 0.001
+        {0.5, 3, 28.5, 100, 300},     // then grows over the red one
+    };
+    for (const Case& c : cases) {
+        PlantDrawing d;
+        d.liquidClock = c.clock;
+        drawPetalFan(&d, c.opening, at, down, c.petals);
+        EXPECT_EQ(countColour(d, 0.2f) / 3, c.red) << c.opening << " " << c.clock;
+        EXPECT_EQ(countColour(d, 0.0f) / 3, c.black) << c.opening << " " << c.clock;
+    }
+    // The fan's centre is 0.3 along the flattened direction; every rim point lies within the
+    // widest petal (0.3 × 1.126) plus the rim band, in the picture plane.
+    PlantDrawing d;
+    drawPetalFan(&d, 1.0, at, down, 3);
+    ASSERT_FALSE(d.triangles.empty());
+    EXPECT_NEAR(d.triangles[0].position[0], 1.0, 1e-6);
+    EXPECT_NEAR(d.triangles[0].position[1], 1.7, 1e-6);
+    for (const PlantVertex& v : d.triangles) {
+        const double r = std::hypot(v.position[0] - 1.0, v.position[1] - 1.7);
+        EXPECT_LE(r, 0.3 * petalProfile(0.5) * (1.12 + 0.02) + 1e-5);
+        EXPECT_EQ(v.position[2], 0.0f);
+    }
+    // A direction with nothing across the picture draws nothing.
+    PlantDrawing none;
+    drawPetalFan(&none, 1.0, at, makeVec(0.0f, 0.0f, 3.0f), 3);
+    EXPECT_TRUE(none.triangles.empty());
+}
+
+TEST(PlantGeometry, FloweringPlantsSproutLevelByLevelFromTheirSeed) {
+    const auto grow = [](double growth) {
+        PlantDrawing d;
+        d.liquidClock = 25.0;
+        seedRandom(23423);
+        growFlowerBranch(&d, growth, makeVec(0.0f, 0.0f, 0.0f), makeVec(0.0f, -0.5f, 0.0f), 0, 1.0);
+        return d;
+    };
+    // Nothing has sprouted at growth 0: no tube, thorn or petal.
+    EXPECT_EQ(triangles(grow(0.0)), 0u);
+    // The first level only: tubes (7 segments × 7 sides × 2) and thorns (6).
+    const PlantDrawing first = grow(0.8);
+    EXPECT_EQ(triangles(first), size_t(7 * 7 * 2 + 6));
+    // All three levels, and petals open on the nine tips of the deepest.
+    const PlantDrawing full = grow(4.0);
+    EXPECT_EQ(countColour(full, 0.2f) / 3, size_t(9 * 100));
+    EXPECT_GT(triangles(full), size_t(13 * (7 * 7 * 2 + 6)));
+    // The same seed and growth draw the same plant.
+    const PlantDrawing again = grow(4.0);
+    ASSERT_EQ(again.triangles.size(), full.triangles.size());
+    for (size_t i = 0; i < full.triangles.size(); ++i)
+        ASSERT_EQ(again.triangles[i].position[1], full.triangles[i].position[1]);
+    // It grows upward in the picture: the plant space points down.
+    float lowest = 0.0f;
+    for (const PlantVertex& v : full.triangles) lowest = std::min(lowest, v.position[1]);
+    EXPECT_LT(lowest, -5.0f);
+}
+
+TEST(PlantGeometry, LeafyPlantLeavesTipsAtItsTwoDeepestLevels) {
+    const auto grow = [](TaggedVec4 start, double sway) {
+        PlantDrawing d;
+        d.plantSway = sway;
+        seedRandom(34232);
+        growLeafyBranch(&d, 20.0, makeVec(0.0f, 0.0f, 0.0f), start, 0, 1.0);
+        return d;
+    };
+    LiquidPlantsScene scene;
+    const PlantDrawing plant = grow(scene.leafyStart, 0.3);
+    // Levels 0..4: 1, 3, 9, 27 and 27 branches (a branch at level 3 has one child); leaves at
+    // the ends of levels 3 and 4.
+    EXPECT_EQ(plant.leafTips.size(), size_t(27 + 27));
+    EXPECT_EQ(plant.leafDirections.size(), plant.leafTips.size());
+    const size_t leaves = 54 * kLeavesPerTip * 2;
+    EXPECT_EQ(triangles(plant), size_t(67 * 7 * 7 * 2) + leaves);
+    std::set<std::pair<float, float>> places;
+    for (const TaggedVec4& tip : plant.leafTips) places.insert({tip.x, tip.y});
+    EXPECT_GT(places.size(), 40u);  // spread over the plant
+
+    // Grown from a zero direction every branch collapses into its root: only the leaves are
+    // left, all at one point. The scene starts it from the flowering plants' first step instead.
+    const PlantDrawing collapsed = grow(makeVec(0.0f, 0.0f, 0.0f), 0.3);
+    EXPECT_EQ(triangles(collapsed), leaves);
+    for (const TaggedVec4& tip : collapsed.leafTips) EXPECT_EQ(tip.x, 0.0f);
+    EXPECT_NE(scene.leafyStart.y, 0.0f);
+
+    // The sway bends it.
+    const PlantDrawing swayed = grow(scene.leafyStart, -0.5);
+    EXPECT_NE(swayed.leafTips.back().x, plant.leafTips.back().x);
+}
+
+}  // namespace
