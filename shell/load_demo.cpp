@@ -78,7 +78,7 @@ void ShellLoadingServices::setLinearFiltering() {
 }
 
 void ShellLoadingServices::createSharedPassTargets(EngineContext* ctx) {
-    // Goes when the faces video scene exists: its init makes these.
+    // Only while the faces scene, whose init makes these, is not created (the one-scene preview).
     ctx->createBlankTexture(1002, kSharedGlowSide, kSharedGlowSide, false);
     ctx->createBlankTexture(1003, kSharedGlowSide, kSharedGlowSide, false);
     ctx->createBlankTexture(1000, kSceneTargetSide, kSceneTargetSide, false);

@@ -69,16 +69,20 @@ void runLoadingSequence(LoadingServices& services, const SceneFactories& factori
     ctx->placeholderSwitch = false;
     ctx->compressionSwitch = true;
 
+    // Whether the scene whose init makes the shared pass targets is created.
+    bool targetsMade = false;
     if (s.scenePreviewMode == -1) {
         if (factories.slots[kPreviewSceneSlot] != nullptr) {
             createScene(factories.slots[kPreviewSceneSlot], kPreviewSlot);
+            targetsMade = kPreviewSceneSlot == kSharedTargetsSlot;
         }
     } else {
         for (int slot : kCreationOrder) {
             if (factories.slots[slot] != nullptr) createScene(factories.slots[slot], slot);
         }
+        targetsMade = factories.slots[kSharedTargetsSlot] != nullptr;
     }
-    if (factories.slots[kSharedTargetsSlot] == nullptr) services.createSharedPassTargets(ctx);
+    if (!targetsMade) services.createSharedPassTargets(ctx);
 
     if (s.musicEnabled) services.startMusic();
     // The report states how long loading took, so the figure is taken before it is written.

@@ -41,8 +41,8 @@ class LoadingServices {
     virtual void showNotice(const char* text, const char* caption) { (void)text, (void)caption; }
     virtual void setLinearFiltering() {}  // for the texture bound in the window's context
     // The render targets the faces scene's init makes (1002 and 1003 at 128x128, then 1000 at
-    // 2048x2048), which every scene's passes use; made by the loader in its place while that
-    // scene does not exist.
+    // 2048x2048), which every scene's passes use; made by the loader in its place when the faces
+    // scene is not created (the one-scene preview, or a table without it).
     virtual void createSharedPassTargets(EngineContext* ctx) { (void)ctx; }
     virtual void startMusic() {}  // may end the process (see MusicController::start)
     virtual void writeAssetList(double loadDuration) { (void)loadDuration; }

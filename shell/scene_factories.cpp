@@ -4,8 +4,10 @@
 
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
+#include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
@@ -15,16 +17,16 @@ namespace {
 
 constexpr SceneFactories kFactories = {
     {
-        makeScene<DesertScene>,  // 0
-        nullptr,                 // 1 FacesVideoScene
-        nullptr,                 // 2 MaskHandScene
+        makeScene<DesertScene>,        // 0
+        makeScene<FacesVideoScene>,    // 1
+        makeScene<MaskHandScene>,      // 2
         makeScene<LiquidPlantsScene>,  // 3
         makeScene<StatueHeartScene>,   // 4
         makeScene<BathMirrorScene>,    // 5
-        nullptr,                 // 6 TunnelLampScene
+        nullptr,                       // 6 TunnelLampScene
         makeScene<PhotographsScene>,   // 7
         makeScene<MoonlitWaterScene>,  // 8
-        nullptr,                 // 9 WaterDropScene
+        nullptr,                       // 9 WaterDropScene
     },
     makeScene<LoadingScreen>,
 };

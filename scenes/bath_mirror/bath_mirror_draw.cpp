@@ -55,10 +55,7 @@ void beginWorldDrawing(EngineContext* ctx) {
 }
 
 void billboardAt(const TaggedVec4& at, double angle, double size) {
-    glPushMatrix();
-    glTranslatef(at.x, at.y, at.z);
-    drawBillboard(&angle, &size, &size);
-    glPopMatrix();
+    drawBillboardAt(at.x, at.y, at.z, angle, size, size);
 }
 
 }  // namespace

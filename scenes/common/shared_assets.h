@@ -38,4 +38,8 @@ inline constexpr AssetFile kFiles[] = {
 inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
 inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
 
+// The desert's spark, a bright core with four thin rays, black at the edges; produced with the
+// desert's content like the glow sprite.
+inline constexpr char kSpark[] = "textures/clouds4.jpg";
+
 }  // namespace shared_assets

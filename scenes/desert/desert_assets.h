@@ -9,7 +9,7 @@ namespace desert_assets {
 inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;  // also the projected spot
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
-inline constexpr char kSpark[] = "textures/clouds4.jpg";
+inline constexpr const char* kSpark = shared_assets::kSpark;
 inline constexpr const char* kPolaroid = shared_assets::kPolaroid;
 inline constexpr const char* kPolaroidAlpha = shared_assets::kPolaroidAlpha;
 inline constexpr char kTerrain[] = "meshes/desert5.3ds";

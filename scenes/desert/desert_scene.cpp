@@ -228,9 +228,7 @@ void DesertScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kSunGlow, b + 10);
     // The glow fades to black inside its edge: clamped, it ends there when projected.
     bindTableTexture(ctx, b + 10);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    setClampToEdge();
     ctx->loadJpegTexture(kSand, b + 11);
     ctx->loadJpegTexture(kCloudLayer, b + 70);
     ctx->loadJpegTexture(kSpark, b + 71);
@@ -377,29 +375,23 @@ void DesertScene::draw(EngineContext* ctx) {
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + 10);
-    const auto billboardAt = [](double x, double y, double z, double angle, double sx, double sy) {
-        glPushMatrix();
-        glTranslated(x, y, z);
-        drawBillboard(&angle, &sx, &sy);
-        glPopMatrix();
-    };
     glColor3f(1.0f, 1.0f, 1.0f);
-    billboardAt(40.0, -100.0, 0.0, 0.0, 155.0, 155.0);
-    billboardAt(40.0, -97.8, frameStateCopy.wheel + 17.6, 0.0, 55.0, 55.0);
+    drawBillboardAt(40.0, -100.0, 0.0, 0.0, 155.0, 155.0);
+    drawBillboardAt(40.0, -97.8, frameStateCopy.wheel + 17.6, 0.0, 55.0, 55.0);
     glDisable(GL_DEPTH_TEST);
     const double c = sunFlicker(t);
     glColor3d(0.6 * c, 0.4 * c, 0.2 * c);
-    billboardAt(40.0, -97.8, 16.0, 0.0, 75.0, 75.0);
+    drawBillboardAt(40.0, -97.8, 16.0, 0.0, 75.0, 75.0);
     glEnable(GL_DEPTH_TEST);
     // A darkening cloud layer that rises slowly, and a faint reddish one that sinks.
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     bindTableTexture(ctx, b + 70);
     glColor3f(1.0f, 1.0f, 1.0f);
-    billboardAt(40.0, -96.8, 10.0 + 0.1 * t, 0.0, 255.0, 155.0);
+    drawBillboardAt(40.0, -96.8, 10.0 + 0.1 * t, 0.0, 255.0, 155.0);
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, b + 70);
     glColor3f(0.2f, 0.1f, 0.1f);
-    billboardAt(10.0, -94.8, 20.0 - 0.1 * t, 180.0, 155.0, 85.0);
+    drawBillboardAt(10.0, -94.8, 20.0 - 0.1 * t, 180.0, 155.0, 85.0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 

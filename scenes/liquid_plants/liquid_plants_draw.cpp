@@ -15,7 +15,7 @@
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/draw/quad_batch.h"
+#include "toolkit/draw/vertex_batch.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/math/matrix4d.h"
 #include "toolkit/math/random.h"
@@ -138,7 +138,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     // the lower-left corner, and read back stretched over the frame.
     const FieldSize field = fieldSize();
     glViewport(0, 0, field.width, field.height);
-    QuadBatch batch;
+    VertexBatch batch;
 
     // Emitters: rising blobs, shrinking inside the liquid once the fade has run.
     seedRandom(kEmitterSpriteSeed);
@@ -151,7 +151,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     }
     const double grey = ramp(t, 0.8, 0.4);
     glColor3d(grey, grey, grey);
-    batch.draw();
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
     batch.clear();
 
     // Drops, until they freeze.
@@ -181,7 +181,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
         }
     }
     glColor3f(1.0f, 1.0f, 1.0f);
-    batch.draw();
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
 
     copyFramebufferToTexture(ctx->textureName(ids.passTarget, "LiquidPlantsScene::draw"),
                              field.width, field.height);
@@ -225,7 +225,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     batch.add(particleQuad(vec(0, 0.8, 0), 3.0));
     const double f = clamp01(t);
     glColor3d(f, 0.5 * f, 0.4 * f);
-    batch.draw();
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
     batch.clear();
     seedRandom(kGlowSpriteSeed);
     for (int i = 0; i < kGlowSprites; ++i) {
@@ -236,7 +236,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     }
     const double g = ramp(t, 0.8, 0.5);
     glColor3d(0.15 * g, 0.13 * g, 0.12 * g);
-    batch.draw();
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
 
     // The ground under the liquid.
     glDisable(GL_BLEND);

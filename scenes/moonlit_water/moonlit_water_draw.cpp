@@ -53,13 +53,6 @@ constexpr double kHandFrom = 5.0;  // seconds: the hand rises from here on
 constexpr double kSpriteLayersAt = 80.0;
 constexpr double kSpriteLayersFrom = 13.0;  // seconds: the shifted clock starts here
 
-void billboardAt(double x, double y, double z, double angle, double scaleX, double scaleY) {
-    glPushMatrix();
-    glTranslated(x, y, z);
-    drawBillboard(&angle, &scaleX, &scaleY);
-    glPopMatrix();
-}
-
 // A quad c − u − v .. c + u + v with texture coordinates s0..s1 across and t0..t1 up.
 void emitQuadWindow(const TaggedVec4& c, const TaggedVec4& u, const TaggedVec4& v, double s0,
                     double s1, double t0, double t1) {
@@ -259,13 +252,13 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     glEnd();
     bindTableTexture(ctx, b + kOrangeGlowId);
     glColor3f(0.55f, 0.5f, 0.45f);
-    billboardAt(-6.0, 44.0, 2.0, 0.0, 42.0, 11.0);
+    drawBillboardAt(-6.0, 44.0, 2.0, 0.0, 42.0, 11.0);
     // The moon in its glow.
     glColor3f(0.6804f, 0.6804f, 1.2096f);
-    billboardAt(-12.0, 40.0, 21.0, 0.0, 17.0, 17.0);
+    drawBillboardAt(-12.0, 40.0, 21.0, 0.0, 17.0, 17.0);
     bindTableTexture(ctx, b + kMoonId);
     glColor3f(0.48f, 0.4f, 0.4f);
-    billboardAt(-12.0, 40.0, 21.0, 0.0, 3.2, 3.2);
+    drawBillboardAt(-12.0, 40.0, 21.0, 0.0, 3.2, 3.2);
     // Two ceilings of sky: drifting cloud that darkens what lies behind it, then faint lit wisps
     // and stars added on top.
     const auto skyQuad = [&](double height, double sDrift, double tDrift) {
@@ -290,7 +283,7 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     bindTableTexture(ctx, b + kCitylineId);
     glColor3f(1.0f, 1.0f, 1.0f);
     // A billboard only moves with the mirror; the skyline is turned upside down by hand.
-    billboardAt(-4.6, 40.0, 5.0, 0.0, 22.0, mirrored != 0 ? -7.5 : 7.5);
+    drawBillboardAt(-4.6, 40.0, 5.0, 0.0, 22.0, mirrored != 0 ? -7.5 : 7.5);
     glPopMatrix();
 
     // The black outlines: the silhouette of the horizon and, from 5 s, the hand rising.

@@ -34,13 +34,6 @@ double ease(double x) {
     return easeCurve(&x, &p);
 }
 
-void billboardAt(double x, double y, double z, double angle, double scaleX, double scaleY) {
-    glPushMatrix();
-    glTranslated(x, y, z);
-    drawBillboard(&angle, &scaleX, &scaleY);
-    glPopMatrix();
-}
-
 }  // namespace
 
 StatueHeartScene::DoveFlight StatueHeartScene::nextDove(int dove, double T) {
@@ -112,14 +105,14 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, kSunTexture);
     glColor3d(sun, 0.6 * sun, 0.3 * sun);
-    billboardAt(0.0, -60.0, 60.0, 0.0, 100.0, 100.0);
+    drawBillboardAt(0.0, -60.0, 60.0, 0.0, 100.0, 100.0);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     bindTableTexture(ctx, kCityTexture);
     glColor3d(0.9, 0.9, 0.9);
-    billboardAt(0.0, -60.0, 24.8, 0.0, 150.0, 75.0);
+    drawBillboardAt(0.0, -60.0, 24.8, 0.0, 150.0, 75.0);
     bindTableTexture(ctx, kCloudTexture);
     glColor3d(0.5, 0.5, 0.5);
-    billboardAt(0.0, -60.0, 27.6, 0.0, 90.0, 80.0);
+    drawBillboardAt(0.0, -60.0, 27.6, 0.0, 90.0, 80.0);
     glEnable(GL_DEPTH_TEST);
 
     // Doves, dark against the sky (the darkening blend stays).

@@ -46,11 +46,7 @@ void bindSampler(EngineContext* ctx, int fragmentProgram, int slot, const char* 
 }
 
 void billboardAt(const TaggedVec4& p, double scale) {
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    const double angle = 0.0;
-    drawBillboard(&angle, &scale, &scale);
-    glPopMatrix();
+    drawBillboardAt(p.x, p.y, p.z, 0.0, scale, scale);
 }
 
 }  // namespace

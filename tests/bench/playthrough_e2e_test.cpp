@@ -17,6 +17,7 @@
 
 #include "bench/playthrough_run.h"
 #include "scenes/desert/desert_scene.h"
+#include "scenes/faces_video/faces_video_scene.h"
 #include "shell/loader.h"
 #include "tests/support/temp_folder.h"
 
@@ -125,10 +126,25 @@ TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
     }
 
     // The desert opens the order and finishes in the first frame whose clock is past its end.
+    // Once it has started the faces scene (rendered before it in every frame), that scene slows
+    // the shared step down, and the desert's clock with it.
     if (scenes.slots[DesertScene::kSlot] != nullptr) {
         PlayedLine desert;
         ASSERT_TRUE(parsePlayed(lines[1], "slot 0 desert", &desert));
-        const int frames = int(std::floor(DesertScene::kFinishesAt / kStep)) + 1;
+        const bool faces = scenes.slots[FacesVideoScene::kSlot] != nullptr;
+        double desertClock = 0.0, facesClock = 0.0;
+        bool facesStarted = false;
+        int frames = 0;
+        while (desertClock <= DesertScene::kFinishesAt) {
+            double step = kStep;
+            if (faces && facesStarted) {
+                step = FacesVideoScene::shapeStep(facesClock, step);
+                facesClock += step;
+            }
+            desertClock += step;
+            ++frames;
+            if (desertClock > DesertScene::kStartsNextAt) facesStarted = true;
+        }
         EXPECT_EQ(desert.frames, frames);
         EXPECT_EQ(desert.from, 0.0);
         EXPECT_NEAR(desert.to, frames * kStep, 0.005);

@@ -385,12 +385,19 @@ TEST_F(LoaderTest, ThePreviewShowsOnlyThePhotographsSceneInTheFirstSlot) {
     EXPECT_EQ(sceneTable[0]->slot, 0);
     EXPECT_EQ(sceneTable[0]->loaded, 1);
     EXPECT_EQ(frameState.started[0], 1);
+    // The faces scene, whose init makes the shared pass targets, is not created: the loader
+    // makes them for the previewed scene's passes, after its init.
+    const std::vector<std::string> tail = {"new 7", "init 7", "shared targets"};
+    const auto at = std::search(calls.begin(), calls.end(), tail.begin(), tail.end());
+    EXPECT_NE(at, calls.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "shared targets"), 1);
 }
 
 TEST_F(LoaderTest, TheProgramTableHasTheLoadingScreenAndTheScenesThatExist) {
     const SceneFactories& f = demoSceneFactories();
     EXPECT_NE(f.loadingScreen, nullptr);
     EXPECT_NE(f.slots[0], nullptr);
+    EXPECT_NE(f.slots[1], nullptr);
 }
 
 }  // namespace

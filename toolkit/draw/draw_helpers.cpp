@@ -52,6 +52,14 @@ void drawBillboard(const double* angleDegrees, const double* scaleX, const doubl
     drawQuad(billboardQuad(*scaleX));
 }
 
+void drawBillboardAt(double x, double y, double z, double angleDegrees, double scaleX,
+                     double scaleY) {
+    glPushMatrix();
+    glTranslated(x, y, z);
+    drawBillboard(&angleDegrees, &scaleX, &scaleY);
+    glPopMatrix();
+}
+
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,
                              const double* scaleY) {
     const TextureExtent extent =

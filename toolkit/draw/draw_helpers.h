@@ -16,6 +16,10 @@ void drawSkyCube(EngineContext* ctx, int firstTextureId, const double* size);
 // identity, then scaled by (|scaleX|, scaleY, 0) and turned by angleDegrees about z.
 // scaleX <= 0 mirrors the picture.
 void drawBillboard(const double* angleDegrees, const double* scaleX, const double* scaleY);
+// drawBillboard at (x, y, z) of the current modelview, in its own push and pop, so the next
+// draw inherits neither the translation nor the billboard's scale.
+void drawBillboardAt(double x, double y, double z, double angleDegrees, double scaleX,
+                     double scaleY);
 // As drawBillboard, never mirrored, scaled (scaleX, scaleY, 0) as given, with the texture extent
 // of a screen copy made at sourceWidth (see screenCopyExtent) and the current render size.
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,

@@ -1,7 +1,6 @@
 #include "toolkit/draw/sprite_batch.h"
 
 #include <cmath>
-#include <cstddef>
 #include <numbers>
 
 #include "toolkit/draw/draw_geometry.h"
@@ -48,7 +47,7 @@ void SpriteBatch::begin() {
 
 void SpriteBatch::beginWithFrame(const double* columnMajor) {
     for (int i = 0; i < 16; ++i) frame_[i] = columnMajor[i];
-    vertices_.clear();
+    triangles_.clear();
     sprites_ = 0;
 }
 
@@ -69,49 +68,32 @@ void SpriteBatch::add(const TaggedVec4& position, double angleDegrees, double sc
     const double s0 = 0.5 * (quad[0].texCoord[0] + quad[1].texCoord[0]);
     const double ds = 0.5 * (quad[1].texCoord[0] - quad[0].texCoord[0]);
     const Outline outline = outlineFor(reach_);
-    Vertex corners[8];
-    for (int k = 0; k < outline.count; ++k) {
+    const auto corner = [&](int k) {
         const double x = outline.x[k], y = outline.y[k];
-        Vertex& v = corners[k];
-        v.position[0] = static_cast<float>(cx + sx * (c * x - s * y));
-        v.position[1] = static_cast<float>(cy + scaleY * (s * x + c * y));
-        v.position[2] = static_cast<float>(cz);
-        v.colour[0] = r;
-        v.colour[1] = g;
-        v.colour[2] = b;
-        v.colour[3] = a;
-        v.texCoord[0] = static_cast<float>(s0 + ds * x);
-        v.texCoord[1] = static_cast<float>(0.5 + 0.5 * y);
-    }
+        triangles_.texCoord(static_cast<float>(s0 + ds * x), static_cast<float>(0.5 + 0.5 * y));
+        triangles_.vertex(static_cast<float>(cx + sx * (c * x - s * y)),
+                          static_cast<float>(cy + scaleY * (s * x + c * y)),
+                          static_cast<float>(cz));
+    };
+    triangles_.colour(r, g, b, a);
     for (int k = 1; k + 1 < outline.count; ++k) {
-        vertices_.push_back(corners[0]);
-        vertices_.push_back(corners[k]);
-        vertices_.push_back(corners[k + 1]);
+        corner(0);
+        corner(k);
+        corner(k + 1);
     }
     ++sprites_;
 }
 
 void SpriteBatch::draw() {
-    if (vertices_.empty()) return;
+    if (sprites_ == 0) return;
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glClientActiveTexture(GL_TEXTURE0);
-    constexpr GLsizei stride = sizeof(Vertex);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, vertices_.data()->position);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, stride, vertices_.data()->colour);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, stride, vertices_.data()->texCoord);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    glPopClientAttrib();
+    triangles_.draw(GL_TRIANGLES, VertexBatch::kColours | VertexBatch::kTexCoords);
     glPopMatrix();
     glColor4fv(colour);
-    vertices_.clear();
+    triangles_.clear();
     sprites_ = 0;
 }

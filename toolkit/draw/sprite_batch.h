@@ -12,8 +12,7 @@
 
 #include <GL/gl.h>
 
-#include <vector>
-
+#include "toolkit/draw/vertex_batch.h"
 #include "toolkit/math/tagged_vec4.h"
 
 class SpriteBatch {
@@ -37,18 +36,13 @@ class SpriteBatch {
     // current colour comes back as it was before the call.
     void draw();
 
-    struct Vertex {
-        float position[3] = {0.0f, 0.0f, 0.0f};  // eye space
-        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        float texCoord[2] = {0.0f, 0.0f};
-    };
-    // The gathered triangles' vertices, three per triangle.
-    const std::vector<Vertex>& vertices() const { return vertices_; }
+    // The gathered triangles' vertices in eye space, three per triangle.
+    const std::vector<BatchVertex>& vertices() const { return triangles_.vertices(); }
     int size() const { return sprites_; }
 
   private:
     double frame_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double reach_ = 0.0;
     int sprites_ = 0;
-    std::vector<Vertex> vertices_;
+    VertexBatch triangles_;
 };

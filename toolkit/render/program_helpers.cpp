@@ -13,6 +13,12 @@ void setLinearFiltering() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
+void setClampToEdge() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
 // The scratch slot is also where the mesh draw finds "ModelViewObject": once the named value is
 // set, the slot is given back to the object matrix, so that a vertex program driven through
 // these helpers still receives its object transform.

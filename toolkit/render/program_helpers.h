@@ -23,6 +23,9 @@ inline constexpr int32_t kScratchSlot = 14;
 void bindTableTexture(EngineContext* ctx, int id);
 // Linear magnification and minification for the bound 2D texture.
 void setLinearFiltering();
+// Wrap S, T and R of the bound 2D texture clamped to its edge (a sprite that is black at its
+// edge then ends there, also when projected or scaled).
+void setClampToEdge();
 
 // Looks `name` up into the scratch slot of program and sets it (as a float / to x, y, z), then
 // looks "ModelViewObject" back into the slot, so the mesh draw's object matrix still reaches a

@@ -7,7 +7,9 @@ void addMusicAssets(ProducerList* list);          // content/music: the soundtra
 void addSharedAssets(ProducerList* list);         // content/shared: dialog splash, night sky
 void addLoadingScreenAssets(ProducerList* list);  // content/loading
 void addDesertAssets(ProducerList* list);         // content/desert
+void addFacesVideoAssets(ProducerList* list);     // content/faces_video
 void addBathMirrorAssets(ProducerList* list);     // content/bath_mirror
+void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
@@ -26,7 +28,9 @@ constexpr ContentFolder kContent[] = {
     {"shared", addSharedAssets},
     {"loading", addLoadingScreenAssets},
     {"desert", addDesertAssets},
+    {"faces_video", addFacesVideoAssets},
     {"bath_mirror", addBathMirrorAssets},
+    {"mask_hand", addMaskHandAssets},
     {"liquid_plants", addLiquidPlantsAssets},
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
@@ -40,6 +44,14 @@ void addFolder(ProducerList* list, const ContentFolder& content) {
 }
 
 }  // namespace
+
+std::string treePath(const std::string& spelled) {
+    std::string out;
+    out.reserve(spelled.size());
+    for (char c : spelled)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
+}
 
 ProducerList assetProducers() {
     ProducerList list;

@@ -29,6 +29,15 @@ ProducerList assetProducers();
 // The producers of one content folder ("desert", "shared", ...), e.g. for a scene's own tests.
 ProducerList contentProducers(const std::string& folder);
 
-// A producer of one JPEG file drawn by `draw`.
+// The tree path of a file as the program spells it: repeated slashes collapsed
+// ("textures//a.jpg" is written as "textures/a.jpg", which the program's path resolution finds).
+std::string treePath(const std::string& spelled);
+
+// A producer of one file at the tree path of `path`: `write` gets the file's full path and
+// writes it, false with *error set on failure.
+using FileWriter = std::function<bool(const std::filesystem::path& file, std::string* error)>;
+AssetProducer fileAsset(std::string group, std::string path, FileWriter write, int cost = 1);
+
+// A producer of one JPEG file drawn by `draw` (at the tree path of `path`).
 AssetProducer jpegAsset(std::string group, std::string path, JpegOptions options,
                         std::function<Canvas()> draw, int cost = 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "tools/assetgen/file_output.h"
 
@@ -48,4 +49,17 @@ bool writeModel3dsFile(const std::filesystem::path& path, const ModelSource3ds& 
         }
     }
     return writeFileBytes(path, writeModel3ds(model), error);
+}
+
+AssetProducer model3dsAsset(std::string group, const std::string& path,
+                            std::function<ModelSource3ds()> build, int cost) {
+    AssetProducer p;
+    p.group = std::move(group);
+    p.outputs = {treePath(path)};
+    p.cost = cost;
+    p.make = [out = p.outputs[0], build = std::move(build)](const std::filesystem::path& root,
+                                                          std::string* error) {
+        return writeModel3dsFile(root / out, build(), error);
+    };
+    return p;
 }

@@ -2,9 +2,11 @@
 // 3DS files of the tree, through the shared chunk writer, and the pieces meshes are built from.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "resources/model3ds/model3ds_writer.h"
+#include "tools/assetgen/asset_table.h"
 
 // A material whose colour map is `mapName` (at most 19 characters, with upper-case "JPG").
 Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec3f diffuse);
@@ -17,3 +19,7 @@ void addStillNodes(ModelSource3ds* model, uint32_t frames = 100);
 // vertices or more, or faces indexing missing vertices).
 bool writeModel3dsFile(const std::filesystem::path& path, const ModelSource3ds& model,
                        std::string* error);
+
+// A producer of one 3DS file holding the model `build` makes (at the tree path of `path`).
+AssetProducer model3dsAsset(std::string group, const std::string& path,
+                            std::function<ModelSource3ds()> build, int cost = 1);

@@ -9,7 +9,7 @@
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/draw/quad_batch.h"
+#include "toolkit/draw/vertex_batch.h"
 
 namespace {
 
@@ -129,7 +129,60 @@ TEST_F(DrawGlTest, SkyCubeBindsFacesByTableId) {
     glDeleteTextures(12, names);
 }
 
-TEST_F(DrawGlTest, QuadBatchDrawsWhatImmediateQuadsDrawAndKeepsClientState) {
+// Two strips in one batch, each with its own colour, drawn in one call: each covers its own half
+// and nothing joins them; the client arrays are as they were afterwards.
+TEST_F(DrawGlTest, VertexBatchDrawsSeparateStripsInOneCall) {
+    VertexBatch batch;
+    batch.colour(1.0f, 0.0f, 0.0f);
+    batch.vertex(-1.0f, -1.0f, 0.0f);
+    batch.vertex(-1.0f, -0.1f, 0.0f);
+    batch.vertex(1.0f, -1.0f, 0.0f);
+    batch.vertex(1.0f, -0.1f, 0.0f);
+    batch.beginPrimitive();
+    batch.beginPrimitive();  // an empty primitive is dropped
+    batch.colour(0.0f, 0.0f, 1.0f);
+    batch.vertex(-1.0f, 0.1f, 0.0f);
+    batch.vertex(-1.0f, 1.0f, 0.0f);
+    batch.vertex(1.0f, 0.1f, 0.0f);
+    batch.vertex(1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(batch.primitiveCount(), 2);
+    EXPECT_EQ(batch.vertexCount(), 8);
+    glEnableClientState(
+        GL_NORMAL_ARRAY);  // left on by a caller: drawing neither uses nor changes it
+    batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
+    std::vector<unsigned char> px = readPixels();
+    auto at = [&](int x, int y) { return &px[(y * kSize + x) * 4]; };
+    EXPECT_EQ(at(32, 10)[0], 255);
+    EXPECT_EQ(at(32, 54)[2], 255);
+    EXPECT_EQ(at(32, 32)[0], 0);  // the gap between the strips stays clear
+    EXPECT_EQ(at(32, 32)[2], 0);
+    EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    glDisableClientState(GL_NORMAL_ARRAY);
+
+    // A quad with a texture window, in the current colour.
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint tex = makeTwoTexelTexture();
+    glEnable(GL_TEXTURE_2D);
+    batch.clear();
+    EXPECT_EQ(batch.primitiveCount(), 0);
+    batch.quad(TaggedVec4{1, 0.0f, 0.0f, 0.0f}, TaggedVec4{1, 0.5f, 0.0f, 0.0f},
+               TaggedVec4{1, 0.0f, 0.5f, 0.0f}, 0.0f, 0.4f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
+    px = readPixels();
+    EXPECT_EQ(at(40, 32)[0], 255);  // s only reaches 0.4: the left (red) texel everywhere
+    EXPECT_EQ(at(40, 32)[2], 0);
+    EXPECT_EQ(at(4, 32)[0], 0);
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteTextures(1, &tex);
+}
+
+// Textured quads added from their corners draw what the same corners draw inside
+// glBegin(GL_QUADS), in the current colour, without a stray colour array.
+TEST_F(DrawGlTest, QuadsInABatchDrawWhatImmediateQuadsDrawAndKeepClientState) {
     GLuint tex = makeTwoTexelTexture();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -149,25 +202,27 @@ TEST_F(DrawGlTest, QuadBatchDrawsWhatImmediateQuadsDrawAndKeepsClientState) {
     const std::vector<unsigned char> immediate = readPixels();
 
     glClear(GL_COLOR_BUFFER_BIT);
-    QuadBatch batch;
+    VertexBatch batch;
     for (const Quad& q : quads) batch.add(q);
-    EXPECT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch.vertexCount(), 12);
     glEnableClientState(GL_COLOR_ARRAY);  // the batch must not use a stray colour array
-    batch.draw();
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
     EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     glDisableClientState(GL_COLOR_ARRAY);
     EXPECT_EQ(readPixels(), immediate);
     int lit = 0;
-    for (size_t i = 0; i < immediate.size(); i += 4) lit += immediate[i] > 0 || immediate[i + 2] > 0;
+    for (size_t i = 0; i < immediate.size(); i += 4)
+        lit += immediate[i] > 0 || immediate[i + 2] > 0;
     EXPECT_GT(lit, kSize * kSize / 4);
 
     // An empty batch draws nothing.
     glClear(GL_COLOR_BUFFER_BIT);
     batch.clear();
-    batch.draw();
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
     const std::vector<unsigned char> empty = readPixels();
-    for (size_t i = 0; i < empty.size(); i += 4) ASSERT_EQ(empty[i] + empty[i + 1] + empty[i + 2], 0);
+    for (size_t i = 0; i < empty.size(); i += 4)
+        ASSERT_EQ(empty[i] + empty[i + 1] + empty[i + 2], 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     glDisable(GL_BLEND);
     glDeleteTextures(1, &tex);

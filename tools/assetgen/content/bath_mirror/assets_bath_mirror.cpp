@@ -177,13 +177,6 @@ std::vector<MassParticle> hangingCloth(float pinX, float turn, uint32_t seed) {
 }
 
 // The path in the tree for a path the program spells with doubled slashes.
-std::string treePath(std::string spelled) {
-    std::string out;
-    for (const char ch : spelled)
-        if (!(ch == '/' && !out.empty() && out.back() == '/')) out += ch;
-    return out;
-}
-
 AssetProducer clothState(const char* spelled, float pinX, float turn, uint32_t seed) {
     AssetProducer p;
     p.group = "bath mirror";

@@ -391,14 +391,7 @@ Canvas drawChrome() {
 }
 
 AssetProducer roomMesh() {
-    AssetProducer p;
-    p.group = "bath mirror";
-    p.outputs = {bath_mirror_assets::kRoom};
-    p.cost = 2;
-    p.make = [path = p.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, roomModel(), error);
-    };
-    return p;
+    return model3dsAsset("bath mirror", bath_mirror_assets::kRoom, roomModel, 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scenes/desert/desert_assets.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/desert/desert_terrain.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/noise.h"
 
@@ -58,9 +59,7 @@ void addGridFaces(MeshSource3ds* m, int columns, int rows) {
 }
 
 void wholeMeshIn(MeshSource3ds* m, const std::string& material, uint32_t group) {
-    FaceGroupSource3ds g{material, {}};
-    for (size_t f = 0; f < m->faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m->materialGroups.push_back(g);
+    assignMaterial(m, material);
     m->smoothingGroups.assign(m->faces.size(), group);
 }
 
@@ -150,9 +149,7 @@ MeshSource3ds rockObject() {
                 m.smoothingGroups.push_back(group);
             }
     }
-    FaceGroupSource3ds g{"ROCK", {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
+    assignMaterial(&m, "ROCK");
     return m;
 }
 
@@ -188,12 +185,5 @@ ModelSource3ds desertModel() {
 }  // namespace
 
 void addDesertMeshAssets(ProducerList* list) {
-    AssetProducer p;
-    p.group = "desert";
-    p.outputs = {desert_assets::kTerrain};
-    p.cost = 2;
-    p.make = [path = p.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, desertModel(), error);
-    };
-    list->push_back(std::move(p));
+    list->push_back(model3dsAsset("desert", desert_assets::kTerrain, desertModel, 2));
 }

@@ -8,6 +8,7 @@
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/shared/shared_content.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
 #include "tools/assetgen/noise.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Nebulous dark blue-green fog, brighter toward the middle.
+// Nebulous dark blue-green fog, brighter toward the middle, with a fine mottled grain that a
+// surface painted with it (a mask, a wall) shows under light.
 Canvas drawBackdrop() {
     const int w = 512, h = 256;
     Canvas c(w, h);
@@ -25,8 +27,10 @@ Canvas drawBackdrop() {
             const float fog = fbmPerlin(u * 5.0f, v * 3.0f, 0xB603u, 4, 0.55f) * 0.5f + 0.5f;
             const float centre =
                 1.0f - std::min(1.0f, std::hypot(u - 0.5f, (v - 0.5f) * 0.8f) * 1.6f);
-            const float k = std::clamp(0.15f + 0.6f * fog * (0.4f + 0.6f * centre), 0.0f, 1.0f);
-            c.at(x, y) = Rgb{0.10f, 0.22f, 0.30f} * k;
+            const float grain = 0.5f * fbmPerlin(u * 37.0f, v * 19.0f, 0xB604u, 3);
+            const float k =
+                std::clamp(0.15f + 0.6f * fog * (0.4f + 0.6f * centre) + 0.25f * grain, 0.0f, 1.0f);
+            c.at(x, y) = mix({0.03f, 0.07f, 0.10f}, {0.30f, 0.42f, 0.50f}, k);
         }
     return c;
 }
@@ -222,9 +226,7 @@ ModelSource3ds waterModel() {
             m.faces.push_back(Face3ds{{a, b, e}});
             m.faces.push_back(Face3ds{{a, e, d}});
         }
-    FaceGroupSource3ds g{"WATER", {}};
-    for (size_t f = 0; f < m.faces.size(); ++f) g.faces.push_back(uint16_t(f));
-    m.materialGroups.push_back(g);
+    assignMaterial(&m, "WATER");
     m.smoothingGroups.assign(m.faces.size(), 1);
     ModelSource3ds model;
     model.materials.push_back(mapMaterial("WATER", "WATER2.JPG", Vec3f{0.2f, 0.3f, 0.4f}));
@@ -253,12 +255,5 @@ void addBetweenScenesAssets(ProducerList* list) {
         jpegAsset("scenes", kBrightClouds, {90, JpegSampling::H2V2, true, 0}, drawBrightClouds, 2));
     list->push_back(
         jpegAsset("scenes", kWaterMap, {90, JpegSampling::H2V2, false, 0}, drawWaterMap));
-    AssetProducer water;
-    water.group = "scenes";
-    water.outputs = {kWaterSurface};
-    water.cost = 2;
-    water.make = [path = water.outputs[0]](const std::filesystem::path& root, std::string* error) {
-        return writeModel3dsFile(root / path, waterModel(), error);
-    };
-    list->push_back(std::move(water));
+    list->push_back(model3dsAsset("scenes", kWaterSurface, waterModel, 2));
 }

@@ -1,0 +1,190 @@
+#pragma once
+// The faces (running-order slot 1): the desert starts it while it is still playing; from the
+// desert's end it shows a head in parts under a projected light, with a glow shell, falling
+// echoes, blood and a night sky, then a second group of layers seen from above: torn paper and
+// blood, ribbons that unroll, the traced outlines of a figure and of the logo, and two videos of
+// faces. It hands over to slot 2 at 65.2 s of its own clock.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "resources/camera_pose.h"
+#include "resources/video/video_reader.h"
+#include "scenes/frame_state.h"
+#include "scenes/scene.h"
+#include "scenes/scene_resource_ids.h"
+#include "toolkit/draw/records.h"
+#include "toolkit/math/tagged_vec4.h"
+#include "toolkit/paths/spline_path.h"
+
+class FacesVideoScene : public Scene {
+  public:
+    static constexpr int kSlot = 1;
+    static constexpr double kHandsOverAt = 65.2;  // local seconds; slot 2 starts after this
+    static constexpr double kScrubFactor = 12.0;  // scrubbing: local time = debugX × this
+    static constexpr int kRandomCount = 155000;   // values in randomTable
+    static constexpr uint32_t kRandomSeed = 234234;
+    static constexpr int kRandomDiscarded = 1000;  // draws skipped before randomTable is filled
+    static constexpr int kHeadPointCapacity = 1000;
+    static constexpr int kHeadPoints = 990;    // points scattered over the whole head
+    static constexpr int kIdBase = 1000;       // pass targets, meshes, programs, first textures
+    static constexpr int kTextureBase = 1100;  // the later textures
+    static constexpr int kVideoTexture = kTextureBase + 35;
+    static constexpr int kLogoTexture = kIdBase + 104;
+    static constexpr int kNightSkyTexture = kIdBase + 80;  // first of the six faces
+    static constexpr int kOutlinePasses = 30;  // blur-and-threshold rounds of the figure
+
+    // Texture ids relative to idBase and textureBase, by what they hold.
+    static constexpr int kBloodPointTexture = kIdBase + 10;
+    static constexpr int kHeadSkinTexture = kIdBase + 11;
+    static constexpr int kProjectedBloodTexture = kIdBase + 12;
+    static constexpr int kFaceSkinTexture = kIdBase + 14;
+    static constexpr int kDropTexture = kIdBase + 15;
+    static constexpr int kSparkleTexture = kTextureBase + 10;
+    static constexpr int kSmokeTexture = kTextureBase + 11;
+    static constexpr int kSideLightTexture = kTextureBase + 13;
+    static constexpr int kBloodSplashTexture = kTextureBase + 14;
+    static constexpr int kBloodRunTexture = kTextureBase + 15;
+    static constexpr int kGridTexture = kTextureBase + 22;
+    static constexpr int kPaperTexture = kTextureBase + 30;
+    static constexpr int kSpareTarget = kTextureBase + 9;  // 512 x 512, blank
+
+    // Programs and mesh slots.
+    static constexpr int kHeadProgram = kIdBase + 2;
+    static constexpr int kHeadNormalProgram = kIdBase + 4;
+    static constexpr int kGlowBlurProgram = kIdBase + 21;
+    static constexpr int kSecondGlowBlurProgram = kIdBase + 23;
+    static constexpr int kHeadPartsSlot = kIdBase;
+    static constexpr int kWholeHeadSlot = kIdBase + 1;
+    static constexpr int kFigureSlot = kIdBase + 2;
+    // The head program's parameter slot of "alpha", the push along the normal.
+    static constexpr int kAlphaSlot = 3;
+
+    // The text of the notice shown once when the videos cannot be played.
+    static constexpr const char* kNoVideoText =
+        "Video files not found / Codec not found. \n Codec used is Microsoft Video 1 which comes "
+        "with all recent Windows versions. Please re-install. \n Demo will continue without "
+        "videos, sorry :-(";
+    static constexpr const char* kNoVideoCaption = " Error !";
+
+    FacesVideoScene();
+    // One frame: guard, hand-over, the shared step shaped, the clock, camera, light and field of
+    // view, the scene pass, the glow pass and the composite (only once slot 0 has finished).
+    void render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) override;
+    // Makes the shared pass targets and loads everything: textures, meshes, programs, the
+    // videos (a notice when they cannot be played), the traced outlines, the scattered head
+    // points and the random table.
+    void init(EngineContext* ctx) override;
+    // The scene pass's geometry: the first group of layers on clock t, then the second on
+    // clock t2 = max(t − 30, 0).
+    void draw(EngineContext* ctx);
+    // The scene-pass callback: forwards to current->draw.
+    static void drawCallback(EngineContext* ctx);
+    static FacesVideoScene* current;  // the instance being rendered
+
+    // ---- Frame logic that needs no GL ----
+
+    enum class FrameStep {
+        Idle,        // not playing: nothing was touched
+        HandedOver,  // past 65.2 s: finished[1] and started[2] set, nothing to draw
+        Draw,        // the step was shaped and the clock advanced: draw this frame
+    };
+    // The frame's clock: the guard, the debug values copied, the hand-over (tested before the
+    // clock moves), the shared step shaped in place, the local time advanced (or taken from
+    // debugX × 12 while scrubbing) and the frame counted.
+    FrameStep advanceFrame(double* dt, FrameState* fs);
+    // The shared step after the scene's slow-downs at local time t.
+    static double shapeStep(double t, double dt);
+
+    // The camera of local time t: one path while the desert still plays, another once it has
+    // finished (before and after 12 s), with three blends toward later poses.
+    static CameraPose cameraAt(double t, bool openingFinished);
+    // The light: circling high above, closer and faster after 12 s.
+    static CameraPose lightPoseAt(double t, const CameraPose& camera);
+    // Degrees added to the field of view for the pass, kept so that the whole angle stays
+    // within (0, 180) whatever the time.
+    static double fieldOfViewChange(double t);
+    // Brightness of the picture: dark until the desert finishes, a dip to black at 12 s.
+    static double pictureLevel(double t, uint8_t openingFinished);
+    // How far the six composite layers spread apart (0.01 at most).
+    static double spreadAmount(double t);
+    // The glow's brightness before the picture level, and the glow pass's blend weight.
+    static double glowLevel(double t);
+    static double glowTrailAlpha(double t);
+
+    // The video frames the draw fetches at local time t (face2) and at t2 (face1); -1 when no
+    // frame is fetched. A video needs at least two frames: the index runs modulo (count − 1).
+    static int face2FrameIndex(double t, int frameCount);
+    static int face1FrameIndex(double t2, int frameCount);
+
+    // Closes every logo outline and resamples those of more than 30 points to 100 points.
+    static void prepareLogoPaths(std::vector<SplinePath>* paths);
+    // Closes every figure outline; resamples those of more than 20 points to 350 and leaves the
+    // others in the list with a point count of 0 (they draw nothing). The first path, before
+    // resampling, is copied into *first and *second when there is one.
+    static void prepareFigurePaths(std::vector<SplinePath>* paths, SplinePath* first,
+                                   SplinePath* second);
+
+    // Fills randomTable: the generator seeded with 234234, 1,000 draws skipped.
+    void fillRandomTable();
+
+    // ---- Terms of the first group of layers (clock t) ----
+
+    struct HeadTerms {
+        double fade = 0.0;     // k: the wobble's fade-out after 22.5 s
+        double wobble1 = 0.0;  // a1
+        double wobble2 = 0.0;  // a2
+        double noise = 0.0;    // n, 0..4
+        double level = 0.0;    // o: the heads' brightness
+    };
+    // Draws from the program's generator (seed 32300) for the noise.
+    static HeadTerms headTerms(double t);
+    // The share of the head's faces that its glow shell covers, and whether the shell is drawn.
+    static double shellFraction(double t);
+    static bool shellDrawn(double t);
+    // The lift of the moving parts: before (first) and after (second) its shaping.
+    struct Lift {
+        double raw = 0.0;
+        double shaped = 0.0;
+    };
+    static Lift partLift(double t);
+
+    // ---- Terms of the second group (clock t2) ----
+
+    // The second group's camera at t2 > 0.01: a descent toward the logo, a climb and a slide
+    // toward the ribbons.
+    static CameraPose secondCameraAt(double t2);
+
+    // ---- State ----
+    std::vector<double> randomTable;  // 0..1, made by init, read by the draw pass
+    bool videoAvailable = false;      // both videos opened with at least one frame
+    VideoReader faceVideo1;
+    VideoReader faceVideo2;
+    // Scattered over the whole head: positions, normals, crosses and binormals.
+    std::array<std::vector<TaggedVec4>, 4> headPoints;
+    std::vector<SplinePath> outlinePaths1;  // the figure, 30 generations
+    std::vector<SplinePath> outlinePaths2;  // the logo
+    SplinePath outlinePathA;
+    SplinePath outlinePathB;
+    int32_t textureBase = kTextureBase;
+    int32_t videoTexture = kVideoTexture;
+    int32_t frameCount1 = 0;
+    int32_t frameCount2 = 0;
+    std::vector<uint8_t> frameBuffer;  // the fetched video frame, 256 × 256 × 3 bytes
+    DoubleBlock blocks[2];
+    double spare[2] = {0.0, 0.0};
+    int32_t frameCounter = 0;  // frames drawn since init
+    CameraPose savedCamera;    // the context's camera as found each frame
+    int32_t idBase = kIdBase;
+    FrameState frameStateCopy;  // debugX, debugY and wheel of the current frame
+    SceneResourceIds ids;
+
+  private:
+    void drawHeads(EngineContext* ctx);             // the first group
+    void drawPaperAndOutlines(EngineContext* ctx);  // the second group
+    // Fetches frame `index` of `video` into the video texture (nothing for a negative index).
+    void fetchVideoFrame(EngineContext* ctx, VideoReader* video, int index);
+    void openVideos();
+    void traceOutlines(EngineContext* ctx);
+};

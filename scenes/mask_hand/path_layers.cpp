@@ -1,0 +1,452 @@
+// The path layers of the mask and hand scene: the six ribbons unrolling along the member paths
+// (the camera's road from 36 s on), the guide lines beside them, their shading, the cars riding
+// them, the spirals and thin ribbons of the end, and the dive of path 0's end.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "resources/engine_context.h"
+#include "scenes/mask_hand/mask_hand_layers.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
+#include "toolkit/draw/draw_helpers.h"
+#include "toolkit/math/easing.h"
+#include "toolkit/math/matrix4d.h"
+#include "toolkit/math/random.h"
+#include "toolkit/paths/polyline_thinning.h"
+#include "toolkit/render/program_helpers.h"
+#include "toolkit/render/render_state.h"
+
+namespace mask_hand_layers {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kCar = 21, kPaperStrip = 23;  // ids relative to the scene's base
+
+// Colours of the thin ribbons and of the guide lines, path by path.
+constexpr float kLineColours[kMemberPathCount][3] = {
+    {1.0f, 0.2f, 0.2f}, {1.0f, 1.0f, 0.2f}, {0.2f, 1.0f, 0.2f},
+    {0.2f, 1.0f, 1.0f}, {1.0f, 0.2f, 1.0f}, {1.0f, 0.5f, 0.5f},
+};
+
+// Points of path 0 that the end bends down, and the points of its final dive.
+constexpr int kBendFirst = 5900, kBendCount = 342;
+constexpr int kDiveFirst = 6300, kDiveCount = 200;
+// After 71 s the main ribbons stop short of the dive's end.
+constexpr int kLastPointAfter71 = 6315;
+// Path 5's paper strip (between 63 s and 71 s, when path 5 is no longer drawn).
+constexpr int kPaperStripFrom = 6285;
+
+// The half width of a main ribbon at point i.
+double ribbonHalfWidth(int i) {
+    return 0.5 * std::min(3.0, 0.005 * i) + 0.2;
+}
+
+// Whether path k's main ribbon is drawn at t.
+bool ribbonDrawn(int k, double t) {
+    if (k == 5) return t <= 58.0;
+    if (k == 4) return t <= 61.0;
+    if (k >= 1 && k <= 3) return t <= 61.9;
+    return true;
+}
+
+// The across vector of a ribbon at point i of `path`: a fixed y offset along the wave (up to
+// point 300), then across the path as seen from the eye.
+TaggedVec4 ribbonAcross(SplinePath& path, int i, const TaggedVec4& point, const TaggedVec4& eye,
+                        double halfWidth) {
+    if (i <= 300) return TaggedVec4{1, 0.0f, float(halfWidth), 0.0f};
+    const TaggedVec4 along = *path.pointAt(i + 1) - *path.pointAt(i - 1);
+    TaggedVec4 across = along.cross(eye - point);
+    across.normalize();
+    return across * float(halfWidth);
+}
+
+// The in-plane side of path k at point i (unit, z = 0).
+TaggedVec4 planeSide(SplinePath& path, int i) {
+    const TaggedVec4 along = *path.pointAt(i + 1) - *path.pointAt(i - 1);
+    TaggedVec4 side{1, along.y, -along.x, 0.0f};
+    side.normalize();
+    return side;
+}
+
+// The z fan of the main ribbons.
+double ribbonLift(int k, double t) {
+    return (k - 3) * 0.4 * c01((t - 35.0) * 0.4);
+}
+
+// The main ribbons' colours, with the beat brightening one path at a time.
+void ribbonColour(const MaskHandFrame& f, int k, float out[3]) {
+    const double t = f.t, p = f.pulse;
+    double c[3];
+    switch (k) {
+        case 0: {
+            const double w = ease(c01((t - 59.0) * 0.4), 2.0);
+            c[0] = 1.0;
+            c[1] = 0.051 + (0.55 - 0.051) * w;
+            c[2] = 0.051 + (0.18 - 0.051) * w;
+            if (t > 71.0) {
+                c[0] = 0.3;
+                c[1] = 1.0;
+                c[2] = 0.0;
+            }
+            break;
+        }
+        case 1:
+            c[0] = 1.0;
+            c[1] = 1.0;
+            c[2] = p + 0.2;
+            break;
+        case 2:
+            c[0] = p + 0.2;
+            c[1] = 1.0;
+            c[2] = p + 0.2;
+            break;
+        case 3:
+            c[0] = p + 0.2;
+            c[1] = 1.0;
+            c[2] = 1.0;
+            break;
+        case 4:
+            c[0] = 1.0;
+            c[1] = p + 0.2;
+            c[2] = 1.0;
+            break;
+        default:
+            c[0] = 1.0;
+            c[1] = p + 0.5;
+            c[2] = p + 0.5;
+            break;
+    }
+    const double beats = f.demoTime * 8.0 / 3.0;
+    const double whole = std::floor(beats);
+    if (t > 35.5 && t < 54.0 && std::isfinite(whole)) {
+        const int beat = int(std::fmod(whole, 4.0));
+        if (k == beat + 1) {
+            const double d = dampedSine(beats - whole, 2.0, 5.0);
+            for (double& v : c) v += (1.8 * v - v) * d;
+        }
+    }
+    for (int i = 0; i < 3; ++i) out[i] = float(c[i]);
+}
+
+void turnAbout(TaggedVec4* v, double a, double b, double c) {
+    rotateByEulerAngles(v, &a, &b, &c);
+}
+
+// The points of the strip being built (scratch kept between frames) and the ones it keeps.
+std::vector<TaggedVec4> stripPoints;
+std::vector<int> stripKept;
+std::vector<int> stripForced;
+
+// Gathers position(i) for i = first..last and keeps those a straight run does not make
+// redundant, with the points listed in `forced` (path indices) always kept.
+template <class Position>
+void gatherStrip(int first, int last, Position position, std::initializer_list<int> forced) {
+    stripPoints.clear();
+    stripKept.clear();
+    stripForced.clear();
+    if (last < first) return;
+    for (int i = first; i <= last; ++i) stripPoints.push_back(position(i));
+    for (int f : forced) stripForced.push_back(f - first);
+    thinPolyline(stripPoints, stripForced, PolylineThinning{}, &stripKept);
+}
+
+}  // namespace
+
+void bendPathEnd(const MaskHandFrame& f) {
+    const double t = f.t;
+    if (t <= 61.0) return;
+    SplinePath& path = f.scene->memberPaths[0];
+    if (path.usablePointCount() < kDiveFirst + kDiveCount) return;
+    double g = 0.0;
+    for (int j = 0; j < kBendCount; ++j) {
+        g = 20.0 * ease(c01((t - 60.6 - j / double(kBendCount)) * 0.19), 5.0);
+        const double edge = 1.0 - c01((kBendCount - j - 2.4) * 0.02);
+        path.points[size_t(kBendFirst + j)].z =
+            float(-(1.0 - edge * edge * edge) * std::sin(kPi * j / kBendCount) * g);
+    }
+    for (int n = 0; n < kDiveCount; ++n) {
+        const double x = n / (500.0 - 5.0 * g);
+        const double dive = std::sin(kPi * x) * std::min(2.0, 4.0 * x);
+        const double z =
+            t <= 71.0 ? -0.56 * 21.6 * dive : 0.5 * c01((t - 71.0) * 0.1) - 1.4 - 0.56 * g * dive;
+        path.points[size_t(kDiveFirst + n)].z = float(z);
+    }
+}
+
+void drawEndRibbons(const MaskHandFrame& f) {
+    const double t = f.t;
+    if (t <= 58.0) return;
+    disableCgProfiles(f.ctx);
+    resetFixedFunctionState();
+    glEnable(GL_DEPTH_TEST);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    seedRandom(23439);
+    const int count = int(c01((t - 58.0) * 0.3) * 2000.0);
+    VertexBatch& batch = f.scene->batch;
+    batch.clear();
+    for (int k = 0; k < kMemberPathCount; ++k) {
+        SplinePath& path = f.scene->memberPaths[k];
+        const int n = std::min(count, path.usablePointCount());
+        const float* c = kLineColours[k];
+        batch.colour(c[0], c[1], c[2]);
+        batch.beginPrimitive();
+        const TaggedVec4 pivot = *path.pointAt(800);
+        const float lift = float(0.3 + 0.15 * k);
+        gatherStrip(0, n - 1,
+                    [&](int i) {
+                        TaggedVec4 p = *path.pointAt(i);
+                        // A kink: the points between 800 and 1200 swing about point 800 and back.
+                        if (i > 800 && i < 1200) {
+                            TaggedVec4 arm = p - pivot;
+                            turnAbout(&arm, 0.0, 0.0, 0.5 * std::sin(kPi * (i - 800) / 400.0));
+                            p = pivot + arm;
+                        }
+                        p.z += lift;
+                        return p;
+                    },
+                    {800, 1200});
+        for (int kept : stripKept) {
+            const TaggedVec4& p = stripPoints[size_t(kept)];
+            const TaggedVec4 side = planeSide(path, kept) * 0.09f;
+            batch.vertex(p + side);
+            batch.vertex(p - side);
+        }
+    }
+    batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void drawPathRibbons(const MaskHandFrame& f) {
+    const double t = f.t;
+    seedRandom(23423);
+    if (t <= 20.0) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    const TaggedVec4 eye = f.ctx->camera.eye;
+    VertexBatch& batch = f.scene->batch;
+    VertexBatch& paper = f.scene->secondBatch;
+    paper.clear();
+    // Each ribbon is drawn a step nearer in depth than the one before: until they fan out at
+    // 35 s they lie in one plane, where the later one is to cover the earlier.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    for (int k = 0; k < kMemberPathCount; ++k) {
+        if (!ribbonDrawn(k, t)) continue;
+        batch.clear();
+        SplinePath& path = f.scene->memberPaths[k];
+        const int n = path.usablePointCount();
+        const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, k, n);
+        int last = range.last;
+        if (t > 71.0) last = std::min(last, kLastPointAfter71);
+        float colour[3];
+        ribbonColour(f, k, colour);
+        batch.colour(colour[0], colour[1], colour[2]);
+        batch.beginPrimitive();
+        const double lift = ribbonLift(k, t);
+        const double reach = 250.0 * c01((t - 20.0 - 0.4 * k) * 0.3) - 20.0;
+        const bool paperStrip = k == 5 && t > 63.0 && t < 71.0;
+        gatherStrip(
+            range.first, last,
+            [&](int i) {
+                TaggedVec4 p = *path.pointAt(i);
+                p.z += float(lift);
+                // Before 35 s the growing head dives away from the eye.
+                if (t < 35.0 && i > reach) {
+                    const double dive = 0.13 * (i - reach);
+                    p.z -= float(dive * dive);
+                }
+                return p;
+            },
+            {300, 301, 600, int(std::floor(reach)) + 1, kPaperStripFrom - 1, kPaperStripFrom});
+        for (int kept : stripKept) {
+            const int i = range.first + kept;
+            const TaggedVec4& p = stripPoints[size_t(kept)];
+            if (paperStrip && i >= kPaperStripFrom) {
+                const double w = 0.051 * (1.0 - (i - kPaperStripFrom) / 300.0);
+                const TaggedVec4 a = ribbonAcross(path, i, p, eye, w);
+                paper.texCoord(0.0f, 0.0f);
+                paper.vertex(p + a);
+                paper.texCoord(1.0f, 0.0f);
+                paper.vertex(p - a);
+                continue;
+            }
+            const TaggedVec4 a = ribbonAcross(path, i, p, eye, ribbonHalfWidth(i));
+            batch.vertex(p + a);
+            batch.vertex(p - a);
+        }
+        glPolygonOffset(0.0f, -4.0f * float(k));
+        batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
+    }
+    glPolygonOffset(0.0f, 0.0f);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (paper.vertexCount() > 0) {
+        glEnable(GL_TEXTURE_2D);
+        bindTableTexture(f.ctx, f.b + kPaperStrip);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.9f);
+        paper.draw(GL_QUAD_STRIP, VertexBatch::kTexCoords);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+void drawGuideLines(const MaskHandFrame& f) {
+    const double t = f.t;
+    seedRandom(23423);
+    if (t <= 37.0 || t >= 63.0) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glLineWidth(2.0f);
+    VertexBatch& batch = f.scene->batch;
+    batch.clear();
+    for (int k = 0; k < kMemberPathCount; ++k) {
+        SplinePath& path = f.scene->memberPaths[k];
+        const int n = path.usablePointCount();
+        const float* c = kLineColours[k];
+        batch.colour(c[0], c[1], c[2]);
+        batch.beginPrimitive();
+        const float lift = float(ribbonLift(k, t) + 0.02);
+        gatherStrip(0, n - 1,
+                    [&](int i) {
+                        TaggedVec4 p =
+                            *path.pointAt(i) + planeSide(path, i) * float(ribbonHalfWidth(i) + 0.3);
+                        p.z += lift;
+                        return p;
+                    },
+                    {600});
+        for (int kept : stripKept) batch.vertex(stripPoints[size_t(kept)]);
+    }
+    batch.draw(GL_LINE_STRIP, VertexBatch::kColours);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glLineWidth(1.0f);
+}
+
+void drawShadeRibbons(const MaskHandFrame& f) {
+    const double t = f.t;
+    seedRandom(23423);
+    for (int i = 0; i < 1000; ++i) randomUnit();
+    if (t <= 37.0 || t >= 62.0) return;
+    const int count = int(std::trunc(6.0 - 6.0 * c01((t - 60.0) * 0.5)));
+    const double grey = c01((t - 37.0) * 0.6) - c01(t - 62.0);
+    if (count <= 0 || grey <= 0.0) return;
+    // Shading ribbons above the coloured ones: seen from above they darken the middle of each
+    // and leave a bright rim on the side away from the view's centre. They write depth and pass
+    // only where nearer, so where a tight bend folds a ribbon over itself it darkens once.
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glEnable(GL_DEPTH_TEST);
+    GLint depthFunc = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    const TaggedVec4 eye = f.ctx->camera.eye;
+    VertexBatch& batch = f.scene->batch;
+    batch.clear();
+    for (int j = 0; j < count; ++j) {
+        SplinePath& path = f.scene->memberPaths[j];
+        const int n = path.usablePointCount();
+        const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, j, n);
+        const float lift = float(0.4 * j * c01((t - 35.0) * 0.4) - 0.2);
+        batch.beginPrimitive();
+        gatherStrip(range.first, range.last,
+                    [&](int i) {
+                        TaggedVec4 p = *path.pointAt(i);
+                        p.z += lift;
+                        return p;
+                    },
+                    {300, 301, 600});
+        for (int kept : stripKept) {
+            const int i = range.first + kept;
+            const TaggedVec4& p = stripPoints[size_t(kept)];
+            const TaggedVec4 a = ribbonAcross(path, i, p, eye, ribbonHalfWidth(i));
+            batch.vertex(p + a);
+            batch.vertex(p - a);
+        }
+    }
+    const float level = float(0.45 * grey);
+    glColor3f(level, level, level);
+    batch.draw(GL_QUAD_STRIP, VertexBatch::kPositions);
+    glDepthFunc(GLenum(depthFunc));
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void drawSpirals(const MaskHandFrame& f) {
+    const double t = f.t;
+    seedRandom(23423);
+    if (t <= 55.0 || t >= 61.7) return;
+    // Three bands winding round the straight end of path 0, unwinding as they go.
+    SplinePath& path = f.scene->memberPaths[0];
+    if (path.usablePointCount() < kMemberPathPoints) return;
+    const double fade = std::sin(kPi * c01((t - 55.0) / 6.7));
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    VertexBatch& batch = f.scene->batch;
+    batch.clear();
+    constexpr int kSteps = 390;
+    for (int s = 0; s < 3; ++s) {
+        const double phase = 2.0 * kPi * s / 3.0 + randomUnit();
+        const float level = float(0.5 * fade);
+        batch.colour(level, float(level * (0.6 + 0.2 * s)), float(level * 0.4));
+        batch.beginPrimitive();
+        for (int q = 0; q < kSteps; ++q) {
+            const TaggedVec4 centre = *path.pointAt(5700 + 2 * q);
+            TaggedVec4 arm{1, 0.0f, float(1.0 + 0.6 * std::sin(0.02 * q + t)), 0.0f};
+            turnAbout(&arm, 0.05 * q + phase + 1.5 * t, 0.0, 0.0);
+            const TaggedVec4 p = centre + arm;
+            const TaggedVec4 width{1, 0.12f, 0.0f, 0.0f};
+            batch.vertex(p + width);
+            batch.vertex(p - width);
+        }
+    }
+    batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void drawRibbonCars(const MaskHandFrame& f) {
+    const double t = f.t;
+    if (t <= 39.0 || t >= 61.0) return;
+    // Cars riding the heads of ribbons 1 to 4, six abreast, flickering in the light.
+    glEnable(GL_TEXTURE_2D);
+    bindTableTexture(f.ctx, f.b + kCar);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    const double flicker = 0.85 + 0.15 * std::sin(63.0 * t);
+    const double arrive = c01((t - 39.0) * 0.5) * (1.0 - c01((t - 59.5) * 0.7));
+    glColor4d(flicker, flicker, flicker, arrive);
+    VertexBatch& batch = f.scene->batch;
+    batch.clear();
+    for (int row = 0; row < 4; ++row) {
+        const int k = row + 1;
+        SplinePath& path = f.scene->memberPaths[k];
+        const int n = path.usablePointCount();
+        const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, k, n);
+        for (int i = 0; i < 6; ++i) {
+            const int at = std::clamp(range.last - 40 - 12 * ((i * 5 + row * 3) % 7), 0, n - 1);
+            TaggedVec4 along = *path.pointAt(at + 2) - *path.pointAt(at - 2);
+            along.normalize();
+            const TaggedVec4 side{1, along.y, -along.x, 0.0f};
+            TaggedVec4 centre = *path.pointAt(at) + side * float((i - 3) * 0.4 + 0.2);
+            centre.z += float(ribbonLift(k, t) + 0.05);
+            batch.quad(centre, along * 0.3f, side * 0.17f);
+        }
+    }
+    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+}  // namespace mask_hand_layers

@@ -1,0 +1,222 @@
+// The faces scene drawn whole under a real window and pbuffer, from its generated assets: frames
+// across both groups of layers render without GL errors in either context, leave the stacks as
+// they found them and show a picture; the videos' frames reach the video texture as stored; and
+// from a tree without the videos the scene still plays, showing the still.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/asset_files.h"
+#include "platform/shader_programs.h"
+#include "resources/engine_context.h"
+#include "resources/video/video_reader.h"
+#include "scenes/faces_video/faces_video_assets.h"
+#include "scenes/faces_video/faces_video_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/asset_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// The producers of every file the scene loads, whichever content folder holds them; the videos
+// only when asked for.
+ProducerList producersOfTheScene(bool withVideos) {
+    std::set<std::string> wanted;
+    for (const AssetFile& f : faces_video_assets::kFiles)
+        if (withVideos || f.kind != AssetKind::Video) wanted.insert(lowered(f.path));
+    ProducerList list;
+    for (AssetProducer& p : assetProducers()) {
+        const bool needed =
+            std::any_of(p.outputs.begin(), p.outputs.end(),
+                        [&](const std::string& o) { return wanted.count(lowered(o)) != 0; });
+        if (needed) list.push_back(std::move(p));
+    }
+    return list;
+}
+
+FrameState openingOver() {
+    FrameState fs;
+    fs.started[0] = fs.started[1] = 1;
+    fs.finished[0] = 1;
+    return fs;
+}
+
+// One window, pbuffer and initialised scene for the whole suite, as in the demo, from a tree
+// generated with or without the videos (then what the scene's init reported is kept).
+template <bool WithVideos>
+class SceneFixture : public SceneGlSuite<FacesVideoScene> {
+  protected:
+    static void SetUpTestSuite() {
+        if (!WithVideos) testing::internal::CaptureStderr();
+        openSuite(producersOfTheScene(WithVideos), "faces", kWidth, kHeight);
+        if (!WithVideos) initMessages_ = testing::internal::GetCapturedStderr();
+        if (setupError_.empty()) requireCompiled({1002, 1003, 1004, 1005, 1021, 1023});
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // One frame that lands on local time t.
+    static FrameCheck frameAt(FacesVideoScene* scene, double t, FrameState* fs) {
+        scene->localTime = t;
+        double step = 0.0;
+        return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, &engineContext, fs); });
+    }
+    std::vector<uint8_t> videoTexture() {
+        return gl_.readTexture(&engineContext, FacesVideoScene::kVideoTexture, kVideoFrameSide);
+    }
+
+    static inline std::string initMessages_;
+};
+
+using FacesVideoSceneGlTest = SceneFixture<true>;
+using FacesVideoSceneWithoutVideosGlTest = SceneFixture<false>;
+
+TEST_F(FacesVideoSceneGlTest, InitLoadsWhatOtherScenesDrawAndTheVideoFramesReachTheirTexture) {
+    for (int id : {1000, 1001, 1002, 1003, 1104, 1109, 1135}) {
+        EXPECT_NE(engineContext.textureName(id), 0u) << id;
+    }
+    for (int face = 0; face < 6; ++face) EXPECT_NE(engineContext.textureName(1080 + face), 0u);
+    EXPECT_TRUE(scene_->videoAvailable);
+    EXPECT_GE(scene_->frameCount1, 460);
+    EXPECT_GE(scene_->frameCount2, 210);
+    // The outlines: thirty generations of the figure, the glyphs of the logo.
+    EXPECT_GE(scene_->outlinePaths1.size(), 30u);
+    EXPECT_GE(scene_->outlinePaths2.size(), 3u);
+    // The head points lie over the whole head, raised onto the parted one; the rest of the
+    // arrays is untouched.
+    const std::vector<TaggedVec4>& points = scene_->headPoints[0];
+    float low = 1e9f, high = -1e9f;
+    for (int j = 0; j < FacesVideoScene::kHeadPoints; ++j) {
+        const TaggedVec4& p = points[j];
+        EXPECT_LT(std::abs(p.x), 4.5f) << j;
+        EXPECT_LT(std::abs(p.y), 5.0f) << j;
+        low = std::min(low, p.z + 2.2f);
+        high = std::max(high, p.z + 2.2f);
+    }
+    EXPECT_LT(low, -2.0f);
+    EXPECT_GT(high, 8.5f);
+    EXPECT_LT(high, 9.7f);
+    EXPECT_EQ(points[FacesVideoScene::kHeadPoints].z, 0.0f);
+
+    // The frames of face2 go up into the video texture as the video stores them.
+    VideoReader reference;
+    ASSERT_TRUE(reference.open(faces_video_assets::kFaceVideo2));
+    std::vector<uint8_t> expected(kVideoFrameBytes);
+    for (double t : {25.3, 28.0}) {
+        SCOPED_TRACE(t);
+        FrameState fs = openingOver();
+        ASSERT_TRUE(frameAt(scene_, t, &fs).clean());
+        const int index = FacesVideoScene::face2FrameIndex(t, scene_->frameCount2);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(reference.readFrame(index, expected.data()));
+        const std::vector<uint8_t> texture = videoTexture();
+        // The texture's rows bottom-up are the frame's rows as stored, byte for byte.
+        int differing = 0;
+        for (size_t p = 0; p < kVideoFrameBytes / 3; ++p)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(texture[p * 4 + c]) - int(expected[p * 3 + c])) > 1) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(FacesVideoSceneGlTest, FramesAcrossBothGroupsRenderCleanlyAndShowAPicture) {
+    for (double t : {9.0, 13.5, 19.0, 22.0, 24.5, 26.0, 28.5, 31.5, 36.0, 45.0, 51.0, 57.0, 64.0}) {
+        SCOPED_TRACE(t);
+        FrameState fs = openingOver();
+        const int before = scene_->frameCounter;
+        const FrameCheck check = frameAt(scene_, t, &fs);
+        EXPECT_TRUE(check.endedInWindow);
+        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+        EXPECT_TRUE(check.windowStacksKept);
+        EXPECT_TRUE(check.pbufferStacksKept);
+        EXPECT_EQ(scene_->frameCounter, before + 1);
+        EXPECT_DOUBLE_EQ(fs.aux, t);
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        EXPECT_GT(picture.spread, 0.01);
+        EXPECT_GT(picture.brightest, 0.2);
+        EXPECT_GT(screen.spread, 0.005);
+        // What the mesh drawing reads is left as it expects it.
+        EXPECT_EQ(engineContext.onlyObject, -1);
+        EXPECT_EQ(engineContext.faceFraction, 1.0f);
+        EXPECT_EQ(engineContext.aspectFactor, 1.0);
+    }
+}
+
+TEST_F(FacesVideoSceneGlTest, NothingIsShownWhileTheDesertPlaysAndTheFrameAfter65Point2HandsOver) {
+    // While the desert plays, the clock runs slowed, the window is cleared (the desert draws over
+    // it in the demo) and nothing of this scene is composited onto it.
+    FrameState desertPlays;
+    desertPlays.started[0] = desertPlays.started[1] = 1;
+    scene_->localTime = 5.0;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    double slowed = 0.1;
+    EXPECT_TRUE(
+        gl_.checkFrame([&] { scene_->render(&slowed, &gl_.rc, &engineContext, &desertPlays); })
+            .clean());
+    EXPECT_DOUBLE_EQ(slowed, 0.1 * 0.7);
+    EXPECT_DOUBLE_EQ(scene_->localTime, 5.0 + 0.1 * 0.7);
+    EXPECT_EQ(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).brightest, 0.0);
+
+    // At 65.2 s it still draws; the frame after hands over and touches nothing.
+    FrameState fs = openingOver();
+    EXPECT_TRUE(frameAt(scene_, 65.2, &fs).clean());
+    EXPECT_EQ(fs.finished[1], 0);
+    const int drawn = scene_->frameCounter;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    double step = 0.02;
+    scene_->localTime = 65.21;
+    scene_->render(&step, &gl_.rc, &engineContext, &fs);
+    EXPECT_EQ(fs.finished[1], 1);
+    EXPECT_EQ(fs.started[2], 1);
+    EXPECT_EQ(scene_->frameCounter, drawn);
+    EXPECT_EQ(step, 0.02);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const uint8_t* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+}
+
+TEST_F(FacesVideoSceneWithoutVideosGlTest, TheNoticeShowsOnceAndTheStillStays) {
+    size_t notices = 0;
+    for (size_t at = initMessages_.find("Video files not found"); at != std::string::npos;
+         at = initMessages_.find("Video files not found", at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 1u) << initMessages_;
+    EXPECT_FALSE(scene_->videoAvailable);
+
+    const std::vector<uint8_t> still = videoTexture();
+    for (double t : {28.0, 55.0}) {
+        SCOPED_TRACE(t);
+        FrameState fs = openingOver();
+        EXPECT_TRUE(frameAt(scene_, t, &fs).clean());
+        EXPECT_GT(pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide).spread, 0.01);
+    }
+    EXPECT_EQ(videoTexture(), still);
+    EXPECT_GT(pictureStats(still, kVideoFrameSide, kVideoFrameSide, kVideoFrameSide).brightest,
+              0.1);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The mask and hand scene drawn whole under a real window and pbuffer, from its generated
+// assets: frames across its span render without GL errors in either context, leave the stacks
+// as they found them, put a picture into the pass target and give the context back as found;
+// the layers of the night sky are left out until its faces exist, and drawn once they do; the
+// hand's list is drawn; the traced title comes from the generated picture.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "resources/engine_context.h"
+#include "resources/obj_reader.h"
+#include "scenes/mask_hand/mask_hand_assets.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
+#include "toolkit/paths/image_contours.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/asset_table.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// The night sky's faces in the order the faces scene loads them into 1080..1085.
+constexpr const char* kNightSky[6] = {
+    "textures/1night_posx.jpg", "textures/1night_negx.jpg", "textures/1night_posy.jpg",
+    "textures/1night_negy.jpg", "textures/1night_posz.jpg", "textures/1night_negz.jpg",
+};
+
+bool writes(const AssetProducer& p, const std::string& fragment) {
+    for (const std::string& o : p.outputs)
+        if (o.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+// The scene's own content, the glow it shares with the desert, and the night sky.
+ProducerList sceneProducers() {
+    ProducerList list = contentProducers("mask_hand");
+    for (AssetProducer& p : contentProducers("desert"))
+        if (writes(p, "blob41b")) list.push_back(std::move(p));
+    for (AssetProducer& p : contentProducers("shared"))
+        if (writes(p, "1night_")) list.push_back(std::move(p));
+    return list;
+}
+
+class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
+  protected:
+    static void SetUpTestSuite() {
+        openSuite(sceneProducers(), "mask and hand", kWidth, kHeight);
+        // The knife's pair, the glass pair and both blur programs.
+        if (setupError_.empty()) requireCompiled({2002, 2003, 2004, 2005, 2021, 2023});
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // Renders one frame at local time t and checks what it did to both contexts.
+    FrameCheck frameAt(double t) {
+        FrameState fs;
+        fs.started[MaskHandScene::kSlot] = 1;
+        fs.demoTime = 40.0 + t;
+        scene_->localTime = t;
+        double step = 0.0;
+        return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+    }
+    void loadNightSky() {
+        for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightSky[i], 1080 + i);
+    }
+};
+
+TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    // Without the night sky first (its layers are left out), then with it.
+    for (int withSky = 0; withSky < 2; ++withSky) {
+        if (withSky == 1) loadNightSky();
+        const std::vector<double> times =
+            withSky == 0 ? std::vector<double>{62.0, 66.0}
+                         : std::vector<double>{3.0,  14.0, 24.0, 31.0, 42.0, 50.0, 57.5,
+                                               60.5, 62.0, 64.0, 69.0, 73.0, 77.0};
+        for (double t : times) {
+            SCOPED_TRACE(std::to_string(t) + (withSky ? " with the sky" : " without the sky"));
+            const FrameCheck check = frameAt(t);
+            EXPECT_TRUE(check.endedInWindow);
+            EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+            EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+            EXPECT_TRUE(check.windowStacksKept);
+            EXPECT_TRUE(check.pbufferStacksKept);
+            const PictureStats picture =
+                pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+            EXPECT_GT(picture.mean, 0.01);
+            EXPECT_GT(picture.spread, 0.01);
+            EXPECT_GT(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).mean, 0.005);
+            EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+
+            // What later scenes read from the context is as they expect it.
+            EXPECT_EQ(ctx_->cubeTexture, -1);
+            EXPECT_EQ(ctx_->onlyObject, -1);
+            EXPECT_EQ(ctx_->faceFraction, 1.0f);
+            EXPECT_EQ(ctx_->objectTransform.flag, 0);
+            EXPECT_EQ(ctx_->objectTransform.position.x, 0.0f);
+            EXPECT_EQ(ctx_->objectTransform.secondAxis.z, 1.0f);
+            EXPECT_EQ(ctx_->objectTransform.secondAxis.y, 0.0f);
+            EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
+            EXPECT_EQ(ctx_->quadResolution, 512);
+        }
+    }
+}
+
+TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
+    ASSERT_NE(scene_->handList, 0u);
+    EXPECT_TRUE(glIsList(scene_->handList));
+    // The hand: one face group, 2 to 4 units from the forearm to the finger tips.
+    ObjMesh hand;
+    std::string error;
+    ASSERT_TRUE(hand.load(mask_hand_assets::kHand, &error)) << error;
+    ASSERT_FALSE(hand.groups.empty());
+    float low = 1e9f, high = -1e9f;
+    for (const ObjFace& face : hand.groups.front())
+        for (const TaggedVec4& corner : face.corners) {
+            low = std::min(low, corner.y);
+            high = std::max(high, corner.y);
+        }
+    EXPECT_GE(high - low, 2.0f);
+    EXPECT_LE(high - low, 4.0f);
+    // The knife: three objects, each with its own material entry.
+    EXPECT_GE(ctx_->meshObjectCount(2000), 3);
+    EXPECT_GE(ctx_->meshRemap(2000).size(), 3u);
+    // The glass samples the last frame's picture: a frame at 60 s (no glass, no knife) first
+    // makes that picture the same for every pass at 65 s, which then differ only by the hand.
+    const GLuint list = scene_->handList;
+    const auto passAt65 = [&](GLuint hand) {
+        scene_->handList = hand;
+        frameAt(60.0);
+        frameAt(65.0);
+        scene_->handList = list;
+        return readPassTarget();
+    };
+    const std::vector<uint8_t> without = passAt65(0);
+    const std::vector<uint8_t> again = passAt65(0);
+    const std::vector<uint8_t> withHand = passAt65(list);
+    EXPECT_EQ(pictureDifference(without, again, kWidth, kHeight, kSceneTargetSide), 0.0);
+    EXPECT_GT(pictureDifference(withHand, without, kWidth, kHeight, kSceneTargetSide), 0.0005);
+}
+
+TEST_F(MaskHandSceneGlTest, TheHandOverFrameTouchesNothingOnScreen) {
+    FrameState fs;
+    fs.started[MaskHandScene::kSlot] = 1;
+    scene_->localTime = 78.49;
+    double step = 0.1;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+    EXPECT_TRUE(check.clean());
+    EXPECT_EQ(fs.finished[2], 1);
+    EXPECT_EQ(fs.started[3], 1);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+}
+
+// The title is thin white lettering: the program's decoder and tracer find its strokes whole
+// (most of the bright pixels end up on traced outlines) and init resamples the long ones.
+TEST_F(MaskHandSceneGlTest, TheTitleTracesIntoOutlines) {
+    int32_t width = 0, height = 0;
+    DecodedImage logo = ctx_->loadJpegPixels(mask_hand_assets::kLogo, &width, &height);
+    ASSERT_EQ(logo.channels, 3);
+    int bright = 0;
+    for (size_t i = 0; i < logo.pixels.size(); i += 3) bright += logo.pixels[i] > 200 ? 1 : 0;
+    std::vector<SplinePath> traced;
+    tracePathsInImage(logo.pixels.data(), &width, &height, &traced);
+    int consumed = 0, points = 0, longPaths = 0;
+    for (size_t i = 0; i < logo.pixels.size(); i += 3) consumed += logo.pixels[i] == 128 ? 1 : 0;
+    for (const SplinePath& p : traced) {
+        points += p.count;
+        longPaths += p.count > MaskHandScene::kOutlineMinPoints ? 1 : 0;
+    }
+    EXPECT_GT(bright, 1000);
+    EXPECT_EQ(consumed, points);
+    EXPECT_GT(consumed, bright * 9 / 10);
+    EXPECT_GE(longPaths, 9);  // at least a stroke per letter
+
+    // Outlines of more than 8 points become open and are resampled twice from their traced
+    // length L: to trunc(0.2 L) points, then (when that left at least 4) to trunc(1.8 L).
+    ASSERT_EQ(scene_->outlinePaths.size(), traced.size());
+    for (size_t i = 0; i < traced.size(); ++i) {
+        const SplinePath& p = scene_->outlinePaths[i];
+        if (traced[i].count <= MaskHandScene::kOutlineMinPoints) {
+            EXPECT_EQ(p.count, traced[i].count);
+            EXPECT_TRUE(p.closed);
+            continue;
+        }
+        SplinePath measured = traced[i];
+        measured.computeArcLength();
+        const int first = int(0.2 * measured.arcLength);
+        EXPECT_FALSE(p.closed);
+        EXPECT_EQ(p.count, first >= 4 ? int(0.2 * measured.arcLength * 9.0) : first) << i;
+    }
+}
+
+}  // namespace
