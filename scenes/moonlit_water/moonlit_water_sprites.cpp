@@ -31,6 +31,9 @@ constexpr double kPi = std::numbers::pi;
 // glows and the smoke, which all fade out inside the quad's edges.
 constexpr double kMoonReach = 0.9;
 constexpr double kRoundReach = 1.0;
+// The smoke is clear from 0.94 of its half-extent out; with the haze's faint alpha even its
+// compression noise there blends to nothing.
+constexpr double kFaintSmokeReach = 0.96;
 
 // A value the depth comparison can truncate to a whole number safely: y × 10^7, limited to
 // what an int64 holds (a NaN compares as 0).
@@ -196,9 +199,9 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
         for (int k = from; k < to; ++k) {
             const Billboard& record = billboards[k];
             const SpriteColour colour = recordColour(record);
-            // Added with its alpha: a record without alpha or colour adds nothing.
-            if (colour.a <= 0.0f || (colour.r <= 0.0f && colour.g <= 0.0f && colour.b <= 0.0f))
-                continue;
+            // Added with its alpha: a record whose brightest channel adds less than a step adds
+            // nothing.
+            if (additionAddsNothing(std::max({colour.r, colour.g, colour.b}), colour.a)) continue;
             batch.add(record.position, record.angle, record.size, record.size, colour.r, colour.g,
                       colour.b, colour.a);
         }
@@ -211,13 +214,14 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     bindTableTexture(ctx, b + kSmokeId);
     seedRandom(kSecondLayerSeed);
+    batch.setTextureReach(kFaintSmokeReach);
     for (int k = 0; k < count; ++k) {
         const Billboard& record = billboards[k];
         const double grow = 1.0 + 0.15 * randomUnit();
         const double angle = 1.5 * record.angle + 360.0 * randomUnit();
         const float alpha = float(0.012 * record.alpha);
-        // Blended by its alpha: without alpha it leaves the picture as it is.
-        if (alpha <= 0.0f) continue;
+        // Blended by its alpha: an alpha below half a step leaves the picture as it is.
+        if (alphaBlendsToNothing(alpha)) continue;
         batch.add(record.position, angle, grow * record.size, grow * record.size, 0.1f, 0.11f,
                   0.15f, alpha);
     }

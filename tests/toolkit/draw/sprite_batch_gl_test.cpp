@@ -1,12 +1,13 @@
 // Sprite batches against drawBillboard: the same sprites drawn one by one and in one batch give
 // the same pixels, in a perspective view under a turned and moved modelview; sprites cut to the
 // octagon around their texture's circle change no pixel and fill fewer; the batch leaves the GL
-// state as it found it.
+// state as it found it; sprites the 8-bit picture cannot show change no pixel when drawn.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -157,6 +158,68 @@ TEST_F(SpriteBatchGlTest, OctagonsAroundTheTexturesCircleChangeNoPixelAndFillFew
         EXPECT_GT(octagonPixels, quadPixels * 0.5);
         glDeleteTextures(1, &lit);
     }
+}
+
+// Sprites the blend tests call invisible, drawn over every level of grey with a texture lit all
+// over: not one pixel changes. The faintest sprites they keep do change pixels, so the check
+// would see one that mattered.
+TEST_F(SpriteBatchGlTest, SpritesTooFaintForEightBitsChangeNoPixel) {
+    const GLuint texture = roundTexture(2.0);
+    struct Case {
+        bool added;  // GL_ONE as the destination factor, else blended by alpha
+        float colour, alpha;
+    };
+    // Each invisible case beside a kept one a step or two away.
+    const Case kCases[] = {
+        {false, 1.0f, 0.49f / 255.0f},       {false, 1.0f, 1.0f / 255.0f},
+        {false, 0.0f, 0.3f / 255.0f},        {true, 1.0f, 0.49f / 255.0f},
+        {true, 1.0f, 1.0f / 255.0f},         {true, 1.0f / 255.0f, 0.49f},
+        {true, 1.0f / 255.0f, 0.6f},         {true, 2.0f / 255.0f, 0.24f},
+        {true, 2.0f / 255.0f, 0.3f},         {true, 5.0f / 255.0f, 0.098f},
+        {true, 5.0f / 255.0f, 0.13f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.added << " " << c.colour << " " << c.alpha);
+        const bool invisible =
+            c.added ? additionAddsNothing(c.colour, c.alpha) : alphaBlendsToNothing(c.alpha);
+        // A grey ramp over the whole view, drawn without the texture.
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glBegin(GL_QUADS);
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glVertex2f(-1.0f, -1.0f);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glVertex2f(1.0f, -1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        const std::vector<uint8_t> before = gl.readPixels();
+        glEnable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glBlendFunc(GL_SRC_ALPHA, c.added ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        SpriteBatch batch;
+        batch.beginWithFrame(std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,
+                                                    -1.5, 1}
+                                 .data());
+        batch.add(TaggedVec4{1, 0.0f, 0.0f, 0.0f}, 0.0, 1.0, 1.0, c.colour, c.colour, c.colour,
+                  c.alpha);
+        batch.draw();
+        const int largest = largestDifference(before, gl.readPixels());
+        if (invisible) {
+            EXPECT_EQ(largest, 0);
+        } else {
+            EXPECT_GT(largest, 0);
+        }
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(SpriteBatchGlTest, StateComesBackAsItWas) {
