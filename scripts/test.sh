@@ -37,24 +37,31 @@ run_ctest() {  # run_ctest <dir> <ctest args...>
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"
 }
 
-# The one failure a display test may retry: the X server refused it a new connection. A busy
-# server now and then drops a connection while many tests open windows and GL contexts at once;
-# SDL then reports "x11 not available" and the window and its GL context are never made. The
-# tests that reach the display another way (GTK) report the same refusal in the same words.
-refusal='x11 not available'
+# The two failures a display test may retry, neither of them the program's:
+# - the X server refused it a new connection. A busy server now and then drops a connection
+#   while many tests open windows and GL contexts at once; SDL then reports "x11 not available"
+#   and the window and its GL context are never made. The tests that reach the display another
+#   way (GTK) report the same refusal in the same words.
+# - LeakSanitizer's own tracer crashed while it stopped the process's threads for the leak check
+#   at exit (a known, intermittent fault of the sanitizer when the software renderer's worker
+#   threads are about). It says "LeakSanitizer has encountered a fatal error"; a leak it found is
+#   reported otherwise ("detected memory leaks") and is never retried.
+retryable_texts=('x11 not available' 'LeakSanitizer has encountered a fatal error')
 
 # True when the output of the named test in a CTest log (the lines after its "n/m Testing:
-# <name>" header) carries the refusal.
-carries_refusal() {  # carries_refusal <LastTest.log> <test name>
-  awk -v name="$2" -v text="$refusal" '
+# <name>" header) carries one of the retryable texts.
+carries_retryable() {  # carries_retryable <LastTest.log> <test name>
+  local IFS='|'
+  awk -v name="$2" -v texts="${retryable_texts[*]}" '
+    BEGIN { n = split(texts, text, "|") }
     /^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); inside = ($0 == name); next }
-    inside && index($0, text) { found = 1 }
+    inside { for (i = 1; i <= n; ++i) if (text[i] != "" && index($0, text[i])) found = 1 }
     END { exit found ? 0 : 1 }
   ' "$1"
 }
 
-# Tests that need the X display run after the others. A failed one whose output carries the
-# refusal runs once more; any other failure (or a failure of the second run) fails at once.
+# Tests that need the X display run after the others. A failed one whose output carries a
+# retryable text runs once more; any other failure (or a failure of the second run) fails at once.
 run_display_tests() {  # run_display_tests <dir>
   local dir=$1
   local failed="$dir/Testing/Temporary/LastTestsFailed.log"
@@ -65,7 +72,7 @@ run_display_tests() {  # run_display_tests <dir>
   local line name refused=() others=()
   while IFS= read -r line; do
     name=${line#*:}
-    if carries_refusal "$log" "$name"; then
+    if carries_retryable "$log" "$name"; then
       refused+=("$name")
     else
       others+=("$name")
@@ -75,7 +82,7 @@ run_display_tests() {  # run_display_tests <dir>
     echo "== failed (not retried): ${others[*]}"
     return 1
   fi
-  echo "== the X server refused a connection to: ${refused[*]}; running them once more"
+  echo "== the X server or the leak checker failed: ${refused[*]}; running them once more"
   run_ctest "$dir" --rerun-failed
 }
 

@@ -178,6 +178,10 @@ bool ReferenceJpegReader::finish() {
     return true;
 }
 
+long ReferenceJpegReader::warnings() const {
+    return state_->created ? state_->cinfo.err->num_warnings : 0;
+}
+
 ReferenceImage decodeReferenceJpeg(std::span<const uint8_t> bytes,
                                    const ReferenceDecodeSettings& settings) {
     ReferenceImage image;
@@ -191,6 +195,7 @@ ReferenceImage decodeReferenceJpeg(std::span<const uint8_t> bytes,
             if (!reader.readRow(image.pixels.data() + stride * static_cast<std::size_t>(y))) break;
         reader.finish();
     }
+    image.warnings = reader.warnings();
     image.error = reader.error();
     if (!image.error.empty()) image.pixels.clear();
     return image;

@@ -76,6 +76,9 @@ class ReferenceJpegReader {
     bool readRow(uint8_t* row);
     // Reads the file to its end after the last row; false on an error.
     bool finish();
+    // How many warnings the library gave so far: damage it decoded past, such as entropy data
+    // that ends before the last block ("premature end of data segment").
+    long warnings() const;
 
   private:
     bool fail(const char* message);  // records the error; false
@@ -90,6 +93,7 @@ struct ReferenceImage {
     ReferenceJpegHeader header;
     std::vector<uint8_t> pixels;
     std::string error;  // empty when the decode worked
+    long warnings = 0;  // damage the library decoded past
 };
 
 ReferenceImage decodeReferenceJpeg(std::span<const uint8_t> bytes,

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "tests/support/jpeg_reference.h"
 #include "tests/tools/reference_readers.h"
 #include "tools/assetgen/avi_writer.h"
 #include "tools/assetgen/png_writer.h"
@@ -122,6 +128,64 @@ TEST(AviWriter, WritesMotionJpegFramesThatOpenCvReads) {
     ASSERT_TRUE(capture.set(cv::CAP_PROP_POS_FRAMES, 7));
     ASSERT_TRUE(capture.read(frame));
     EXPECT_NEAR(cv::mean(frame)[0], 150, 2.0);
+}
+
+// The video frames ("00dc" chunks) of a RIFF AVI file, in file order, found by walking its chunk
+// tree; the frames are whole JPEG files.
+std::vector<std::vector<uint8_t>> aviVideoFrames(const std::vector<uint8_t>& bytes) {
+    std::vector<std::vector<uint8_t>> frames;
+    auto word = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    auto walk = [&](auto&& self, size_t at, size_t end) -> void {
+        while (at + 8 <= end) {
+            const std::string id(bytes.begin() + long(at), bytes.begin() + long(at + 4));
+            const size_t size = word(at + 4);
+            if (size > end - at - 8) return;
+            if (id == "RIFF" || id == "LIST")
+                self(self, at + 12, at + 8 + size);
+            else if (id == "00dc")
+                frames.emplace_back(bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + size));
+            at += 8 + size + (size & 1);
+        }
+    };
+    walk(walk, 0, bytes.size());
+    return frames;
+}
+
+// Detailed, changing content: the kind of frame whose entropy-coded data OpenCV's built-in
+// Motion-JPEG encoder cuts short now and then.
+Image busyFrame(int i) {
+    Image image(256, 256, 3);
+    uint32_t state = 12345u + uint32_t(i) * 7919u;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            state = state * 1103515245u + 12345u;
+            const int wave = int(127.0 + 120.0 * std::sin((x + 3 * i) * 0.11) * std::cos(y * 0.07));
+            uint8_t* p = &image.pixels[(size_t(y) * 256 + size_t(x)) * 3];
+            p[0] = uint8_t(wave);
+            p[1] = uint8_t((state >> 16) & 0xFF);
+            p[2] = uint8_t((x * y + i * 31) & 0xFF);
+        }
+    return image;
+}
+
+TEST(AviWriter, EveryFrameIsAWholeJpegThatLibjpegDecodesWithoutDamage) {
+    TempFolder dir("avi-busy");
+    const auto path = dir.path() / "busy.avi";
+    std::string error;
+    constexpr int kFrames = 40;
+    ASSERT_TRUE(writeAvi(path, kFrames, busyFrame, AviOptions{}, &error)) << error;
+    const auto frames = aviVideoFrames(readFileBytes(path));
+    ASSERT_EQ(int(frames.size()), kFrames);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const ReferenceImage image = decodeReferenceJpeg(frames[i], ReferenceDecodeSettings{});
+        EXPECT_TRUE(image.error.empty()) << "frame " << i << ": " << image.error;
+        EXPECT_EQ(image.warnings, 0) << "frame " << i;
+        EXPECT_EQ(image.header.width, 256);
+        EXPECT_EQ(image.header.height, 256);
+    }
 }
 
 TEST(AviWriter, RefusesFramesOfTheWrongSize) {

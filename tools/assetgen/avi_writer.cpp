@@ -16,8 +16,10 @@ bool writeAvi(const std::filesystem::path& path, int frameCount,
     std::filesystem::path temporary = path;
     temporary.replace_extension(".tmp.avi");
     const cv::Size size(options.width, options.height);
-    // OpenCV's own Motion-JPEG writer: no external codec library, the same bytes every run.
-    cv::VideoWriter writer(temporary.string(), cv::CAP_OPENCV_MJPEG,
+    // OpenCV through FFmpeg's Motion-JPEG encoder: the same bytes every run. OpenCV's built-in
+    // Motion-JPEG writer is not used: on detailed frames it now and then cuts a frame's
+    // entropy-coded data short, and the bottom of that frame decodes as damage.
+    cv::VideoWriter writer(temporary.string(), cv::CAP_FFMPEG,
                            cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), options.framesPerSecond,
                            size, true);
     if (!writer.isOpened()) {
