@@ -241,12 +241,21 @@ TEST_F(LoadingGlTest, TheScreenAnimatesAsFilesLoad) {
     // frame is darker than the one before.
     const PictureStats first = statsOf(frames.front());
     EXPECT_GT(first.brightest, 0.0);
-    // Steps too small to add a segment leave the picture as it was; none takes anything away.
-    double previous = 0.0;
+    // Steps too small to add a segment leave the picture as it was; none takes anything away
+    // while the screen's level holds or rises. Once the loads have run the screen's clock past
+    // the start of its fade (the more files the scenes load, the sooner), the level falls.
+    const std::vector<double>& steps = screen_->steps;
+    ASSERT_EQ(steps.size(), frames.size());
+    double previous = 0.0, clock = 0.0, previousLevel = 0.0;
     for (size_t i = 0; i < frames.size(); ++i) {
+        clock = LoadingScreen::advancedClock(clock, steps[i]);
+        const double level = LoadingScreen::brightness(clock);
         const PictureStats s = statsOf(frames[i]);
-        EXPECT_GE(s.mean, previous) << "frame " << i;
+        if (level >= previousLevel) {
+            EXPECT_GE(s.mean, previous) << "frame " << i;
+        }
         previous = s.mean;
+        previousLevel = level;
     }
     EXPECT_GT(statsOf(frames.back()).mean, 2.0 * first.mean);
 }
