@@ -13,12 +13,9 @@ namespace {
 constexpr double kStartPartTimes[5] = {32.2, 74.1, 130.0, 209.0, 296.88};
 constexpr double kMusicRate = 44100.0;
 
-// Truncates toward zero through a 64-bit integer, so that a time outside int range is defined;
-// the result wraps to 32 bits as the generator's seed.
+// The demo time in millionths of a second as the generator's seed.
 uint32_t seedFromTime(double seconds) {
-    const double micro = seconds * 1000000.0;
-    if (!std::isfinite(micro) || std::fabs(micro) >= 9.2e18) return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(micro));
+    return seedFromValue(seconds * 1000000.0);
 }
 
 int32_t sampleFrameAt(double seconds) {

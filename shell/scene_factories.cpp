@@ -11,6 +11,7 @@
 #include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
+#include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr SceneFactories kFactories = {
         nullptr,                       // 6 TunnelLampScene
         makeScene<PhotographsScene>,   // 7
         makeScene<MoonlitWaterScene>,  // 8
-        nullptr,                       // 9 WaterDropScene
+        makeScene<WaterDropScene>,     // 9
     },
     makeScene<LoadingScreen>,
 };

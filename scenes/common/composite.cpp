@@ -21,11 +21,16 @@ void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeig
 }
 
 void drawCompositePicture(EngineContext* ctx, int passTarget, double level) {
+    drawCompositePicture(ctx, passTarget, level, level, level);
+}
+
+void drawCompositePicture(EngineContext* ctx, int passTarget, double red, double green,
+                          double blue) {
     const double angle = 0.0, scale = kCompositeScale;
     const double scaleY = kCompositeScale * windowAspectCorrection();
     bindTableTexture(ctx, passTarget);
     glEnable(GL_TEXTURE_2D);
-    glColor3d(level, level, level);
+    glColor3d(red, green, blue);
     glPushMatrix();
     drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
     glPopMatrix();

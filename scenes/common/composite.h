@@ -16,6 +16,9 @@ void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeig
 // window at grey `level`, as large as the composite's billboards fill it (scale 1.3, its height
 // corrected by windowAspectCorrection()). Leaves 2D texturing on and the modelview as it was.
 void drawCompositePicture(EngineContext* ctx, int passTarget, double level);
+// The same, tinted: each channel at its own level.
+void drawCompositePicture(EngineContext* ctx, int passTarget, double red, double green,
+                          double blue);
 // A glow texture (table id `glowTarget`) added over the window at grey `level`: additive
 // blending, left on. The modelview stays as it was.
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level);

@@ -330,17 +330,6 @@ void MaskHandScene::buildMemberPaths() {
     for (int k = 0; k < kMemberPathCount; ++k) buildMemberPath(k, &memberPaths[k]);
 }
 
-void MaskHandScene::resampleOutlines(std::vector<SplinePath>* outlines) {
-    for (SplinePath& path : *outlines) {
-        if (path.count <= kOutlineMinPoints) continue;
-        path.computeArcLength();
-        path.closed = false;
-        const double length = path.arcLength;
-        path.resampleByArcLength(int(std::trunc(0.2 * length)), 3);
-        path.resampleByArcLength(int(std::trunc(0.2 * length * 9.0)), 3);
-    }
-}
-
 // ---- Loading ----
 
 void MaskHandScene::init(EngineContext* ctx) {
@@ -400,7 +389,8 @@ void MaskHandScene::init(EngineContext* ctx) {
     DecodedImage logo = ctx->loadJpegPixels(kLogo, &width, &height);
     if (logo.channels == 3 && !logo.empty())
         tracePathsInImage(logo.pixels.data(), &width, &height, &outlinePaths);
-    resampleOutlines(&outlinePaths);
+    // Outlines of more than 8 points open, resampled to 0.2 then 1.8 points per pixel of length.
+    resampleTracedOutlines(&outlinePaths, kOutlineFirstSamples, kOutlineSecondSamples);
 
     buildMemberPaths();
 }

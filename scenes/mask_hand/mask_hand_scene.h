@@ -28,8 +28,12 @@ class MaskHandScene : public Scene {
     static constexpr int kRandomDiscarded = 1000;
     static constexpr uint32_t kSignedSeed = 43232;  // reseeds the first 1,000 of randomValuesA
     static constexpr int kSignedCount = 1000;
-    static constexpr int kFishFrames = 20;              // textures b+30 .. b+49
-    static constexpr int kOutlineMinPoints = 8;         // outlines with more points are resampled
+    static constexpr int kFishFrames = 20;       // textures b+30 .. b+49
+    static constexpr int kOutlineMinPoints = 8;  // outlines with more points are resampled
+    // They are resampled to this many points per pixel of their traced length, then to the
+    // second.
+    static constexpr double kOutlineFirstSamples = 0.2;
+    static constexpr double kOutlineSecondSamples = 1.8;
     static constexpr double kEndOfClockShaping = 71.0;  // A and B stop here
 
     MaskHandScene();
@@ -93,8 +97,6 @@ class MaskHandScene : public Scene {
     void fillRandomValues();
     // Builds the six member paths.
     void buildMemberPaths();
-    // Turns the traced outlines into open, resampled paths (those of more than 8 points).
-    static void resampleOutlines(std::vector<SplinePath>* outlines);
 
     // ---- State ----
     double randomValuesB[kRandomCount] = {};  // 0..1

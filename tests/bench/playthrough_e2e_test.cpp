@@ -18,6 +18,7 @@
 #include "bench/playthrough_run.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/faces_video/faces_video_scene.h"
+#include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 #include "tests/support/temp_folder.h"
 
@@ -148,6 +149,23 @@ TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
         EXPECT_EQ(desert.frames, frames);
         EXPECT_EQ(desert.from, 0.0);
         EXPECT_NEAR(desert.to, frames * kStep, 0.005);
+    }
+
+    // The water drop closes the order: it plays until the first frame whose clock (1.118 local
+    // seconds per step second, nothing else playing) is past 50.3 s, and that frame ends the run
+    // on its own, without --until and without a stall.
+    if (scenes.slots[WaterDropScene::kSlot] != nullptr) {
+        PlayedLine last;
+        ASSERT_TRUE(parsePlayed(lines[size_t(WaterDropScene::kSlot) + 1], "slot 9 water drop",
+                                &last));
+        int frames = 0;
+        for (double clock = 0.0; clock <= 50.3;) {
+            clock += 1.118 * kStep;
+            ++frames;
+        }
+        EXPECT_EQ(last.frames, frames);
+        EXPECT_EQ(lines[size_t(WaterDropScene::kSlot) + 2].rfind("floor: ", 0), 0u)
+            << "nothing is played after the last scene";
     }
 
     const std::regex verdict("playthrough: (\\d+) slots played, (\\d+) frames, 0 faults");

@@ -237,27 +237,26 @@ TEST_F(LoadingGlTest, TheScreenAnimatesAsFilesLoad) {
     ASSERT_GE(frames.size(), 3u);
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(services_->errors[i], static_cast<GLenum>(GL_NO_ERROR)) << "frame " << i;
-    // The logo fades in and the ring grows: something shows from the first frame on, and no
-    // frame is darker than the one before.
+    // The logo fades in and the ring grows: something shows from the first frame on, and until
+    // the screen's own fade-out begins (its level falls from 2.7 s of its clock, which a long
+    // enough load reaches) no frame is darker than the one before.
     const PictureStats first = statsOf(frames.front());
     EXPECT_GT(first.brightest, 0.0);
-    // Steps too small to add a segment leave the picture as it was; none takes anything away
-    // while the screen's level holds or rises. Once the loads have run the screen's clock past
-    // the start of its fade (the more files the scenes load, the sooner), the level falls.
+    // Steps too small to add a segment leave the picture as it was; none takes anything away.
     const std::vector<double>& steps = screen_->steps;
     ASSERT_EQ(steps.size(), frames.size());
-    double previous = 0.0, clock = 0.0, previousLevel = 0.0;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        clock = LoadingScreen::advancedClock(clock, steps[i]);
-        const double level = LoadingScreen::brightness(clock);
-        const PictureStats s = statsOf(frames[i]);
-        if (level >= previousLevel) {
-            EXPECT_GE(s.mean, previous) << "frame " << i;
-        }
+    double previous = 0.0, clock = 0.0;
+    size_t brightening = 0;  // frames before the fade-out
+    for (; brightening < frames.size(); ++brightening) {
+        const double next = clock + LoadingScreen::kClockRate * steps[brightening];
+        if (LoadingScreen::brightness(next) < LoadingScreen::brightness(clock)) break;
+        clock = next;
+        const PictureStats s = statsOf(frames[brightening]);
+        EXPECT_GE(s.mean, previous) << "frame " << brightening;
         previous = s.mean;
-        previousLevel = level;
     }
-    EXPECT_GT(statsOf(frames.back()).mean, 2.0 * first.mean);
+    ASSERT_GE(brightening, 3u);
+    EXPECT_GT(previous, 2.0 * first.mean);
 }
 
 TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -27,7 +28,12 @@ class SceneGlSuite : public ::testing::Test {
             setupError_ = "assets: " + assets_->errors();
             return;
         }
-        if (!gl_.open(title, width, height, assets_->root(), &setupError_)) return;
+        openSuite(assets_->root(), title, width, height);
+    }
+    // The same on an asset tree made beforehand (read only), such as the build's.
+    static void openSuite(const std::filesystem::path& tree, const char* title, int width,
+                          int height) {
+        if (!gl_.open(title, width, height, tree, &setupError_)) return;
         EngineContext* ctx = &engineContext;
         SceneGlHarness::makeSharedPassTargets(ctx);
         scene_ = new SceneType();

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/heightfield.h"
+#include "tools/assetgen/line_art.h"
 #include "tools/assetgen/noise.h"
 
 namespace {
@@ -94,6 +98,52 @@ TEST(AssetTable, OutputsAreUniqueRelativeAndPlain) {
             EXPECT_EQ(o.find(".."), std::string::npos) << o;
         }
     }
+}
+
+TEST(LineArt, StrokesBecomeThinEightConnectedChains) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<LineStroke> strokes = {
+        {{2.0f, 2.0f}, {40.0f, 9.0f}},                          // shallow: steps right and down
+        {{5.0f, 30.0f}, {5.0f, 12.0f}, {25.0f, 14.0f}},         // a corner
+        ellipseStroke(30.0f, 28.0f, 10.0f, 6.0f, 0.0f, 6.2831853f, 40),  // closed round
+        {{60.0f, 5.0f}, {nan, 3.0f}, {60.0f, 20.0f}},           // a point off the picture
+    };
+    for (const LineStroke& stroke : strokes) {
+        const std::vector<std::array<int, 2>> chain = strokePixels(stroke);
+        ASSERT_GE(chain.size(), 10u);
+        for (size_t i = 1; i < chain.size(); ++i) {
+            const int dx = std::abs(chain[i][0] - chain[i - 1][0]);
+            const int dy = std::abs(chain[i][1] - chain[i - 1][1]);
+            ASSERT_LE(std::max(dx, dy), 1) << i;  // each step to a neighbour
+            ASSERT_GT(dx + dy, 0) << i;           // no pixel twice in a row
+            // No corner pixel: the pixels either side of one never touch each other.
+            if (i >= 2) {
+                const int cx = std::abs(chain[i][0] - chain[i - 2][0]);
+                const int cy = std::abs(chain[i][1] - chain[i - 2][1]);
+                ASSERT_GT(std::max(cx, cy), 1) << i;
+            }
+        }
+    }
+    // The stroke with a point off the picture runs straight between its two good points.
+    const std::vector<std::array<int, 2>> skipped = strokePixels(strokes[3]);
+    EXPECT_EQ(skipped.size(), 16u);
+    for (const auto& p : skipped) EXPECT_EQ(p[0], 60);
+
+    // The drawing: the chains at full white, their four-side neighbours dim, the rest black.
+    const Image image = drawLineArt(64, 40, strokes);
+    int core = 0, edge = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.at(x, y);
+            ASSERT_TRUE(p[0] == 0 || p[0] == kLineArtEdge || p[0] == kLineArtCore);
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]);
+            core += p[0] == kLineArtCore;
+            edge += p[0] == kLineArtEdge;
+        }
+    EXPECT_GT(core, 100);
+    EXPECT_GT(edge, core);
+    EXPECT_EQ(image.at(2, 2)[0], kLineArtCore);
+    EXPECT_EQ(image.at(2, 3)[0], kLineArtEdge);
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ inline constexpr int kRandomMax = 32767;
 void seedRandom(uint32_t seed);
 int nextRandom();  // 0..32767
 
+// The seed for a value the program computes (a time scaled up): the value truncated toward zero
+// through a 64-bit integer, wrapped to its low 32 bits; 0 for a value that is not finite or does
+// not fit 64 bits, whose conversion would be undefined.
+uint32_t seedFromValue(double value);
+
 // nextRandom() / 32767, in [0, 1].
 double randomUnit();
 // {1, x, y, z}, each 2·r/32767 − 1; the first draw becomes y, the second x, the third z.

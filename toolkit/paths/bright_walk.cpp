@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "toolkit/paths/image_contours.h"
@@ -67,5 +69,23 @@ void tracePathsInImage(uint8_t* rgb, const int* width, const int* height,
             traceBrightContour(rgb, width, height, x, y, &path);
             out->push_back(std::move(path));
         }
+    }
+}
+
+void resampleTracedOutlines(std::vector<SplinePath>* outlines, double firstFactor,
+                            double secondFactor) {
+    static constexpr double kMostSamples = 1.0e6;
+    constexpr int kShortestResampled = 9;
+    const auto samples = [](double count) {
+        return static_cast<int>(std::clamp(count, 0.0, kMostSamples));
+    };
+    for (SplinePath& path : *outlines) {
+        if (path.count < kShortestResampled) continue;
+        path.computeArcLength();
+        const double length = path.arcLength;
+        if (!std::isfinite(length)) continue;
+        path.closed = false;
+        path.resampleByArcLength(samples(firstFactor * length), 3);
+        path.resampleByArcLength(samples(secondFactor * length), 3);
     }
 }

@@ -24,6 +24,13 @@ void traceBrightContour(uint8_t* rgb, const int* width, const int* height, int x
 void tracePathsInImage(uint8_t* rgb, const int* width, const int* height,
                        std::vector<SplinePath>* out);
 
+// Makes traced line drawings fit for drawing as lines: every path of more than 8 points is opened
+// and resampled at equal arc length to int(firstFactor × L) points, then to int(secondFactor × L)
+// (L its length as traced, pixels); shorter paths stay as traced. The counts are bounded (a
+// million), and a length that is not finite leaves the path as it is.
+void resampleTracedOutlines(std::vector<SplinePath>* outlines, double firstFactor,
+                            double secondFactor);
+
 // Finds the contours of an 8-bit single-channel image (non-zero pixels are foreground) and
 // appends one closed path of mode kCleared per contour of the top level, in the finder's order.
 // mode 1: two-level components with linked runs; any other mode: a flat list with every chain

@@ -14,6 +14,7 @@ void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
 void addMoonlitWaterAssets(ProducerList* list);   // content/moonlit_water
+void addWaterDropAssets(ProducerList* list);      // content/water_drop
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr ContentFolder kContent[] = {
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
     {"moonlit_water", addMoonlitWaterAssets},
+    {"water_drop", addWaterDropAssets},
 };
 
 void addFolder(ProducerList* list, const ContentFolder& content) {

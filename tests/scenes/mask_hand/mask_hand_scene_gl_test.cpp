@@ -197,7 +197,7 @@ TEST_F(MaskHandSceneGlTest, TheTitleTracesIntoOutlines) {
         measured.computeArcLength();
         const int first = int(0.2 * measured.arcLength);
         EXPECT_FALSE(p.closed);
-        EXPECT_EQ(p.count, first >= 4 ? int(0.2 * measured.arcLength * 9.0) : first) << i;
+        EXPECT_EQ(p.count, first >= 4 ? int(1.8 * measured.arcLength) : first) << i;
     }
 }
 

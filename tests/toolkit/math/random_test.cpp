@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "toolkit/math/random.h"
 
 namespace {
@@ -54,6 +57,30 @@ TEST(Random, RandomVectorDrawOrderIsYThenXThenZ) {
     EXPECT_EQ(v.x, static_cast<float>(2.0 * 18467 / 32767.0 - 1.0));
     EXPECT_EQ(v.z, static_cast<float>(2.0 * 6334 / 32767.0 - 1.0));
     EXPECT_EQ(nextRandom(), 26500);  // exactly three draws were taken
+}
+
+TEST(Random, SeedsFromComputedValuesWrapThroughSixtyFourBits) {
+    struct Case {
+        double value;
+        uint32_t seed;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {0.0, 0u},
+        {1.9, 1u},                // truncated toward zero
+        {-2.5, 4294967294u},      // -2 in two's complement
+        {4294967301.0, 5u},       // 2^32 + 5: the low 32 bits
+        {6.7e12, 4145985536u},    // far past int range: 6,700,000,000,000 mod 2^32
+        {9.1e18, 1074659328u},    // near the end of the 64-bit range
+        {nan, 0u},
+        {infinity, 0u},
+        {-infinity, 0u},
+        {1.0e19, 0u},  // outside the 64-bit range
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(seedFromValue(c.value), c.seed) << c.value;
+    }
 }
 
 }  // namespace

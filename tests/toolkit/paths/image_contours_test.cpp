@@ -1,3 +1,6 @@
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,64 @@ TEST(BrightWalkTest, BadSizesAndStartsDoNothing) {
     traceBrightContour(bytes.data(), &w, &h, 2, 0, &path);
     traceBrightContour(bytes.data(), &w, &h, -1, 0, &path);
     EXPECT_EQ(path.count, 0);
+}
+
+TEST(BrightWalkTest, TracedOutlinesAreResampledByTheirLength) {
+    // Horizontal strokes of several lengths, each its own path: a stroke of n pixels is n points
+    // that lie one pixel apart, so its traced length is n - 1.
+    struct Case {
+        int pixels;
+        int firstCount;  // int(0.4 L)
+        int finalCount;  // int(2 L), or the first count when that is too short to resample
+    };
+    const Case cases[] = {
+        {8, 8, 8},       // 8 points or fewer: kept as traced
+        {9, 3, 3},       // L = 8: 3 points, too few to resample again
+        {11, 4, 20},     // L = 10
+        {101, 40, 200},  // L = 100
+    };
+    RgbImage image(128, 2 * int(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (int x = 0; x < cases[i].pixels; ++x) image.set(x + 3, 2 * int(i) + 1, 255);
+    std::vector<SplinePath> paths = image.trace();
+    ASSERT_EQ(paths.size(), std::size(cases));
+    resampleTracedOutlines(&paths, 0.4, 2.0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.pixels);
+        const SplinePath& path = paths[i];
+        ASSERT_EQ(path.count, c.finalCount);
+        ASSERT_EQ(path.points.size(), size_t(c.finalCount));
+        if (c.pixels <= 8) {
+            EXPECT_TRUE(path.closed);
+            continue;
+        }
+        EXPECT_FALSE(path.closed);
+        // The samples run along the stroke from its first pixel, in order, on it.
+        const float first = float(image.width / 2 - 3);
+        EXPECT_NEAR(path.points[0].x, first, 1e-3);
+        for (int k = 1; k < path.count; ++k) {
+            EXPECT_LT(path.points[size_t(k)].x, path.points[size_t(k) - 1].x) << k;
+            EXPECT_NEAR(path.points[size_t(k)].y, path.points[0].y, 1e-4) << k;
+        }
+        EXPECT_GT(path.points.back().x, first - (c.pixels - 1));
+    }
+}
+
+TEST(BrightWalkTest, ResamplingKeepsCountsBoundedAndSkipsWhatItCannotMeasure) {
+    SplinePath huge(SplinePathMode::kTraced);
+    for (int i = 0; i < 12; ++i) huge.points.push_back(TaggedVec4{1, 1.0e9f * float(i), 0, 0});
+    huge.count = 12;
+    SplinePath broken = huge;
+    broken.points[5].x = std::numeric_limits<float>::infinity();
+    std::vector<SplinePath> paths = {broken};
+    resampleTracedOutlines(&paths, 0.4, 2.0);
+    EXPECT_EQ(paths[0].count, 12);  // an infinite length: left as it was
+    EXPECT_TRUE(paths[0].closed);
+    paths = {huge};
+    // L = 1.1e10: 11 samples, then far more than an int holds, bounded to a million.
+    resampleTracedOutlines(&paths, 1.0e-9, 1.0);
+    EXPECT_EQ(paths[0].count, 1000000);
 }
 
 TEST(ImageContoursTest, MappingSwapsAxesAndNormalises) {

@@ -1,0 +1,186 @@
+// The water drop scene drawn whole under a real window and pbuffer, from the build's generated
+// asset tree (read only): init traces every drawing and loads what the draws use; frames across
+// the whole span render without GL errors in either context, keep the stacks as they found them,
+// put back the engine context's shared state and show a picture; the night sky waits for its
+// faces; the last drawing's sparks stay within the drops' table; the frame past the end draws
+// nothing and ends the demo.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/shader_programs.h"
+#include "resources/engine_context.h"
+#include "scenes/water_drop/water_drop_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
+#include "toolkit/render/pass_sizes.h"
+#include "toolkit/render/program_helpers.h"
+
+namespace {
+
+using Scene9 = WaterDropScene;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr const char* kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",
+                                        "textures/1night_posy.jpg", "textures/1night_negy.jpg",
+                                        "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
+
+class WaterDropSceneGlTest : public SceneGlSuite<WaterDropScene> {
+  protected:
+    static void SetUpTestSuite() {
+        // What the texture bound before init (the last shared target made) wraps with.
+        openSuite(std::filesystem::path(WATER_DROP_TEST_TREE), "water drop", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        requireCompiled({Scene9::kWaterProgram, Scene9::kWaterProgram + 1, Scene9::kDropProgram,
+                         Scene9::kDropProgram + 1, Scene9::kGlowBlurProgram,
+                         Scene9::kSecondGlowBlurProgram});
+        glBindTexture(GL_TEXTURE_2D, engineContext.textureName(1003));
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &sharedTargetWrap_);
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // One frame at local time t, reached by a small step; slot 8 finished.
+    FrameCheck frameAt(double t, FrameState* fs) {
+        fs->started[Scene9::kSlot] = 1;
+        fs->finished[Scene9::kSlot - 1] = 1;
+        const double dt = 0.02;
+        scene_->localTime = t - Scene9::kClockRate * dt;
+        double step = dt;
+        const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
+        EXPECT_EQ(step, dt);
+        return check;
+    }
+
+    static void expectClean(const FrameCheck& check) {
+        EXPECT_TRUE(check.endedInWindow);
+        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+        EXPECT_TRUE(check.windowStacksKept);
+        EXPECT_TRUE(check.pbufferStacksKept);
+    }
+
+    static inline GLint sharedTargetWrap_ = 0;
+};
+
+TEST_F(WaterDropSceneGlTest, InitTracesTheDrawingsAndLoadsWhatTheDrawsUse) {
+    for (int j = 0; j < Scene9::kDrawingCount; ++j) {
+        SCOPED_TRACE(j);
+        ASSERT_GE(scene_->outlines[j].size(), 3u);
+        // The long outlines are resampled open, at two points per pixel of their length.
+        int resampled = 0;
+        for (const SplinePath& path : scene_->outlines[j])
+            if (path.count > 100 && !path.closed) ++resampled;
+        EXPECT_GE(resampled, 1);
+    }
+    for (int id : {Scene9::kGlowTarget, Scene9::kSpareTarget, Scene9::kGlowSpriteTexture,
+                   Scene9::kSkyTexture, Scene9::kWarmBlobTexture, Scene9::kFishTexture,
+                   Scene9::kSpeckTexture})
+        EXPECT_NE(ctx_->textureName(id), 0u) << id;
+    EXPECT_EQ(ctx_->meshObjectCount(Scene9::kWaterSlot), 1);
+    EXPECT_EQ(ctx_->meshObjectCount(Scene9::kHandSlot), 3);
+    EXPECT_EQ(ctx_->meshObjectCount(Scene9::kCartSlot), 3);
+    // The glow target's edge is clamped, and the wrap of the texture bound before init (another
+    // scene's) was left alone.
+    glBindTexture(GL_TEXTURE_2D, ctx_->textureName(Scene9::kGlowTarget));
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(sharedTargetWrap_, GL_REPEAT);
+    // The values the draw sets by name reach the programs' declarations.
+    for (const auto& [program, name] : {std::pair{Scene9::kWaterProgram, "Reduction"},
+                                        std::pair{Scene9::kWaterProgram + 1, "alpha2"},
+                                        std::pair{Scene9::kWaterProgram + 1, "alpha3"},
+                                        std::pair{Scene9::kWaterProgram + 1, "res"}})
+        EXPECT_FALSE(isNull(findShaderParameter(ctx_->programHandle(program), name))) << name;
+}
+
+TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    // The meshes, each drawing as it draws itself and scatters, the last one's sparks, the close.
+    for (double t :
+         {0.5, 3.0, 6.0, 9.0, 12.0, 16.0, 20.0, 24.0, 28.0, 33.0, 38.0, 42.5, 44.8, 47.0, 50.3}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        const int framesBefore = scene_->frameCounter;
+        ctx_->fieldOfViewOffset = 3.0;
+        ctx_->cubeTexture = 77;
+        expectClean(frameAt(t, &fs));
+        EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
+        EXPECT_NEAR(fs.aux, t, 1e-9);
+        EXPECT_EQ(fs.finished[Scene9::kSlot], 0);
+        // What the next scene finds in the context is as it was, or the plain default.
+        EXPECT_EQ(ctx_->fieldOfViewOffset, 3.0);
+        EXPECT_EQ(ctx_->cubeTexture, 77);
+        EXPECT_EQ(ctx_->onlyObject, -1);
+        EXPECT_EQ(ctx_->objectTransform.angle, 0.0);
+        EXPECT_EQ(ctx_->objectTransform.position.z, 0.0f);
+        EXPECT_EQ(ctx_->objectTransform.scale.x, 1.0f);
+        EXPECT_EQ(ctx_->aspectFactor, 1.0);
+        EXPECT_LE(scene_->dropCount, Scene9::kDropCapacity);
+
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        EXPECT_GT(picture.brightest, 0.2);
+        EXPECT_GT(picture.spread, 0.01);
+        if (t > 1.0 && t < 48.0) {
+            const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+            EXPECT_GT(screen.brightest, 0.2);
+            EXPECT_GT(screen.spread, 0.02);
+        }
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    }
+    ctx_->fieldOfViewOffset = 0.0;
+    ctx_->cubeTexture = -1;
+}
+
+TEST_F(WaterDropSceneGlTest, TheLastDrawingsSparksStayWithinTheDropsTable) {
+    int most = 0;
+    for (double t = 41.4; t < 45.3; t += 0.3) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        expectClean(frameAt(t, &fs));
+        ASSERT_LE(scene_->dropCount, Scene9::kDropCapacity);
+        most = std::max(most, scene_->dropCount);
+    }
+    EXPECT_GT(most, 0);
+}
+
+TEST_F(WaterDropSceneGlTest, TheNightSkyWaitsForItsFaces) {
+    ASSERT_EQ(ctx_->textureName(Scene9::kNightSkyTexture), 0u);
+    FrameState fs;
+    expectClean(frameAt(5.0, &fs));
+    const std::vector<uint8_t> without = readPassTarget();
+    for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightFaces[i], Scene9::kNightSkyTexture + i);
+    expectClean(frameAt(5.0, &fs));
+    const std::vector<uint8_t> with = readPassTarget();
+    EXPECT_GT(pictureDifference(without, with, kWidth, kHeight, kSceneTargetSide), 0.002);
+    for (int i = 0; i < 6; ++i) *ctx_->textureEntry(Scene9::kNightSkyTexture + i) = 0;
+}
+
+TEST_F(WaterDropSceneGlTest, TheFramePastTheEndDrawsNothingAndEndsTheDemo) {
+    FrameState fs;
+    fs.started[Scene9::kSlot] = 1;
+    fs.finished[Scene9::kSlot - 1] = 1;
+    fs.aux = -7.0;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene_->localTime = 50.29;
+    double step = 0.02;
+    const int framesBefore = scene_->frameCounter;
+    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+    expectClean(check);
+    EXPECT_EQ(fs.finished[Scene9::kSlot], 1);
+    EXPECT_EQ(fs.started[Scene9::kSlot + 1], 1);
+    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
+    EXPECT_EQ(fs.aux, -7.0);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+}
+
+}  // namespace
