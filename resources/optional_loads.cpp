@@ -15,19 +15,8 @@ bool assetPresent(const char* file) {
     return !resolveAssetPath(file, &ignored).empty();
 }
 
-}  // namespace
-
-cv::Mat loadOptionalImage(const char* file, int colourMode) {
-    const char* name = file != nullptr ? file : "";
-    cv::Mat image = loadImageFile(name, colourMode);
-    if (image.empty())
-        noteLoadFailure(name, name, assetPresent(name) ? kJpgFailedCaption : kJpgMissingCaption);
-    return image;
-}
-
-namespace {
-
-// The box and the report line of a contour file that did not load.
+// The box for a contour file that could not be loaded: the missing-file one, or the reader's
+// message (which names the file) under the contour caption.
 void noteContourFailure(const char* name, const std::string& error) {
     if (!assetPresent(name)) {
         noteLoadFailure(name, name, kMissingFileCaption);
@@ -37,6 +26,14 @@ void noteContourFailure(const char* name, const std::string& error) {
 }
 
 }  // namespace
+
+cv::Mat loadOptionalImage(const char* file, int colourMode) {
+    const char* name = file != nullptr ? file : "";
+    cv::Mat image = loadImageFile(name, colourMode);
+    if (image.empty())
+        noteLoadFailure(name, name, assetPresent(name) ? kJpgFailedCaption : kJpgMissingCaption);
+    return image;
+}
 
 bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file, int firstList,
                               double zScale, int32_t* listCount) {
@@ -53,8 +50,8 @@ bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file,
 }
 
 bool loadOptionalContourFrames(ContourTessellator* tessellator, const char* file, int firstList,
-                               double zScale, int64_t endList, int32_t* frameCount,
-                               int32_t* listsPerFrame) {
+                               double zScale, int32_t* frameCount, int32_t* listsPerFrame,
+                               int64_t endList) {
     const char* name = file != nullptr ? file : "";
     std::string error;
     int32_t frames = 0, lists = 0;

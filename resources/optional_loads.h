@@ -1,6 +1,5 @@
 #pragma once
-// Loads a scene can go on without: an image read through OpenCV, a shape-list file and a framed
-// contour file. A file
+// Loads a scene can go on without: an image read through OpenCV and the contour files. A file
 // that is missing or refused gets the loaders' box naming it and the report line, and the load
 // returns empty-handed instead of ending the program; the scene leaves out the layer it feeds.
 
@@ -23,9 +22,10 @@ cv::Mat loadOptionalImage(const char* file, int colourMode);
 // *listCount left as it was. Needs a current GL context.
 bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file, int firstList,
                               double zScale, int32_t* listCount);
-// ContourTessellator::loadContourFrames with its endList (numbers from there on belong to
-// another load); on failure the box and the report line, false, and both counts left as they
+
+// ContourTessellator::loadContourFrames likewise, with its endList (numbers from there on belong
+// to another load): on failure the box and the report line, false, and both counts left as they
 // were. Needs a current GL context.
 bool loadOptionalContourFrames(ContourTessellator* tessellator, const char* file, int firstList,
-                               double zScale, int64_t endList, int32_t* frameCount,
-                               int32_t* listsPerFrame);
+                               double zScale, int32_t* frameCount, int32_t* listsPerFrame,
+                               int64_t endList = -1);  // -1: no end

@@ -11,6 +11,7 @@
 #include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 
@@ -24,7 +25,7 @@ constexpr SceneFactories kFactories = {
         makeScene<LiquidPlantsScene>,  // 3
         makeScene<StatueHeartScene>,   // 4
         makeScene<BathMirrorScene>,    // 5
-        nullptr,                       // 6 TunnelLampScene
+        makeScene<TunnelLampScene>,    // 6
         makeScene<PhotographsScene>,   // 7
         makeScene<MoonlitWaterScene>,  // 8
         makeScene<WaterDropScene>,     // 9

@@ -20,3 +20,11 @@ void endWorldDrawing() {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
+
+void reloadCamera(EngineContext* ctx) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    ctx->applyCamera();
+}

@@ -8,3 +8,8 @@ class EngineContext;
 // and 2D texturing off, colour white). endWorldDrawing pops the modelview again.
 void beginWorldDrawing(EngineContext* ctx);
 void endWorldDrawing();
+
+// The texture matrix and the modelview to the identity, then the context camera's view
+// (EngineContext::applyCamera) onto the modelview, which is left current; nothing pushed, no
+// other state changed.
+void reloadCamera(EngineContext* ctx);

@@ -232,8 +232,8 @@ void MoonlitWaterScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kCityline, b + kCitylineId);
 
     // The hand's frames must stay below the shape file's numbers, which they would shadow.
-    loadOptionalContourFrames(&handAnimation, kHandAnimation, kHandListBase, 1.0, kShapeListBase,
-                              &handFrameCount, &handListsPerFrame);
+    loadOptionalContourFrames(&handAnimation, kHandAnimation, kHandListBase, 1.0, &handFrameCount,
+                              &handListsPerFrame, kShapeListBase);
 
     setupShadowMappedMesh(ctx, kWaterVertex, kWaterFragment, kWater, ids.meshSlots[0],
                           ids.depthTexture, 16, ids.programs[0]);

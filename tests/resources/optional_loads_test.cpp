@@ -1,5 +1,5 @@
-// The loads a scene goes on without: a missing or unreadable image read through OpenCV, a
-// missing or refused shape-list file and a missing, refused or oversized framed file each show the loaders' box naming the file and the report
+// The loads a scene goes on without: a missing or unreadable image read through OpenCV and a
+// missing or refused shape-list file each show the loaders' box naming the file and the report
 // line, return empty-handed and leave the program running; a good image comes back whole. None of
 // these cases reaches GL.
 #include <gtest/gtest.h>
@@ -29,64 +29,62 @@ class OptionalLoadsTest : public ::testing::Test {
         std::vector<uint8_t> shapes = writeContourLists({square, square});
         shapes.resize(shapes.size() - 6);  // the last polygon cut short
         assets.write("textures/cut.txt", shapes);
-        // Three frames of two shapes: list numbers 0..5.
-        ContourAnimation frames;
-        frames.frameCount = 3;
-        frames.listsPerFrame = 2;
-        frames.shapes.assign(6, square);
-        assets.write("textures/hand.txt", writeContourFrames(frames));
+        ContourAnimation animation;
+        animation.frameCount = 2;
+        animation.listsPerFrame = 2;
+        animation.shapes = {square, square, square, square};
+        std::vector<uint8_t> frames = writeContourFrames(animation);
+        frames.resize(frames.size() - 10);  // the last frame cut short
+        assets.write("meshes/cutframes.txt", frames);
     }
 
     TempAssetRoot assets;
 };
 
-enum class Load { Image, Lists, Frames };
+enum class Reader { Image, ContourLists, ContourFrames };
 
 struct FailureCase {
     const char* what;
     const char* file;
-    Load load;
+    Reader reader;
     const char* box;   // regular expression for the box's line ("caption: text")
     const char* kind;  // "missing" or "unreadable"
 };
 
 TEST_F(OptionalLoadsTest, AFailedLoadShowsItsBoxNamesTheFileAndReturnsEmptyHanded) {
     const FailureCase cases[] = {
-        {"image missing", "textures//photo.jpg", Load::Image, "Jpg: textures//photo\\.jpg",
+        {"image missing", "textures//photo.jpg", Reader::Image, "Jpg: textures//photo\\.jpg",
          "missing"},
-        {"image not a picture", "textures/garbage.jpg", Load::Image,
+        {"image not a picture", "textures/garbage.jpg", Reader::Image,
          "Jpg !: textures/garbage\\.jpg", "unreadable"},
-        {"shape lists missing", "textures//f9.txt", Load::Lists,
+        {"shape lists missing", "textures//f9.txt", Reader::ContourLists,
          "  = Morvalent\\. KVT 2007 = - File is missing !: textures//f9\\.txt", "missing"},
-        {"shape lists cut short", "textures/cut.txt", Load::Lists,
+        {"shape lists cut short", "textures/cut.txt", Reader::ContourLists,
          "Contours !: contour file \"textures/cut\\.txt\": .+", "unreadable"},
-        {"frames missing", "textures//handd.txt", Load::Frames,
-         "  = Morvalent\\. KVT 2007 = - File is missing !: textures//handd\\.txt", "missing"},
-        {"frames reaching another load's lists", "textures/hand.txt", Load::Frames,
-         "Contours !: contour file \"textures/hand\\.txt\": 3 frames of 2 shapes .+",
-         "unreadable"},
+        {"frames missing", "meshes/none.txt", Reader::ContourFrames,
+         "  = Morvalent\\. KVT 2007 = - File is missing !: meshes/none\\.txt", "missing"},
+        {"frames cut short", "meshes/cutframes.txt", Reader::ContourFrames,
+         "Contours !: contour file \"meshes/cutframes\\.txt\": .+", "unreadable"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         ::testing::internal::CaptureStderr();
         bool empty = false;
-        int32_t listCount = -7, lists = -8;
-        if (c.load == Load::Image) {
+        int32_t listCount = -7, listsPerFrame = -5;
+        if (c.reader == Reader::Image) {
             empty = loadOptionalImage(c.file, 1).empty();
-        } else if (c.load == Load::Lists) {
-            ContourTessellator tessellator;
-            empty = !loadOptionalContourLists(&tessellator, c.file, 33000, 1.0, &listCount);
-            EXPECT_EQ(tessellator.listName(33000), 0u);
         } else {
             ContourTessellator tessellator;
-            empty = !loadOptionalContourFrames(&tessellator, c.file, 0, 1.0, 5, &listCount,
-                                               &lists);
-            EXPECT_EQ(tessellator.listName(0), 0u);
+            empty = c.reader == Reader::ContourLists
+                        ? !loadOptionalContourLists(&tessellator, c.file, 33000, 1.0, &listCount)
+                        : !loadOptionalContourFrames(&tessellator, c.file, 33000, 1.0, &listCount,
+                                                     &listsPerFrame);
+            EXPECT_EQ(tessellator.listName(33000), 0u);
         }
         const std::string output = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(empty);
         EXPECT_EQ(listCount, -7);
-        EXPECT_EQ(lists, -8);
+        EXPECT_EQ(listsPerFrame, -5);
         const std::regex expected(std::string("(^|\n)") + c.box + "\nmorvalent: asset file " +
                                   c.kind + ": /.*\n$");
         EXPECT_TRUE(std::regex_search(output, expected)) << output;

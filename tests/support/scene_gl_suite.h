@@ -65,6 +65,46 @@ class SceneGlSuite : public ::testing::Test {
         ASSERT_TRUE(gl_.makeWindowCurrent());
     }
 
+    // One frame at local time t with a step of 0, so that it is drawn at t itself.
+    FrameCheck frameAt(double t, FrameState* fs) {
+        fs->started[SceneType::kSlot] = 1;
+        scene_->localTime = t;
+        double step = 0.0;
+        return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
+    }
+
+    // Each part of a frame's check on its own, so that a failure says which.
+    static void expectClean(const FrameCheck& check) {
+        EXPECT_TRUE(check.endedInWindow);
+        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+        EXPECT_TRUE(check.windowStacksKept);
+        EXPECT_TRUE(check.pbufferStacksKept);
+    }
+
+    // The frame whose step carries the clock from `from` past the scene's end: it hands over
+    // (finished for its slot, started for the next), leaves the window as it was (cleared to
+    // green here) and the next call is turned away by the guard. *step may be scaled in place.
+    void expectTheFinishingFrameDrawsNothing(double from, double* step) {
+        FrameState fs;
+        fs.started[SceneType::kSlot] = 1;
+        scene_->localTime = from;
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const FrameCheck check = gl_.checkFrame([&] { scene_->render(step, &gl_.rc, ctx_, &fs); });
+        expectClean(check);
+        EXPECT_EQ(fs.finished[SceneType::kSlot], 1);
+        EXPECT_EQ(fs.started[SceneType::kSlot + 1], 1);
+        const std::vector<uint8_t> after = gl_.readWindow();
+        const uint8_t* centre = &after[(size_t(gl_.height / 2) * gl_.width + gl_.width / 2) * 4];
+        EXPECT_EQ(centre[0], 0);
+        EXPECT_EQ(centre[1], 255);
+        EXPECT_EQ(centre[2], 0);
+        const double localTime = scene_->localTime;
+        scene_->render(step, &gl_.rc, ctx_, &fs);
+        EXPECT_EQ(scene_->localTime, localTime);
+    }
+
     // The scene pass target (texture 1000), whole, as the pbuffer's context reads it.
     std::vector<uint8_t> readPassTarget() {
         gl_.makePbufferCurrent();

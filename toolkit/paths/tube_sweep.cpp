@@ -68,59 +68,112 @@ TaggedVec4 offsetPoint(const TaggedVec4& centre, float radius, const TaggedVec4&
                    static_cast<float>(centre.z + double(radius) * direction.z));
 }
 
+// A validated sweep: its sides (ring tables filled), station count, first parameter and step.
+struct SweepSetup {
+    bool ok = false;
+    int sides = 0;
+    int stations = 0;
+    double start = 0.0;
+    double step = 0.0;
+};
+
+SweepSetup setUpSweep(const SplinePath* path, double start, double end, int segmentsAlong,
+                      int sides) {
+    SweepSetup setup;
+    setup.sides = std::clamp(sides, 0, kMaxTubeSides);
+    if (path->usablePointCount() < 2 || sides < 1 || segmentsAlong < 1 || end == 0.0 ||
+        !(std::fabs(start) <= kParameterLimit) || !(std::fabs(end) <= kParameterLimit)) {
+        return setup;
+    }
+    for (int k = 0; k <= setup.sides; ++k) {
+        const double angle = -2.0 * std::numbers::pi / setup.sides * k;
+        tubeRingSines[k] = static_cast<float>(std::sin(angle));
+        tubeRingCosines[k] = static_cast<float>(std::cos(angle));
+    }
+    setup.step =
+        static_cast<double>(static_cast<int>(end) - static_cast<int>(start)) / segmentsAlong;
+    const double stationsExact =
+        segmentsAlong + (end - static_cast<int>(end)) * segmentsAlong / end;
+    setup.stations =
+        static_cast<int>(std::clamp(stationsExact, 0.0, static_cast<double>(kMaxTubeStations)));
+    setup.start = start;
+    setup.ok = true;
+    return setup;
+}
+
+// The two rings of a station: centres, radii and frames at its parameters t0 and t1 (the frame
+// at t1 looks toward t2).
+struct StationRings {
+    RingSample a, b;
+    TaggedVec4 ua, wa, ub, wb;
+};
+
+StationRings stationRings(SplinePath* path, const TaggedVec4& axis, double t0, double t1,
+                          double t2) {
+    StationRings r;
+    path->mode = SplinePathMode::kSwept;
+    r.a = sampleWithRadius(path, t0);
+    r.b = sampleWithRadius(path, t1);
+    const TaggedVec4 c = samplePosition(path, t2);
+    ringFrame(r.a.position, r.b.position, axis, &r.ua, &r.wa);
+    ringFrame(r.b.position, c, axis, &r.ub, &r.wb);
+    return r;
+}
+
+// Runs visit(station, rings) for every station of a validated sweep.
+template <typename Visit>
+void forEachStation(SplinePath* path, const TaggedVec4& axis, const SweepSetup& setup,
+                    Visit visit) {
+    double t0 = setup.start, t1 = setup.start + setup.step, t2 = setup.start + 2.0 * setup.step;
+    for (int station = 0; station < setup.stations; ++station) {
+        visit(station, stationRings(path, axis, t0, t1, t2));
+        t0 += setup.step;
+        t1 += setup.step;
+        t2 += setup.step;
+    }
+}
+
+void appendRing(const RingSample& centre, const TaggedVec4& u, const TaggedVec4& w, int sides,
+                std::vector<TubeVertex>* out) {
+    for (int k = 0; k <= sides; ++k) {
+        const TaggedVec4 n = ringDirection(u, w, tubeRingSines[k], tubeRingCosines[k]);
+        out->push_back(TubeVertex{n, offsetPoint(centre.position, centre.radius, n)});
+    }
+}
+
 }  // namespace
 
 int buildTubeSweep(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
                    const double* tEnd, int segmentsAlong, int sides, TubeMesh* mesh) {
     mesh->stations = 0;
     mesh->vertices.clear();
-    const double start = *tStart;
-    const double end = *tEnd;
-    if (path->usablePointCount() < 2 || sides < 1 || segmentsAlong < 1 || end == 0.0 ||
-        !(std::fabs(start) <= kParameterLimit) || !(std::fabs(end) <= kParameterLimit)) {
-        mesh->sides = std::clamp(sides, 0, kMaxTubeSides);
-        return 0;
-    }
-    sides = std::min(sides, kMaxTubeSides);
-    mesh->sides = sides;
-
-    for (int k = 0; k <= sides; ++k) {
-        const double angle = -2.0 * std::numbers::pi / sides * k;
-        tubeRingSines[k] = static_cast<float>(std::sin(angle));
-        tubeRingCosines[k] = static_cast<float>(std::cos(angle));
-    }
-
-    const double step =
-        static_cast<double>(static_cast<int>(end) - static_cast<int>(start)) / segmentsAlong;
-    const double stationsExact =
-        segmentsAlong + (end - static_cast<int>(end)) * segmentsAlong / end;
-    const int stations =
-        static_cast<int>(std::clamp(stationsExact, 0.0, static_cast<double>(kMaxTubeStations)));
-
-    mesh->vertices.reserve(static_cast<size_t>(stations) * mesh->stripLength());
-    double t0 = start, t1 = start + step, t2 = start + 2.0 * step;
-    for (int station = 0; station < stations; ++station) {
-        path->mode = SplinePathMode::kSwept;
-        const RingSample a = sampleWithRadius(path, t0);
-        const RingSample b = sampleWithRadius(path, t1);
-        const TaggedVec4 c = samplePosition(path, t2);
-
-        TaggedVec4 ua, wa, ub, wb;
-        ringFrame(a.position, b.position, *referenceAxis, &ua, &wa);
-        ringFrame(b.position, c, *referenceAxis, &ub, &wb);
-        t0 += step;
-        t1 += step;
-        t2 += step;
-
-        for (int k = 0; k <= sides; ++k) {
+    const SweepSetup setup = setUpSweep(path, *tStart, *tEnd, segmentsAlong, sides);
+    mesh->sides = setup.sides;
+    if (!setup.ok) return 0;
+    mesh->vertices.reserve(static_cast<size_t>(setup.stations) * mesh->stripLength());
+    forEachStation(path, *referenceAxis, setup, [&](int, const StationRings& r) {
+        for (int k = 0; k <= setup.sides; ++k) {
             const float s = tubeRingSines[k];
             const float co = tubeRingCosines[k];
-            const TaggedVec4 na = ringDirection(ua, wa, s, co);
-            const TaggedVec4 nb = ringDirection(ub, wb, s, co);
-            mesh->vertices.push_back(TubeVertex{na, offsetPoint(a.position, a.radius, na)});
-            mesh->vertices.push_back(TubeVertex{nb, offsetPoint(b.position, b.radius, nb)});
+            const TaggedVec4 na = ringDirection(r.ua, r.wa, s, co);
+            const TaggedVec4 nb = ringDirection(r.ub, r.wb, s, co);
+            mesh->vertices.push_back(TubeVertex{na, offsetPoint(r.a.position, r.a.radius, na)});
+            mesh->vertices.push_back(TubeVertex{nb, offsetPoint(r.b.position, r.b.radius, nb)});
         }
-    }
-    mesh->stations = stations;
-    return stations;
+    });
+    mesh->stations = setup.stations;
+    return setup.stations;
+}
+
+int buildTubeRings(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
+                   const double* tEnd, int segmentsAlong, int sides,
+                   std::vector<TubeVertex>* rings) {
+    const SweepSetup setup = setUpSweep(path, *tStart, *tEnd, segmentsAlong, sides);
+    if (!setup.ok) return 0;
+    rings->reserve(rings->size() + static_cast<size_t>(setup.stations + 1) * (setup.sides + 1));
+    forEachStation(path, *referenceAxis, setup, [&](int station, const StationRings& r) {
+        if (station == 0) appendRing(r.a, r.ua, r.wa, setup.sides, rings);
+        appendRing(r.b, r.ub, r.wb, setup.sides, rings);
+    });
+    return setup.stations;
 }

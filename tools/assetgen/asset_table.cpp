@@ -13,6 +13,7 @@ void addMaskHandAssets(ProducerList* list);       // content/mask_hand
 void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
+void addTunnelLampAssets(ProducerList* list);     // content/tunnel_lamp
 void addMoonlitWaterAssets(ProducerList* list);   // content/moonlit_water
 void addWaterDropAssets(ProducerList* list);      // content/water_drop
 
@@ -35,6 +36,7 @@ constexpr ContentFolder kContent[] = {
     {"liquid_plants", addLiquidPlantsAssets},
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
+    {"tunnel_lamp", addTunnelLampAssets},
     {"moonlit_water", addMoonlitWaterAssets},
     {"water_drop", addWaterDropAssets},
 };

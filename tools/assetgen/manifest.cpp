@@ -11,6 +11,7 @@
 #include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/water_drop/water_drop_assets.h"
 
 namespace {
@@ -43,6 +44,7 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "liquid plants", liquid_plants_assets::kFiles);
     add(&entries, "statue and heart", statue_heart_assets::kFiles);
     add(&entries, "photographs", photographs_assets::kFiles);
+    add(&entries, "tunnel and lamp", tunnel_lamp_assets::kFiles);
     add(&entries, "moonlit water", moonlit_water_assets::kFiles);
     add(&entries, "water drop", water_drop_assets::kFiles);
     return entries;

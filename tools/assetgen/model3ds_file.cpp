@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tools/assetgen/file_output.h"
+#include "tools/assetgen/mesh_shapes.h"
 
 Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec3f diffuse) {
     Material3ds m;
@@ -16,6 +17,13 @@ Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec
     std::strncpy(m.maps[0].fileName, mapName.c_str(), sizeof m.maps[0].fileName - 1);
     m.maps[0].amount = 1.0f;
     return m;
+}
+
+void addMappedObject(ModelSource3ds* model, MeshSource3ds mesh, const std::string& material,
+                     const std::string& mapName, Vec3f diffuse) {
+    model->materials.push_back(mapMaterial(material, mapName, diffuse));
+    assignMaterial(&mesh, material);
+    model->meshes.push_back(std::move(mesh));
 }
 
 void addStillNodes(ModelSource3ds* model, uint32_t frames) {

@@ -11,6 +11,12 @@
 // A material whose colour map is `mapName` (at most 19 characters, with upper-case "JPG").
 Material3ds mapMaterial(const std::string& name, const std::string& mapName, Vec3f diffuse);
 
+// Appends `mesh` to the model with a material entry of its own, named `material` with the colour
+// map `mapName`, so that the entry's number is the object's (the program's mesh draw takes object
+// j's maps from material entry j).
+void addMappedObject(ModelSource3ds* model, MeshSource3ds mesh, const std::string& material,
+                     const std::string& mapName, Vec3f diffuse);
+
 // Appends one key-frame node for every mesh of the model that has none, named like the mesh,
 // holding it still at the origin (a position key and a rest rotation key).
 void addStillNodes(ModelSource3ds* model, uint32_t frames = 100);

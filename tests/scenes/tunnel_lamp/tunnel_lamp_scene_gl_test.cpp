@@ -1,0 +1,218 @@
+// The tunnel and lamp scene drawn whole under a real window and pbuffer, from its generated
+// assets: it loads its meshes, programs, outlines and animations; frames across its span render
+// without GL errors in either context, keep the matrix and attribute stacks as they found them,
+// put back the engine context's object state and show a picture; the doves appear once their
+// frames are loaded; the frame past its end draws nothing; and a contour animation that cannot
+// be read is reported and left out while the scene goes on.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/shader_programs.h"
+#include "resources/engine_context.h"
+#include "scenes/common/composite.h"
+#include "scenes/common/spread_composite.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
+#include "toolkit/draw/display_size.h"
+#include "toolkit/render/pass_sizes.h"
+#include "toolkit/render/program_helpers.h"
+#include "tools/assetgen/asset_table.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kBase = TunnelLampScene::kIdBase;
+
+class TunnelLampSceneGlTest : public SceneGlSuite<TunnelLampScene> {
+  protected:
+    static void SetUpTestSuite() {
+        openSuite(producersFor(tunnel_lamp_assets::kFiles), "tunnel and lamp", kWidth, kHeight);
+        requireCompiled({kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 8, kBase + 9,
+                         kBase + 21, kBase + 23, kBase + TunnelLampScene::kSpreadProgram});
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // Plain stand-ins for the statue scene's dove frames (or none), in ids 5050 to 5067.
+    void setDoveFrames(bool loaded) {
+        for (int k = 0; k < TunnelLampScene::kDoveFrames; ++k) {
+            GLuint* entry = ctx_->textureEntry(TunnelLampScene::kDoveFirstTexture + k);
+            if (!loaded) {
+                *entry = 0;
+                continue;
+            }
+            if (*entry == 0)
+                ctx_->createBlankTexture(TunnelLampScene::kDoveFirstTexture + k, 16, 16, false);
+            const std::vector<uint8_t> white(16 * 16 * 3, 220);
+            glBindTexture(GL_TEXTURE_2D, *entry);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGB, GL_UNSIGNED_BYTE, white.data());
+        }
+    }
+};
+
+TEST_F(TunnelLampSceneGlTest, LoadsItsMeshesOutlinesAndAnimations) {
+    EXPECT_EQ(ctx_->meshObjectCount(kBase + TunnelLampScene::kTunnelSlot), 1);
+    EXPECT_GE(ctx_->meshObjectCount(kBase + TunnelLampScene::kLampSlot), 4);
+    EXPECT_GE(ctx_->meshObjectCount(kBase + TunnelLampScene::kSatelliteSlot), 1);
+    // The tunnel's wall map was loaded for its object.
+    const int entry = ctx_->meshRemap(kBase)[0];
+    EXPECT_NE(ctx_->textureName(meshColourMapId(kBase, entry)), 0u);
+    for (int id : {10, 11, 12, 13, 14, 15, 16, 17, 18})
+        EXPECT_NE(ctx_->textureName(kBase + id), 0u) << id;
+    EXPECT_TRUE(scene_->animationA.loaded);
+    EXPECT_EQ(scene_->animationA.frameCount, 150);
+    EXPECT_EQ(scene_->animationB.frameCount, 545);
+    EXPECT_NE(scene_->animationA.lists.listName(TunnelLampScene::kHandListBase + 2 * 149 + 1), 0u);
+    EXPECT_NE(scene_->animationB.lists.listName(TunnelLampScene::kFigureListBase + 2 * 544 + 1),
+              0u);
+    EXPECT_GE(scene_->handOutlines.size(), 3u);
+    EXPECT_EQ(scene_->localTime, TunnelLampScene::kStartTime);
+    EXPECT_EQ(scene_->pairProgram, kBase + 8);
+}
+
+TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    // One frame in each part: the lamp alone, the hand in the white flash, the tubes in the
+    // hall and down the shaft in smoke, out past the dishes, the first wall, the figure and
+    // the doves, the traced hand, the loop and the last tubes.
+    setDoveFrames(true);
+    for (const double t : {-8.0, -1.0, 3.0, 8.0, 12.5, 17.0, 24.0, 29.5, 34.0, 38.5}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        expectClean(frameAt(t, &fs));
+        EXPECT_DOUBLE_EQ(fs.aux, t);
+        // The engine context's object state is put back for whoever draws next.
+        EXPECT_EQ(ctx_->onlyObject, -1);
+        EXPECT_EQ(ctx_->faceFraction, 1.0f);
+        EXPECT_EQ(ctx_->aspectFactor, 1.0);
+        EXPECT_EQ(ctx_->objectTransform.angle, 0.0);
+        EXPECT_EQ(ctx_->objectTransform.position.x, 0.0f);
+        EXPECT_EQ(ctx_->objectTransform.scale.y, 1.0f);
+        EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
+
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        // Before -7 s only the lamp flickers, mostly dark.
+        if (t > -7.0) {
+            EXPECT_GT(picture.mean, 0.01);
+            EXPECT_GT(picture.spread, 0.02);
+            EXPECT_GT(picture.brightest, 0.1);
+            EXPECT_GT(screen.mean, 0.01);
+        }
+    }
+    setDoveFrames(false);
+}
+
+TEST_F(TunnelLampSceneGlTest, TheDovesFlyOnlyOnceTheirFramesAreLoaded) {
+    FrameState fs;
+    setDoveFrames(false);
+    ASSERT_TRUE(frameAt(23.0, &fs).clean());
+    const std::vector<uint8_t> without = readPassTarget();
+    setDoveFrames(true);
+    ASSERT_TRUE(frameAt(23.0, &fs).clean());
+    const std::vector<uint8_t> with = readPassTarget();
+    setDoveFrames(false);
+    // Additive white doves: only brighter pixels, and a good many of them.
+    int brighter = 0, darker = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (size_t(y) * kSceneTargetSide + x) * 4;
+            brighter += with[i] > without[i] + 8;
+            darker += with[i] + 8 < without[i];
+        }
+    EXPECT_GT(brighter, 200);
+    EXPECT_EQ(darker, 0);
+}
+
+TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
+    // Enlarged copies (before 20 s) and turned ones (after).
+    for (const double t : {7.5, 28.8}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        ASSERT_TRUE(frameAt(t, &fs).clean());
+        const std::vector<uint8_t> frame = gl_.readWindow();
+        // The composite again, as six quads: the first replacing, the others added.
+        const double spread = TunnelLampScene::compositeSpread(t);
+        ASSERT_GT(spread, 0.005);
+        gl_.makeWindowCurrent();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        beginWindowComposite(ctx_, &gl_.rc);
+        bindTableTexture(ctx_, 1000);
+        glEnable(GL_TEXTURE_2D);
+        const double scaleY = 1.3 * windowAspectCorrection();
+        drawSpreadLayers(t < 20.0 ? zoomSpreadLayers(spread, 1.3, scaleY)
+                                  : turnSpreadLayers(spread, 1.3, scaleY),
+                         800, 1.0);
+        const double g = TunnelLampScene::glowLevel(t, scene_->beat);
+        addCompositeGlow(ctx_, 1002, g + 0.3 * scene_->beat, g, g);
+        glPopAttrib();
+        const std::vector<uint8_t> reference = gl_.readWindow();
+        // The same picture but for rounding: a sum quantised once instead of six times.
+        EXPECT_LT(pictureDifference(frame, reference, kWidth, kHeight, kWidth), 0.01);
+        int far = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            for (int c = 0; c < 3; ++c) far += std::abs(frame[i + c] - reference[i + c]) > 6;
+        EXPECT_LT(far, kWidth * kHeight / 200);
+        EXPECT_GT(pictureStats(reference, kWidth, kHeight, kWidth).mean, 0.01);
+    }
+}
+
+TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {
+    double step = 0.05;
+    expectTheFinishingFrameDrawsNothing(40.29, &step);
+    EXPECT_NEAR(step, 0.05 * 1.01, 1e-12);  // scaled in place for the scenes after it
+}
+
+TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut) {
+    // A second instance loads from a tree whose figure animation is cut short.
+    const std::filesystem::path file =
+        assets_->root() / treePath(tunnel_lamp_assets::kFigureAnimation);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 100u);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size() / 2));
+    }
+    testing::internal::CaptureStderr();
+    TunnelLampScene* second = new TunnelLampScene();
+    second->init(ctx_);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    EXPECT_NE(reported.find("Contours !"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("morvalent: asset file unreadable:"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("outputh.txt"), std::string::npos) << reported;
+    EXPECT_FALSE(second->animationB.loaded);
+    EXPECT_EQ(second->animationB.frameCount, 0);
+    EXPECT_TRUE(second->animationA.loaded);
+    // It plays on without the figure.
+    FrameState fs;
+    fs.started[TunnelLampScene::kSlot] = 1;
+    second->localTime = 23.5;
+    double step = 0.0;
+    const FrameCheck check = gl_.checkFrame([&] { second->render(&step, &gl_.rc, ctx_, &fs); });
+    EXPECT_TRUE(check.clean());
+    delete second;
+    TunnelLampScene::current = scene_;
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// The tunnel and lamp's frame logic without GL: the guard and the raw clock, the shaping of the
+// shared step, scrubbing, the hand-over boundaries, the animation frames, the flicker, field of
+// view, beat, clear and composite values at chosen times, and the camera and light along the
+// track and at the key poses. Expected values were worked out independently (a short script of
+// the formulas).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "resources/engine_context.h"
+#include "scenes/tunnel_lamp/camera_track.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
+
+namespace {
+
+using Scene = TunnelLampScene;
+
+FrameState playingFrame() {
+    FrameState fs;
+    fs.started[Scene::kSlot] = 1;
+    return fs;
+}
+
+// (1 − cos πx) / 2, the ease of the key blends.
+double ease(double x) {
+    return (1.0 - std::cos(3.141592653589793 * x)) * 0.5;
+}
+
+void expectVec(const TaggedVec4& v, double x, double y, double z, double tolerance = 1e-4) {
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
+TEST(TunnelLampFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
+    struct Case {
+        uint8_t started;
+        uint8_t finished;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 1}}) {
+        auto scene = std::make_unique<Scene>();
+        scene->localTime = 12.0;
+        scene->rawClock = 3.0;
+        FrameState fs;
+        fs.started[6] = c.started;
+        fs.finished[6] = c.finished;
+        fs.debugX = 1.5;
+        double dt = 0.02;
+        EXPECT_FALSE(scene->advanceFrame(&dt, &fs));
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(scene->localTime, 12.0);
+        EXPECT_EQ(scene->rawClock, 3.0);
+        EXPECT_EQ(scene->frameCounter, 0);
+        EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
+        EXPECT_EQ(fs.started[7], 0);
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene->render(&dt, nullptr, nullptr, &fs);
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(Scene::current, nullptr);
+    }
+}
+
+TEST(TunnelLampFrame, TheRawClockWaitsAtZeroUntilTheSceneRunsAndThenTakesTheUnscaledStep) {
+    auto scene = std::make_unique<Scene>();
+    scene->localTime = Scene::kStartTime;
+    scene->rawClock = 5.0;  // whatever it held: below zero local time it is held at 0
+    FrameState idle;
+    double dt = 0.04;
+    scene->render(&dt, nullptr, nullptr, &idle);
+    EXPECT_EQ(scene->rawClock, 0.0);
+
+    FrameState fs = playingFrame();
+    scene->localTime = 30.0;  // the step is scaled by 1.313 here, the raw clock is not
+    scene->rawClock = 2.0;
+    dt = 0.04;
+    EXPECT_TRUE(scene->advanceFrame(&dt, &fs));
+    EXPECT_DOUBLE_EQ(scene->rawClock, 2.04);
+    EXPECT_NEAR(dt, 0.04 * 1.313, 1e-12);
+    // Once the scene runs (local time from 0.00001 on) the raw clock is kept.
+    scene->holdRawClockBeforeStart();
+    EXPECT_DOUBLE_EQ(scene->rawClock, 2.04);
+}
+
+TEST(TunnelLampFrame, TheSharedStepSpeedsUpALittleFromFiveAndMoreAroundThirty) {
+    struct Case {
+        double t;
+        double factor;
+    };
+    const Case cases[] = {{0.0, 1.0},
+                          {5.0, 1.0},
+                          {6.0, 1.003},
+                          {20.0, 1.01},
+                          {27.0333333333, 1.166844341325998},
+                          {26.2 + 10.0 / 6.0, 1.313},  // the rush reaches 30 % here
+                          {31.2, 1.313},
+                          {34.5, 1.313},
+                          {36.2, 1.01},
+                          {40.0, 1.01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(Scene::stepFactor(c.t), c.factor, 1e-9);
+        auto scene = std::make_unique<Scene>();
+        FrameState fs = playingFrame();
+        scene->localTime = c.t;
+        double dt = 0.02;
+        EXPECT_TRUE(scene->advanceFrame(&dt, &fs));
+        EXPECT_NEAR(dt, 0.02 * c.factor, 1e-12);
+        EXPECT_DOUBLE_EQ(scene->localTime, c.t + dt);
+        EXPECT_DOUBLE_EQ(scene->localTimeCopy, scene->localTime);
+        EXPECT_EQ(scene->frameCounter, 1);
+    }
+}
+
+TEST(TunnelLampFrame, ScrubbingSetsTheTimeFromTheCursorAfterTheStep) {
+    auto scene = std::make_unique<Scene>();
+    FrameState fs = playingFrame();
+    fs.scrubMode = 1;
+    fs.debugX = 2.0;
+    fs.debugY = -0.5;
+    fs.wheel = 0.25;
+    scene->localTime = 30.0;
+    double dt = 0.02;
+    EXPECT_TRUE(scene->advanceFrame(&dt, &fs));
+    EXPECT_DOUBLE_EQ(scene->localTime, 28.0);
+    EXPECT_NEAR(dt, 0.02 * 1.313, 1e-12);  // the step is still scaled for those after it
+    EXPECT_EQ(scene->frameStateCopy.debugX, 2.0);
+    EXPECT_EQ(scene->frameStateCopy.debugY, -0.5);
+    EXPECT_EQ(scene->frameStateCopy.wheel, 0.25);
+}
+
+TEST(TunnelLampFrame, HandsOverAfterItsBoundaries) {
+    // Scrubbing lands the clock exactly on debugX × 14.
+    struct Case {
+        double t;
+        bool draws;
+        bool startsNext;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {37.2, true, false, false},        // slot 7 not yet
+        {37.2 + 1e-9, true, true, false},  // just past 37.2
+        {40.3, true, true, false},         // 40.3 still draws
+        {40.3 + 1e-9, false, true, true},  // the first frame past 40.3 draws nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        auto scene = std::make_unique<Scene>();
+        FrameState fs = playingFrame();
+        fs.scrubMode = 1;
+        fs.debugX = c.t / 14.0;
+        scene->localTime = 36.0;
+        double dt = 0.0;
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), c.draws);
+        EXPECT_EQ(fs.started[7] != 0, c.startsNext);
+        EXPECT_EQ(fs.finished[6] != 0, c.finishes);
+    }
+    // The clock is stored back every frame, so it does reach the hand-over by itself.
+    auto scene = std::make_unique<Scene>();
+    FrameState fs = playingFrame();
+    scene->localTime = Scene::kStartTime;
+    int frames = 0;
+    for (double step = 0.1; scene->advanceFrame(&step, &fs) && frames < 10000; step = 0.1) ++frames;
+    EXPECT_EQ(fs.finished[6], 1);
+    EXPECT_GT(frames, 400);
+    EXPECT_LT(frames, 500);
+}
+
+TEST(TunnelLampFrame, AnimationFramesStayInRangeAndAnEmptyAnimationShowsNothing) {
+    struct Case {
+        double t;
+        int count;
+        int front, shadow, back, figure;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        // Early times give negative indices: the looping copies wrap, the others clamp.
+        {-4.0, 150, 104, 0, 0, 40},   // (int)(-46) wraps to 104; (int)(0) = 0
+        {-4.5, 150, 81, 141, 0, 40},  // (int)(-69) wraps to 81, (int)(-9.2) = -9 to 141
+        {0.0, 150, 138, 73, 138, 40},
+        {10.0, 150, 148, 107, 140, 40},
+        {23.0, 545, (int)(26.0 * 46.0) % 545, (int)(27.0 * 18.4) % 545, 535, 77},
+        {26.0, 545, (int)(29.0 * 46.0) % 545, (int)(30.0 * 18.4) % 545, 535, 542},
+        {60.0, 545, (int)(63.0 * 46.0) % 545, (int)(64.0 * 18.4) % 545, 535, 544},
+        {5.0, 1, 0, 0, 0, 0},
+        {5.0, 8, (8 * 46) % 8, (int)(9.0 * 18.4) % 8, 0, 7},
+        {5.0, 0, -1, -1, -1, -1},
+        {nan, 150, 0, 0, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.t << " of " << c.count);
+        EXPECT_EQ(Scene::frontFrame(c.t, c.count), c.front);
+        EXPECT_EQ(Scene::shadowFrame(c.t, c.count), c.shadow);
+        EXPECT_EQ(Scene::backFrame(c.t, c.count), c.back);
+        EXPECT_EQ(Scene::figureFrame(c.t, c.count), c.figure);
+    }
+}
+
+TEST(TunnelLampFrame, FlickerFieldOfViewBeatAndComposite) {
+    struct FlickerCase {
+        double t, s;
+    };
+    for (const FlickerCase c :
+         {FlickerCase{-8.2, 0.0}, FlickerCase{-8.0, 0.20702468501281118},
+          FlickerCase{-7.5, 0.41490568029352565}, FlickerCase{-5.0, 0.0706034895026838},
+          FlickerCase{-3.5, 1.0}, FlickerCase{10.0, 1.0}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(Scene::flicker(c.t), c.s, 1e-9);
+    }
+    struct FovCase {
+        double t, degrees;
+    };
+    for (const FovCase c : {FovCase{-3.0, 45.0}, FovCase{2.5, 42.5}, FovCase{5.0, 40.0},
+                            FovCase{38.5, 47.0}, FovCase{40.0, 65.0}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(Scene::fieldOfView(c.t), c.degrees, 1e-9);
+    }
+    struct BeatCase {
+        double rawClock, t, beat;
+    };
+    for (const BeatCase c : {BeatCase{0.6, 20.0, -1.0965995826637454},
+                             BeatCase{0.6, 13.1, -0.21931991653274907},  // fading in
+                             BeatCase{0.6, 10.0, 0.0},                   // not yet
+                             BeatCase{2.0, 20.0, 0.0},                   // an even count
+                             BeatCase{0.452, 20.0, 0.0}}) {              // at the count itself
+        SCOPED_TRACE(c.rawClock);
+        EXPECT_NEAR(Scene::beatAt(c.rawClock, c.t), c.beat, 1e-9);
+    }
+    EXPECT_EQ(Scene::beatAt(std::numeric_limits<double>::infinity(), 20.0), 0.0);
+
+    EXPECT_FALSE(Scene::whiteWindow(-2.33));
+    EXPECT_TRUE(Scene::whiteWindow(-2.32));
+    EXPECT_TRUE(Scene::whiteWindow(2.49));
+    EXPECT_FALSE(Scene::whiteWindow(2.5));
+    struct GreyCase {
+        double t, grey;
+    };
+    for (const GreyCase c : {GreyCase{10.9, 0.0}, GreyCase{11.0, 0.07}, GreyCase{14.0, 0.07},
+                             GreyCase{15.25, 0.035}, GreyCase{16.5, 0.0}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(Scene::clearGrey(c.t), c.grey, 1e-12);
+    }
+    struct SpreadCase {
+        double t, spread;
+    };
+    for (const SpreadCase c :
+         {SpreadCase{5.0, 0.0}, SpreadCase{6.9, 0.006626241948324208}, SpreadCase{7.5333, 0.015},
+          SpreadCase{11.3, 0.01}, SpreadCase{28.8, 0.01}, SpreadCase{30.0, 0.0}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(Scene::compositeSpread(c.t), c.spread, 1e-6);
+    }
+    EXPECT_NEAR(Scene::glowLevel(5.0, 0.0), 0.5, 1e-12);
+    EXPECT_NEAR(Scene::glowLevel(14.0, 0.0), 0.3, 1e-12);
+    EXPECT_NEAR(Scene::glowLevel(20.0, 1.5), 0.48, 1e-12);
+}
+
+class TunnelLampCamera : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        scene_ = new Scene();
+        scene_->generatePaths();
+    }
+    static void TearDownTestSuite() {
+        delete scene_;
+        scene_ = nullptr;
+    }
+    static inline Scene* scene_ = nullptr;
+    EngineContext ctx_;
+};
+
+TEST_F(TunnelLampCamera, BeforeTheFlightTheCameraWaitsAboveTheTracksStartLookingDown) {
+    struct Case {
+        double t, eyeY;
+    };
+    // The first control point (-4.2, 1.68, -5.4), raised by up to 1 while it sinks in.
+    for (const Case c : {Case{-9.08, 8.04}, Case{-4.0, 6.774651697560346}, Case{-1.0, 5.04}}) {
+        SCOPED_TRACE(c.t);
+        scene_->placeCamera(&ctx_, c.t, 0.0, 0.0, 0.0);
+        expectVec(ctx_.camera.eye, 12.6, c.eyeY, -5.4);
+        expectVec(ctx_.camera.up, 0.0, 0.0, 1.0);
+        // Ahead along the track, two units down.
+        TaggedVec4 ahead;
+        scene_->cameraPath.evaluate(0.6f, &ahead);
+        expectVec(ctx_.camera.centre, -3.0 * ahead.x, 3.0 * ahead.y - 2.0, ahead.z);
+    }
+}
+
+TEST_F(TunnelLampCamera, AlongTheTrackTheLightRidesAheadAndTheUpVectorTurns) {
+    const double t = 7.5;  // u = 30; a = ease(0.5) = 0.5; no key yet
+    scene_->placeCamera(&ctx_, t, 0.0, 0.0, 0.0);
+    TaggedVec4 p1, p2, p3, p4;
+    scene_->cameraPath.evaluate(30.0f, &p1);
+    scene_->cameraPath.evaluate(30.6f, &p2);
+    scene_->cameraPath.evaluate(30.5f, &p3);
+    scene_->cameraPath.evaluate(31.1f, &p4);
+    const double breathe = 1.0 + 0.02 * std::sin(3.0 * t - 3.2);
+    expectVec(ctx_.camera.eye, -3.0 * p1.x, 3.0 * p1.y, p1.z);
+    expectVec(ctx_.camera.centre, -3.0 * p2.x, 3.0 * p2.y - 2.0, p2.z);
+    expectVec(ctx_.camera.up, 0.5, 0.0, 0.5);
+    expectVec(ctx_.lightPose.eye, -3.0 * p3.x * breathe, 3.0 * p3.y * breathe, p3.z * breathe,
+              1e-3);
+    expectVec(ctx_.lightPose.centre, -3.0 * p4.x, 3.0 * p4.y - 2.0, p4.z);
+    // From 15 s (u = 60) the light holds at the track's end, still breathing.
+    for (const double late : {15.0, 17.0}) {
+        scene_->placeCamera(&ctx_, late, 0.0, 0.0, 0.0);
+        const TaggedVec4 end = trackToWorld(scene_->cameraPath.points.back());
+        const double k = 1.0 + 0.02 * std::sin(3.0 * late - 3.2);
+        expectVec(ctx_.lightPose.eye, end.x * k, end.y * k, end.z * k, 1e-3);
+    }
+}
+
+TEST_F(TunnelLampCamera, KeyPosesTakeOverInTurn) {
+    // 26 s: key 5 is whole and no later key has begun: looking at the growing path 29 of set D
+    // from 15 units along +x.
+    scene_->placeCamera(&ctx_, 26.0, 0.0, 0.0, 0.0);
+    const TaggedVec4 target = *scene_->pathSetD[29].pointAt(static_cast<int>(300.0 * 3.8 * 0.078));
+    expectVec(ctx_.camera.eye, target.x + 15.0, target.y, target.z);
+    expectVec(ctx_.camera.centre, target.x, target.y, target.z);
+    const double turn = ease(2.0 * 0.12);
+    expectVec(ctx_.camera.up, 0.0, -1.0 + turn, 0.5 - 1.5 * turn);
+    // 40 s: the last key alone.
+    scene_->placeCamera(&ctx_, 40.0, 0.0, 0.0, 0.0);
+    expectVec(ctx_.camera.eye, -27.0, -140.8, 23.6);
+    expectVec(ctx_.camera.centre, -100.0, -140.8, 23.6);
+    expectVec(ctx_.camera.up, 0.0, 1.0, 0.0);
+    // 21.5 s: key 3 is whole, key 4 not begun: the camera sinks along the second wall.
+    scene_->placeCamera(&ctx_, 21.5, 0.0, 0.0, 0.0);
+    const double y = -34.0 - 1.9 * 2.5;
+    expectVec(ctx_.camera.eye, -3.5, y, 20.0);
+    expectVec(ctx_.camera.centre, -10.0, y, 20.0);
+}
+
+}  // namespace
