@@ -50,12 +50,13 @@ bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file,
 }
 
 bool loadOptionalContourFrames(ContourTessellator* tessellator, const char* file, int firstList,
-                               double zScale, int32_t* frameCount, int32_t* listsPerFrame) {
+                               double zScale, int32_t* frameCount, int32_t* listsPerFrame,
+                               int64_t endList) {
     const char* name = file != nullptr ? file : "";
     std::string error;
     int32_t frames = 0, lists = 0;
-    if (tessellator != nullptr &&
-        tessellator->loadContourFrames(name, &frames, &lists, firstList, zScale, &error)) {
+    if (tessellator != nullptr && tessellator->loadContourFrames(name, &frames, &lists, firstList,
+                                                                 zScale, &error, endList)) {
         if (frameCount != nullptr) *frameCount = frames;
         if (listsPerFrame != nullptr) *listsPerFrame = lists;
         return true;

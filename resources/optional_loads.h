@@ -23,7 +23,9 @@ cv::Mat loadOptionalImage(const char* file, int colourMode);
 bool loadOptionalContourLists(ContourTessellator* tessellator, const char* file, int firstList,
                               double zScale, int32_t* listCount);
 
-// ContourTessellator::loadContourFrames likewise: on failure the box and the report line, false,
-// and both counts left as they were. Needs a current GL context.
+// ContourTessellator::loadContourFrames likewise, with its endList (numbers from there on belong
+// to another load): on failure the box and the report line, false, and both counts left as they
+// were. Needs a current GL context.
 bool loadOptionalContourFrames(ContourTessellator* tessellator, const char* file, int firstList,
-                               double zScale, int32_t* frameCount, int32_t* listsPerFrame);
+                               double zScale, int32_t* frameCount, int32_t* listsPerFrame,
+                               int64_t endList = -1);  // -1: no end

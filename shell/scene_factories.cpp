@@ -8,6 +8,7 @@
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/loading_screen.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
@@ -26,7 +27,7 @@ constexpr SceneFactories kFactories = {
         makeScene<BathMirrorScene>,    // 5
         makeScene<TunnelLampScene>,    // 6
         makeScene<PhotographsScene>,   // 7
-        nullptr,                       // 8 MoonlitWaterScene
+        makeScene<MoonlitWaterScene>,  // 8
         makeScene<WaterDropScene>,     // 9
     },
     makeScene<LoadingScreen>,

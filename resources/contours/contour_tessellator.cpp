@@ -240,7 +240,7 @@ bool ContourTessellator::loadContourLists(const char* file, int32_t* listCount, 
 
 bool ContourTessellator::loadContourFrames(const char* file, int32_t* frameCount,
                                            int32_t* listsPerFrame, int firstList, double zScale,
-                                           std::string* error) {
+                                           std::string* error, int64_t endList) {
     if (!init()) {
         if (error) *error = fileFault(file, "no tessellator (out of memory)");
         return false;
@@ -248,10 +248,20 @@ bool ContourTessellator::loadContourFrames(const char* file, int32_t* frameCount
     std::vector<uint8_t> bytes;
     ContourAnimation animation;
     if (!readAssetBytes(file, &bytes, error, kMaxContourFileBytes) ||
-        !readContourFrames(bytes, file, &animation, error) ||
-        !compileShapes(animation.shapes, firstList, zScale, file, error)) {
+        !readContourFrames(bytes, file, &animation, error)) {
         return false;
     }
+    const auto lists = static_cast<int64_t>(animation.shapes.size());
+    if (endList != kNoListEnd && int64_t{firstList} + lists > endList) {
+        if (error) {
+            *error = fileFault(file, std::to_string(animation.frameCount) + " frames of " +
+                                         std::to_string(animation.listsPerFrame) +
+                                         " shapes do not fit below list " +
+                                         std::to_string(endList));
+        }
+        return false;
+    }
+    if (!compileShapes(animation.shapes, firstList, zScale, file, error)) return false;
     *frameCount = animation.frameCount;
     *listsPerFrame = animation.listsPerFrame;
     return true;

@@ -85,9 +85,12 @@ class ContourTessellator {
                           std::string* error);
 
     // Reads the framed asset `file` and compiles shape i of frame f into the list the program
-    // numbers listsPerFrame * f + i + firstList; stores both counts.
+    // numbers listsPerFrame * f + i + firstList; stores both counts. With endList set, an
+    // animation whose numbers would reach it (numbers another load owns) is refused.
     bool loadContourFrames(const char* file, int32_t* frameCount, int32_t* listsPerFrame,
-                           int firstList, double zScale, std::string* error);
+                           int firstList, double zScale, std::string* error,
+                           int64_t endList = kNoListEnd);
+    static constexpr int64_t kNoListEnd = -1;
 
     // The GL display-list name that holds the list the program numbers `number`: the loads
     // reserve their names with glGenLists and map the file's numbers onto them, so numbers

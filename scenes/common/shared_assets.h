@@ -33,6 +33,11 @@ inline constexpr AssetFile kFiles[] = {
     {kWaterMap, AssetKind::JpegTexture},
 };
 
+// The desert's instant-photograph card (an opaque frame around a clear window) and its alpha;
+// produced with the desert's content (listed in the desert's file list, not in kFiles above).
+inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
+inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
+
 // The desert's spark, a bright core with four thin rays, black at the edges; produced with the
 // desert's content like the glow sprite.
 inline constexpr char kSpark[] = "textures/clouds4.jpg";

@@ -10,8 +10,8 @@ inline constexpr const char* kSunGlow = shared_assets::kGlowBlob;  // also the p
 inline constexpr char kSand[] = "meshes/desert.jpg";
 inline constexpr char kCloudLayer[] = "textures/cloud1t.jpg";
 inline constexpr const char* kSpark = shared_assets::kSpark;
-inline constexpr char kPolaroid[] = "textures/polaroid1.jpg";
-inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
+inline constexpr const char* kPolaroid = shared_assets::kPolaroid;
+inline constexpr const char* kPolaroidAlpha = shared_assets::kPolaroidAlpha;
 inline constexpr char kTerrain[] = "meshes/desert5.3ds";
 // The terrain's material map: the mesh loader prefixes "meshes/" to the name the file holds.
 inline constexpr char kTerrainMap[] = "meshes/DESERT.JPG";

@@ -18,6 +18,7 @@
 #include "bench/playthrough_run.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/faces_video/faces_video_scene.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 #include "tests/support/temp_folder.h"
@@ -153,14 +154,20 @@ TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
 
     // The water drop closes the order: it plays until the first frame whose clock (1.118 local
     // seconds per step second, nothing else playing) is past 50.3 s, and that frame ends the run
-    // on its own, without --until and without a stall.
+    // on its own, without --until and without a stall. Its first frame is the one in which the
+    // moonlit water (rendered before it) hands over, with the step that scene has already
+    // scaled.
     if (scenes.slots[WaterDropScene::kSlot] != nullptr) {
         PlayedLine last;
         ASSERT_TRUE(parsePlayed(lines[size_t(WaterDropScene::kSlot) + 1], "slot 9 water drop",
                                 &last));
+        const double firstStep =
+            scenes.slots[MoonlitWaterScene::kSlot] != nullptr
+                ? MoonlitWaterScene::scaledStep(kStep, MoonlitWaterScene::kHandsOverAt)
+                : kStep;
         int frames = 0;
         for (double clock = 0.0; clock <= 50.3;) {
-            clock += 1.118 * kStep;
+            clock += 1.118 * (frames == 0 ? firstStep : kStep);
             ++frames;
         }
         EXPECT_EQ(last.frames, frames);

@@ -276,10 +276,11 @@ TEST_F(LoadingGlTest, ThePassTargetHoldsTheRingGrownSoFar) {
     const double reach = middle / 2.0 / std::tan(37.5 * 3.14159265358979323846 / 180.0);
     const double cx = kWidth / 2.0, cy = kHeight / 2.0, r = reach * kHeight / 2.0;
     // The ring starts at the top and grows clockwise (towards +x), 500 segments to the turn:
-    // each quarter of it shows once the segments loaded so far reach it, and not before.
+    // each quarter of it shows once the segments loaded so far reach it, and not before. A load
+    // of every scene's files may close the ring.
     const int segments = LoadingScreen::segmentCount(screen_->localTime);
     ASSERT_GT(segments, 2);
-    ASSERT_LT(segments, 500);
+    ASSERT_LE(segments, LoadingScreen::kMaxSegments);
     EXPECT_GT(grey(cx, cy + r), 40.0);
     const struct {
         double x, y;

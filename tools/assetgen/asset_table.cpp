@@ -14,6 +14,7 @@ void addLiquidPlantsAssets(ProducerList* list);   // content/liquid_plants
 void addStatueHeartAssets(ProducerList* list);    // content/statue_heart
 void addPhotographsAssets(ProducerList* list);    // content/photographs
 void addTunnelLampAssets(ProducerList* list);     // content/tunnel_lamp
+void addMoonlitWaterAssets(ProducerList* list);   // content/moonlit_water
 void addWaterDropAssets(ProducerList* list);      // content/water_drop
 
 namespace {
@@ -36,6 +37,7 @@ constexpr ContentFolder kContent[] = {
     {"statue_heart", addStatueHeartAssets},
     {"photographs", addPhotographsAssets},
     {"tunnel_lamp", addTunnelLampAssets},
+    {"moonlit_water", addMoonlitWaterAssets},
     {"water_drop", addWaterDropAssets},
 };
 

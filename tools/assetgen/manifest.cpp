@@ -8,6 +8,7 @@
 #include "scenes/faces_video/faces_video_assets.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
+#include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
@@ -44,6 +45,7 @@ std::vector<ManifestEntry> assetManifest() {
     add(&entries, "statue and heart", statue_heart_assets::kFiles);
     add(&entries, "photographs", photographs_assets::kFiles);
     add(&entries, "tunnel and lamp", tunnel_lamp_assets::kFiles);
+    add(&entries, "moonlit water", moonlit_water_assets::kFiles);
     add(&entries, "water drop", water_drop_assets::kFiles);
     return entries;
 }

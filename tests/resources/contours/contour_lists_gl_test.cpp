@@ -101,6 +101,41 @@ TEST_F(ContourListsGlTest, FramesStartingAtListZeroAllCompileAndOverlappingLoads
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(ContourListsGlTest, FramesThatWouldReachAnotherLoadsNumbersAreRefused) {
+    // Three frames of two shapes from list 0 take the numbers 0..5.
+    ContourAnimation animation;
+    animation.frameCount = 3;
+    animation.listsPerFrame = 2;
+    animation.shapes.assign(6, squareShape(15000));
+    writeAsset("textures/handd.txt", writeContourFrames(animation));
+    struct Case {
+        int64_t endList;
+        bool loads;
+    };
+    for (const Case c : {Case{6, true}, Case{5, false}, Case{0, false},
+                         Case{ContourTessellator::kNoListEnd, true}}) {
+        SCOPED_TRACE(c.endList);
+        const GLuint before = glGenLists(1);
+        ContourTessellator tessellator;
+        int32_t frames = -1, perFrame = -1;
+        std::string error;
+        EXPECT_EQ(tessellator.loadContourFrames("textures//handd.txt", &frames, &perFrame, 0, 1.0,
+                                                &error, c.endList),
+                  c.loads)
+            << error;
+        if (c.loads) {
+            EXPECT_EQ(frames, 3);
+            EXPECT_EQ(pixelsDrawnBy(tessellator, 5), 32 * 32);
+        } else {
+            EXPECT_NE(error.find("\"textures//handd.txt\""), std::string::npos) << error;
+            EXPECT_EQ(frames, -1);
+            EXPECT_EQ(tessellator.listName(0), 0u);
+            EXPECT_EQ(glGenLists(1), before + 1);  // no names taken
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(ContourListsGlTest, RefusedFilesCompileNothing) {
     std::vector<uint8_t> shortFile = writeContourLists({squareShape(100), squareShape(200)});
     shortFile.resize(shortFile.size() - 3);

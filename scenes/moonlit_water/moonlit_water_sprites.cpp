@@ -1,0 +1,301 @@
+// The moonlit water's two sprite layers: the swirl of moonlit discs rising over the far water
+// with its glows and smoke, sorted back to front, and the smoke that rises from below and sweeps
+// toward the camera. Both run on the shifted clock (scene time − 13 s) and are drawn in batches.
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "resources/engine_context.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "toolkit/draw/sprite_batch.h"
+#include "toolkit/math/easing.h"
+#include "toolkit/math/matrix4d.h"
+#include "toolkit/math/random.h"
+#include "toolkit/render/program_helpers.h"
+
+namespace {
+
+constexpr uint32_t kFirstLayerSeed = 2342342;
+constexpr uint32_t kSecondLayerSeed = 23423;
+constexpr int kRecords = 900;          // the swirl's records in the direct view
+constexpr int kMirroredRecords = 270;  // and in the reflection
+constexpr int kGroups = 20;            // the sorted records are drawn in this many groups
+
+constexpr double kPi = std::numbers::pi;
+
+// How far out of a sprite's quad its texture reaches (in half-extents): the moon's disc, and the
+// glows and the smoke, which all fade out inside the quad's edges.
+constexpr double kMoonReach = 0.9;
+constexpr double kRoundReach = 1.0;
+// The smoke is clear from 0.94 of its half-extent out; with the haze's faint alpha even its
+// compression noise there blends to nothing.
+constexpr double kFaintSmokeReach = 0.96;
+
+// A value the depth comparison can truncate to a whole number safely: y × 10^7, limited to
+// what an int64 holds (a NaN compares as 0).
+int64_t depthKey(float y) {
+    const double key = double(y) * 1e7;
+    if (!(key == key)) return 0;
+    return int64_t(std::clamp(key, -9.0e18, 9.0e18));
+}
+
+// The colour of a swirl record: a cold moonlight scaled by its tint, with its alpha.
+struct SpriteColour {
+    float r, g, b, a;
+};
+SpriteColour recordColour(const MoonlitWaterScene::Billboard& record) {
+    const double k = record.tint;
+    return {float(0.0085 * k), float(0.009 * k), float(0.011 * k), float(record.alpha)};
+}
+
+}  // namespace
+
+int MoonlitWaterScene::compareByDepth(const Billboard& a, const Billboard& b) {
+    const int64_t ya = depthKey(a.position.y), yb = depthKey(b.position.y);
+    return ya > yb ? -1 : (ya < yb ? 1 : 0);
+}
+
+void MoonlitWaterScene::sortByDepth(Billboard* records, int count) {
+    std::stable_sort(
+        records, records + std::max(0, count),
+        [](const Billboard& a, const Billboard& b) { return compareByDepth(a, b) < 0; });
+}
+
+int MoonlitWaterScene::fillSortedBillboards(double t, bool mirrored) {
+    const int count = mirrored ? kMirroredRecords : kRecords;
+    const int first = count / 8;  // the first layer's records
+    seedRandom(kFirstLayerSeed);
+    const double fadeIn = ramp(t, 1.0, 0.5);
+
+    // The first layer: sprites rising off the water from a wide ring, closing in as they rise.
+    for (int k = 0; k < first; ++k) {
+        Billboard& record = billboards[k];
+        const double a = 2.0 * kPi * randomUnit();
+        const double h = std::max(0.0, 2.0 * randomUnit() * (t - 0.02 * k));
+        const double closing = std::max(0.0, 1.0 - 0.4 * h);
+        const double radius = 1.2 * randomUnit() + 10.0 * easedRamp(closing);
+        record.position = TaggedVec4{1, float(radius * std::sin(a)),
+                                     float(radius * std::cos(a) - 12.0), float(h)};
+        record.size = 10.0 * std::pow(randomUnit(), 10.0) + 4.0;
+        const double spin = randomUnit() - 0.5;
+        record.angle = spin * t * 40.0 + 20.0 * randomUnit() - 10.0;
+        record.alpha = 0.4 * fadeIn;
+        record.tint = 1.0 + 0.15 * h;
+    }
+
+    // The second layer: a tilted ring of sprites circling and rising, lighting up in turn.
+    seedRandom(kSecondLayerSeed);
+    randomUnit();
+    const double c = 3.0 * ramp(t, 3.6, 0.13);
+    for (int k = first; k < count; ++k) {
+        Billboard& record = billboards[k];
+        const double start = 3.0 * kPi * randomUnit();
+        const double v = start + (randomUnit() + 1.0) * t * 0.3;
+        record.alpha = 1.0 + (clamp01(std::sin(v - c)) - 1.0) * std::min(c, 1.0);
+        record.tint = 4.5 - 2.1 * (1.0 + std::sin(v));
+        TaggedVec4 p{1, float(6.0 + 5.2 * std::sin(v)), 0.0f, float(4.0 * std::cos(v))};
+        const double turn = 2.0 * kPi * randomUnit(), none = 0.0, tilt = -0.3;
+        rotateByEulerAngles(&p, &none, &none, &turn);
+        rotateByEulerAngles(&p, &tilt, &none, &none);
+        record.size = 10.0 * std::pow(randomUnit(), 10.0) + 7.6;
+        p.z = float(p.z + 2.0 * t + 10.0);
+        record.position = p;
+        const double spin = randomUnit() - 0.5;
+        record.angle = spin * t * 40.0 + 20.0 * randomUnit() - 10.0;
+        record.alpha *= fadeIn;
+    }
+
+    sortByDepth(billboards, count);
+    return count;
+}
+
+void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
+    const double t = localTime;  // the shifted clock
+    const int b = idBase;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // Soft sprites, black (or clear) at their edges: sampling their coverage per sample would
+    // change nothing but the cost.
+    glDisable(GL_MULTISAMPLE);
+    bindTableTexture(ctx, b + kGlowId);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const int count = fillSortedBillboards(t, mirrored != 0);
+
+    SpriteBatch batch;
+    batch.begin();
+    batch.setTextureReach(kRoundReach);
+    const double centreHeight = 2.0 * t + 10.0;
+
+    // Over the near water: orange smoke low down, and dark smoke drifting over it.
+    if (mirrored == 0) {
+        glPushMatrix();
+        glTranslated(-36.0, 30.0, -1.8);
+        glDepthMask(GL_FALSE);
+        bindTableTexture(ctx, b + kSmokeId);
+        SpriteBatch smoke;
+        smoke.begin();
+        smoke.setTextureReach(kRoundReach);
+        glBlendFunc(GL_ONE, GL_ONE);
+        for (int i = 52; i < 60; ++i) {
+            const double x = 10.0 * randomUnit() + 4.0 * (i - 50);
+            const double y = 18.0 * randomUnit() - 62.0;
+            const double angle = (2.0 * randomUnit() - 1.0) * t * 40.0 + 60.0 * randomUnit() - 30.0;
+            smoke.add(TaggedVec4{1, float(x), float(y), 0.6f}, angle, 5.0, 5.0, 0.13f, 0.07f, 0.0f,
+                      1.0f);
+        }
+        smoke.draw();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (int i = 52; i < 60; ++i) {
+            const double x = 3.0 * randomUnit() + 2.5 * (i - 50) + 20.4;
+            const double y = randomUnit() * 0.0 - 62.0;
+            const double angle = (2.0 * randomUnit() - 1.0) * t * 30.0 + 60.0 * randomUnit() - 30.0;
+            smoke.add(TaggedVec4{1, float(x), float(y), 2.6f}, angle, 4.0, 4.0, 0.0f, 0.0f, 0.0f,
+                      0.5f);
+        }
+        smoke.draw();
+        glDepthMask(GL_TRUE);
+        glPopMatrix();
+    }
+
+    // A white glow in the heart of the ring.
+    glDisable(GL_DEPTH_TEST);
+    bindTableTexture(ctx, b + kGlowId);
+    glBlendFunc(GL_ONE, GL_ONE);
+    batch.add(TaggedVec4{1, 0.0f, 0.0f, float(centreHeight)}, 0.0, 32.0, 32.0, 0.4f, 0.4f, 0.4f,
+              1.0f);
+    batch.draw();
+
+    // The records back to front in groups, warm glows placed among them along the depth order.
+    const auto glowAfterGroup = [&](int group) {
+        struct Glow {
+            int after;
+            float r, g, b;
+            double size;
+        };
+        constexpr Glow kGlows[] = {{4, 0.12f, 0.06f, 0.04f, 26.0},
+                                   {9, 0.2f, 0.1f, 0.1f, 30.0},
+                                   {14, 0.15f, 0.09f, 0.07f, 22.0},
+                                   {19, 0.4f, 0.3f, 0.3f, 18.0}};
+        for (const Glow& glow : kGlows) {
+            if (glow.after != group) continue;
+            bindTableTexture(ctx, b + kOrangeGlowId);
+            glBlendFunc(GL_ONE, GL_ONE);
+            batch.add(TaggedVec4{1, 0.0f, 0.0f, float(centreHeight)}, 0.0, glow.size, glow.size,
+                      glow.r, glow.g, glow.b, 1.0f);
+            batch.draw();
+        }
+    };
+    for (int group = 0; group < kGroups; ++group) {
+        const int from = group * count / kGroups, to = (group + 1) * count / kGroups;
+        bindTableTexture(ctx, b + kMoonId);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        batch.setTextureReach(kMoonReach);
+        for (int k = from; k < to; ++k) {
+            const Billboard& record = billboards[k];
+            const SpriteColour colour = recordColour(record);
+            // Added with its alpha: a record whose brightest channel adds less than a step adds
+            // nothing.
+            if (additionAddsNothing(std::max({colour.r, colour.g, colour.b}), colour.a)) continue;
+            batch.add(record.position, record.angle, record.size, record.size, colour.r, colour.g,
+                      colour.b, colour.a);
+        }
+        batch.draw();
+        batch.setTextureReach(kRoundReach);
+        glowAfterGroup(group);
+    }
+
+    // A haze of smoke over the records, in their order.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    bindTableTexture(ctx, b + kSmokeId);
+    seedRandom(kSecondLayerSeed);
+    batch.setTextureReach(kFaintSmokeReach);
+    for (int k = 0; k < count; ++k) {
+        const Billboard& record = billboards[k];
+        const double grow = 1.0 + 0.15 * randomUnit();
+        const double angle = 1.5 * record.angle + 360.0 * randomUnit();
+        const float alpha = float(0.012 * record.alpha);
+        // Blended by its alpha: an alpha below half a step leaves the picture as it is.
+        if (alphaBlendsToNothing(alpha)) continue;
+        batch.add(record.position, angle, grow * record.size, grow * record.size, 0.1f, 0.11f,
+                  0.15f, alpha);
+    }
+    batch.draw();
+    glPopAttrib();
+}
+
+void MoonlitWaterScene::drawRandomBillboards(EngineContext* ctx, int mirrored) {
+    const double t = localTime;  // the shifted clock
+    const int b = idBase;
+    if (mirrored != 0) glTranslated(0.0, 0.0, -6.0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_MULTISAMPLE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    const double fade = std::clamp((t - 7.0) * 0.28, 0.0, 2.0);
+    const double sweep = std::clamp((t - 8.0) * 0.28, 0.0, 2.0);
+    const double distance = 10.0 - 50.0 * sweep * sweep * sweep;
+    const float greyAlpha = float(0.12 * fade);
+    const float shadowAlpha = float(0.32 * fade * ramp(t, 8.0, 0.2));
+
+    SpriteBatch batch;
+    batch.begin();
+    batch.setTextureReach(kRoundReach);
+    const auto spin = [t]() {
+        const double a = 2.0 * randomUnit() - 1.0;
+        return a * t * 50.0 + 60.0 * randomUnit() - 30.0;
+    };
+    if (fade > 0.001) {
+        for (int j = 0; j < 5; ++j) {
+            // Dark smoke rising from below.
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            bindTableTexture(ctx, b + kSmokeId);
+            if (mirrored == 0) {
+                for (int i = 45; i < 65; ++i) {
+                    const double x = 36.0 * randomUnit() - (9.0 * j + 22.0) + distance;
+                    const double y = 10.0 * randomUnit() + 4.0 * (i - 50) - 16.6;
+                    const double angle = spin();
+                    if (shadowAlpha > 0.0f)
+                        batch.add(TaggedVec4{1, float(y), float(x + 4.4), 4.6f}, angle, 6.0, 6.0,
+                                  0.0f, 0.0f, 0.0f, shadowAlpha);
+                }
+                batch.draw();
+            }
+            // Once, a row of large orange puffs, added.
+            glBlendFunc(GL_ONE, GL_ONE);
+            if (j == 3) {
+                const float r = float(0.13 * fade), g = float(0.07 * fade);
+                for (int i = 45; i < 65; ++i) {
+                    const double x = 18.0 * randomUnit() - 49.0 + distance;
+                    const double y = 10.0 * randomUnit() + 7.0 * (i - 50);
+                    const double lift = 2.0 * randomUnit() - 1.0;
+                    const double angle = spin();
+                    batch.add(TaggedVec4{1, float(y), float(x + lift), 0.6f}, angle, 21.0, 21.0, r,
+                              g, 0.0f, 1.0f);
+                }
+                batch.draw();
+            }
+            // Grey smoke over it.
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (mirrored == 0) {
+                for (int i = 45; i < 65; ++i) {
+                    const double x = 36.0 * randomUnit() - (9.0 * j + 22.0) + distance;
+                    const double y = 10.0 * randomUnit() + 5.0 * (i - 50);
+                    const double angle = spin();
+                    batch.add(TaggedVec4{1, float(y), float(x), 4.6f}, angle, 9.0, 9.0, 0.2f, 0.2f,
+                              0.2f, greyAlpha);
+                }
+                batch.draw();
+            }
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glPopAttrib();
+}

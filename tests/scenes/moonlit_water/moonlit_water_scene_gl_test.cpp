@@ -1,0 +1,214 @@
+// The moonlit water scene drawn whole under a real window and pbuffer, from its generated assets
+// (its own and the shared files it loads): frames across the span render without GL errors in
+// either context and leave the stacks as they found them, over a hundred frames in a row too;
+// they show a picture; the veil of the last second leaves the window black; the photographs
+// scene's target shows on the cards once it exists; and a missing or oversized contour file
+// leaves its layer out after the box.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "resources/contours/contour_file.h"
+#include "resources/engine_context.h"
+#include "scenes/moonlit_water/moonlit_water_assets.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
+#include "toolkit/render/pass_sizes.h"
+#include "tools/assetgen/asset_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr double kStep = 1.0 / 60.0;
+
+std::string singleSlashes(const std::string& path) {
+    std::string out;
+    for (char c : path)
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out.push_back(c);
+    return out;
+}
+
+// Pixels of the block that are plainly green: the photographs scene's stand-in picture.
+int greenPixels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
+            count += p[1] > p[0] + 30 && p[1] > p[2] + 30;
+        }
+    return count;
+}
+
+// One window, pbuffer and initialised scene for the whole suite, as in the demo.
+class MoonlitWaterSceneGlTest : public SceneGlSuite<MoonlitWaterScene> {
+  protected:
+    static void SetUpTestSuite() {
+        openSuite(producersFor(moonlit_water_assets::kFiles), "moonlit water", kWidth, kHeight);
+        if (!setupError_.empty()) return;
+        // The water pair and both blur programs.
+        requireCompiled({2502, 2503, 2521, 2523});
+        if (scene_->shapeCount < 2 || scene_->handFrameCount < 1 || scene_->handListsPerFrame < 2)
+            setupError_ += "contour files not loaded; ";
+    }
+    static void TearDownTestSuite() { closeSuite(); }
+
+    // One frame at about local time t (the step lands there), checked.
+    FrameCheck frameAt(MoonlitWaterScene* scene, double t, FrameState* fs, double* step) {
+        scene->localTime = t - kStep;
+        *step = kStep / 0.958;
+        return gl_.checkFrame([&] { scene->render(step, &gl_.rc, ctx_, fs); });
+    }
+};
+
+TEST_F(MoonlitWaterSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    for (double t : {0.3, 2.0, 6.0, 10.0, 13.5, 17.0, 21.5, 23.0, 24.9}) {
+        SCOPED_TRACE(t);
+        FrameState fs;
+        fs.started[MoonlitWaterScene::kSlot] = 1;
+        const TaggedVec4 placed = ctx_->objectTransform.position;
+        double step = 0.0;
+        const FrameCheck check = frameAt(scene_, t, &fs, &step);
+        EXPECT_TRUE(check.endedInWindow);
+        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
+        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
+        EXPECT_TRUE(check.windowStacksKept);
+        EXPECT_TRUE(check.pbufferStacksKept);
+        EXPECT_DOUBLE_EQ(fs.aux, scene_->localTime);
+        EXPECT_LT(step, kStep / 0.958);  // the shared step was scaled
+        // What the water draw changes in the context comes back.
+        EXPECT_EQ(ctx_->aspectFactor, 1.0);
+        EXPECT_EQ(ctx_->objectTransform.position.z, placed.z);
+
+        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const PictureStats picture =
+            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        EXPECT_GT(picture.mean, 0.03);
+        EXPECT_GT(picture.spread, 0.01);
+        EXPECT_GT(screen.mean, 0.02);
+        EXPECT_GT(screen.spread, 0.005);
+    }
+}
+
+TEST_F(MoonlitWaterSceneGlTest, AHundredFramesInARowKeepEveryStack) {
+    // Through the shake, the sprites and the flying cards.
+    FrameState fs;
+    fs.started[MoonlitWaterScene::kSlot] = 1;
+    scene_->localTime = 20.9;
+    int unclean = 0;
+    for (int frame = 0; frame < 110; ++frame) {
+        double step = kStep;
+        const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+        if (!check.clean()) ++unclean;
+    }
+    EXPECT_EQ(unclean, 0);
+    EXPECT_GT(scene_->localTime, 22.5);
+}
+
+TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesRest) {
+    FrameState fs;
+    fs.started[MoonlitWaterScene::kSlot] = 1;
+    double step = 0.0;
+    ASSERT_TRUE(frameAt(scene_, 24.0, &fs, &step).clean());
+    const std::vector<uint8_t> before = readPassTarget();
+    const FrameCheck check = frameAt(scene_, 25.6, &fs, &step);
+    EXPECT_TRUE(check.clean());
+    EXPECT_EQ(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).brightest, 0.0);
+    EXPECT_EQ(pictureDifference(before, readPassTarget(), kWidth, kHeight, kSceneTargetSide), 0.0);
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheFinishingFrameHandsOverAndDrawsNothing) {
+    FrameState fs;
+    fs.started[MoonlitWaterScene::kSlot] = 1;
+    scene_->localTime = 26.29;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    double step = 0.1;
+    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
+    EXPECT_TRUE(check.clean());
+    EXPECT_EQ(fs.finished[MoonlitWaterScene::kSlot], 1);
+    EXPECT_EQ(fs.started[MoonlitWaterScene::kSlot + 1], 1);
+    const std::vector<uint8_t> after = gl_.readWindow();
+    const uint8_t* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+}
+
+TEST_F(MoonlitWaterSceneGlTest, CardsShowThePhotographsScenesPictureOnceItExists) {
+    // Straight down at the water, where the cards float large.
+    FrameState fs;
+    fs.started[MoonlitWaterScene::kSlot] = 1;
+    double step = 0.0;
+    ASSERT_EQ(ctx_->textureName(MoonlitWaterScene::kPhotographsTarget), 0u);
+    ASSERT_TRUE(frameAt(scene_, 0.3, &fs, &step).clean());
+    EXPECT_EQ(greenPixels(readPassTarget(), kWidth, kHeight, kSceneTargetSide), 0);
+
+    // The photographs scene's target, a plain green picture.
+    ctx_->createBlankTexture(MoonlitWaterScene::kPhotographsTarget, 64, 64, false);
+    std::vector<uint8_t> texels(64 * 64 * 3, 0);
+    for (size_t i = 1; i < texels.size(); i += 3) texels[i] = 255;
+    glBindTexture(GL_TEXTURE_2D, ctx_->textureName(MoonlitWaterScene::kPhotographsTarget));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    ASSERT_TRUE(frameAt(scene_, 0.3, &fs, &step).clean());
+    EXPECT_GT(greenPixels(readPassTarget(), kWidth, kHeight, kSceneTargetSide), 100);
+    ctx_->textureNames[MoonlitWaterScene::kPhotographsTarget] = 0;
+}
+
+// Last: it changes the generated tree (and puts it back).
+TEST_F(MoonlitWaterSceneGlTest, ContourFilesThatCannotBeLoadedLeaveTheirLayersOut) {
+    using namespace moonlit_water_assets;
+    const fs::path root = assets_->root();
+    const fs::path shapes = root / singleSlashes(kShapes);
+    const fs::path hand = root / singleSlashes(kHandAnimation);
+    const fs::path keep = root / "kept";
+    fs::create_directories(keep);
+    fs::rename(shapes, keep / "shapes");
+    fs::rename(hand, keep / "hand");
+    // 501 frames of two small squares: their lists would reach the shape file's numbers.
+    ContourAnimation tooLong;
+    tooLong.frameCount = 501;
+    tooLong.listsPerFrame = 2;
+    ContourShape square;
+    square.polygons.push_back(ContourPolygon{0.0, {{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
+    tooLong.shapes.assign(501 * 2, square);
+    const std::vector<uint8_t> bytes = writeContourFrames(tooLong);
+    std::ofstream(hand, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    auto scene = std::make_unique<MoonlitWaterScene>();
+    ::testing::internal::CaptureStderr();
+    scene->init(ctx_);
+    const std::string boxes = ::testing::internal::GetCapturedStderr();
+    fs::remove(hand);
+    fs::rename(keep / "shapes", shapes);
+    fs::rename(keep / "hand", hand);
+
+    EXPECT_NE(boxes.find("File is missing !: " + std::string(kShapes)), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("Contours !: "), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("handd.txt"), std::string::npos) << boxes;
+    EXPECT_EQ(scene->shapeCount, 0);
+    EXPECT_EQ(scene->handFrameCount, 0);
+    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+
+    // The scene goes on without the silhouette and the hand.
+    FrameState fs;
+    fs.started[MoonlitWaterScene::kSlot] = 1;
+    double step = 0.0;
+    const FrameCheck check = frameAt(scene.get(), 9.0, &fs, &step);
+    EXPECT_TRUE(check.clean());
+    EXPECT_GT(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).mean, 0.02);
+    MoonlitWaterScene::current = nullptr;
+}
+
+}  // namespace

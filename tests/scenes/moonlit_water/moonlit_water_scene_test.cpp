@@ -1,0 +1,366 @@
+// The moonlit water scene's frame logic without GL: the guard, the clock and its scaling of the
+// shared step, scrubbing, the hand-over boundary, the camera keys and their blend, the shake, the
+// light, the waves, the composite levels, the hand animation's frames and the swirl's records
+// and their sort. Expected values were worked out separately from the formulas.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "toolkit/math/random.h"
+
+namespace {
+
+using Scene = MoonlitWaterScene;
+
+FrameState playingFrame() {
+    FrameState fs;
+    fs.started[Scene::kSlot] = 1;
+    return fs;
+}
+
+void expectVec(const TaggedVec4& v, double x, double y, double z, double tolerance = 1e-5) {
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
+TEST(MoonlitWaterFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
+    struct Case {
+        uint8_t started, finished;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 1}}) {
+        auto scene = std::make_unique<Scene>();
+        scene->localTime = 30.0;  // past the hand-over
+        FrameState fs;
+        fs.started[Scene::kSlot] = c.started;
+        fs.finished[Scene::kSlot] = c.finished;
+        fs.debugX = 1.5;
+        double dt = 0.02;
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::NotPlaying);
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(scene->localTime, 30.0);
+        EXPECT_EQ(scene->frameCounter, 0);
+        EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
+        EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
+        // The whole render returns before touching the contexts (null here) or the step.
+        Scene::current = nullptr;
+        scene->render(&dt, nullptr, nullptr, &fs);
+        EXPECT_EQ(dt, 0.02);
+        EXPECT_EQ(Scene::current, nullptr);
+    }
+}
+
+TEST(MoonlitWaterFrame, StepIsScaledInPlaceAndTheClockShaped) {
+    struct Case {
+        double t;      // local time before the step
+        double scale;  // what the shared step is multiplied by
+        double rate;   // local seconds per scaled second
+    };
+    const Case cases[] = {
+        {0.07, 0.958, 1.19},         // before the easing of the rate starts
+        {1.1, 0.958, 1.095},         // halfway through it
+        {5.0, 0.958, 1.0},           // after it
+        {20.7, 0.958, 1.0},          // the step's own easing starts here
+        {21.74, 0.9068290, 1.0},     // about halfway (ramp 0.4992)
+        {25.0, 0.958 * 0.893, 1.0},  // after it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        auto scene = std::make_unique<Scene>();
+        scene->localTime = c.t;
+        FrameState fs = playingFrame();
+        fs.debugX = 0.4;
+        fs.debugY = -0.3;
+        fs.wheel = 2.0;
+        double dt = 0.01;
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::Draw);
+        EXPECT_NEAR(dt, 0.01 * c.scale, 2e-7);
+        EXPECT_NEAR(scene->localTime, c.t + c.rate * dt, 1e-12);
+        EXPECT_EQ(scene->localTimeCopy, scene->localTime);
+        EXPECT_EQ(scene->frameCounter, 1);
+        EXPECT_EQ(scene->frameStateCopy.debugX, 0.4);
+        EXPECT_EQ(scene->frameStateCopy.debugY, -0.3);
+        EXPECT_EQ(scene->frameStateCopy.wheel, 2.0);
+    }
+}
+
+TEST(MoonlitWaterFrame, ScrubbingTakesTheTimeFromTheCursorNeverBelowTheStart) {
+    struct Case {
+        double debugX, expected;
+    };
+    for (const Case c : {Case{0.0, 0.07}, Case{-3.0, 0.07}, Case{2.0, 12.0}, Case{4.0, 24.0}}) {
+        auto scene = std::make_unique<Scene>();
+        scene->localTime = 5.0;
+        FrameState fs = playingFrame();
+        fs.scrubMode = 1;
+        fs.debugX = c.debugX;
+        double dt = 0.5;
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::Draw);
+        EXPECT_DOUBLE_EQ(scene->localTime, c.expected);
+        EXPECT_NEAR(dt, 0.5 * 0.958, 1e-12);  // the shared step is scaled all the same
+    }
+}
+
+TEST(MoonlitWaterFrame, TheBoundaryStillDrawsAndTheFirstFramePastItHandsOver) {
+    auto scene = std::make_unique<Scene>();
+    FrameState fs = playingFrame();
+    // A step that lands exactly on 26.3: the rate is 1 there and the scaling known.
+    const double scale = 0.958 * (1.0 - 0.107);
+    scene->localTime = 26.3 - 0.01 * scale;
+    double dt = 0.01;
+    const Scene::FrameStep atBoundary = scene->advanceFrame(&dt, &fs);
+    if (scene->localTime <= Scene::kHandsOverAt) {
+        EXPECT_EQ(atBoundary, Scene::FrameStep::Draw);
+        EXPECT_EQ(fs.finished[Scene::kSlot], 0);
+        EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
+    }
+    dt = 0.01;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::HandedOver);
+    EXPECT_GT(scene->localTime, Scene::kHandsOverAt);
+    EXPECT_EQ(fs.finished[Scene::kSlot], 1);
+    EXPECT_EQ(fs.started[Scene::kSlot + 1], 1);
+    const int frames = scene->frameCounter;
+    dt = 0.01;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::NotPlaying);
+    EXPECT_EQ(scene->frameCounter, frames);
+    EXPECT_EQ(dt, 0.01);
+}
+
+TEST(MoonlitWaterCamera, StartsStraightDownAndEndsOnTheSecondKey) {
+    const Scene::Shake still = Scene::shakeAt(15.0);  // no shake between 10 and 21 s
+    // At the start the camera is key A: above the water, looking straight down.
+    const CameraPose start = Scene::cameraAt(0.07, still);
+    expectVec(start.eye, 0.0, -0.007, 0.0049 + 1.6306);
+    expectVec(start.centre, 0.3 * 0.0049, 0.059, -7.36);
+    EXPECT_DOUBLE_EQ(Scene::keyWeight(0.1), 0.0);
+    // From 5.66 s on it is key B, whose values at 10 s are these.
+    EXPECT_DOUBLE_EQ(Scene::keyWeight(0.1 + 1.0 / 0.18), 1.0);
+    const CameraPose b = Scene::cameraAt(10.0, still);
+    expectVec(b.eye, -1.7512243, -30.4220804, 6.85, 1e-4);
+    expectVec(b.centre, 0.0415807, 0.0, 8.75, 1e-5);
+    expectVec(b.up, 0.0, 0.4 * std::sin(4.0), 1.0);
+    // Late on the eye sinks and the gaze lifts.
+    const CameraPose late = Scene::keyB(25.0);
+    EXPECT_NEAR(late.eye.z, 1.485, 1e-5);
+    EXPECT_NEAR(late.centre.z, 10.7834416, 1e-4);
+    EXPECT_NEAR(late.up.y, -0.2176084, 1e-6);
+    // Halfway through the blend the eye lies between the keys.
+    const double half = 0.1 + 0.5 / 0.18;
+    const CameraPose mid = Scene::cameraAt(half, still);
+    EXPECT_NEAR(Scene::keyWeight(half), 0.5, 1e-12);
+    const CameraPose a = Scene::keyA(half), keyB = Scene::keyB(half);
+    EXPECT_NEAR(mid.eye.z, 0.5 * (a.eye.z + keyB.eye.z), 1e-4);
+}
+
+TEST(MoonlitWaterCamera, ShakeGhostsTheStartAndShakesTheEnd) {
+    // The start: the layers part along a diagonal, fully at 1.363 s (the swell's peak), and come
+    // together again by 2.53 s.
+    const Scene::Shake peak = Scene::shakeAt(0.2 + 0.5 / 0.43);
+    EXPECT_NEAR(peak.layerAmplitude, 0.004, 1e-12);
+    for (int i = 0; i < Scene::kShakeLayers; ++i)
+        expectVec(peak.offsets[i], -0.2 * 0.004 * i, 0.004 * i, 0.0, 1e-7);
+    EXPECT_EQ(peak.amplitude, 0.0);
+    EXPECT_LT(Scene::shakeAt(2.6).layerAmplitude, 0.0001);
+    // The calm middle: nothing moves, and the camera is key B as it is.
+    const Scene::Shake calm = Scene::shakeAt(15.0);
+    EXPECT_EQ(calm.layerAmplitude, 0.0);
+    for (const TaggedVec4& offset : calm.offsets) expectVec(offset, 0.0, 0.0, 0.0, 0.0);
+    const CameraPose still = Scene::cameraAt(15.0, calm), key = Scene::keyB(15.0);
+    expectVec(still.centre, key.centre.x, key.centre.y, key.centre.z, 1e-6);
+    // The end: the amplitude 0.018 g with g = 1 + 1 + 2.4 at 21.4 s, 2.0865 at 22 s.
+    EXPECT_NEAR(Scene::shakeAt(21.4).amplitude, 0.0792, 1e-12);
+    EXPECT_NEAR(Scene::shakeAt(22.0).amplitude, 0.0375577, 1e-6);
+    const Scene::Shake shaking = Scene::shakeAt(22.0);
+    EXPECT_EQ(shaking.layerAmplitude, shaking.amplitude);
+    const double s = 22.0 + 3.0 / 90.0;
+    expectVec(shaking.offsets[3], shaking.amplitude * std::sin(105 * s) * std::sin(45.28 * s),
+              shaking.amplitude * std::sin(120 * s) * std::sin(33 * s), 0.0, 1e-6);
+    // The camera turns with it.
+    const CameraPose shaken = Scene::cameraAt(22.0, shaking), unshaken = Scene::keyB(22.0);
+    EXPECT_GT(std::fabs(shaken.centre.x - unshaken.centre.x) +
+                  std::fabs(shaken.centre.y - unshaken.centre.y) +
+                  std::fabs(shaken.centre.z - unshaken.centre.z),
+              1e-3);
+}
+
+TEST(MoonlitWaterCamera, LightStands23FromTheOriginBesideTheEye) {
+    CameraPose camera;
+    camera.set(3.0, 4.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    const CameraPose light = Scene::lightPoseFor(camera);
+    EXPECT_EQ(light.eye.tag, 2);
+    const double length = std::sqrt(25.0 + 16.0 + 144.0);  // (3 − 8, 4, 12)
+    expectVec(light.eye, 23.0 * -5.0 / length, 23.0 * 4.0 / length, 23.0 * 12.0 / length, 1e-5);
+    expectVec(light.centre, 0.0, 0.0, 0.0, 0.0);
+}
+
+TEST(MoonlitWaterWater, WavesRiseAfterThreeSecondsAndJumpWithTheShake) {
+    expectVec(Scene::waterWaves(2.0), 2.0, 2.3 + 0.08 * std::sin(2.0), 0.0);
+    expectVec(Scene::waterWaves(3.5), 3.5, 2.2719373, 0.11);
+    expectVec(Scene::waterWaves(10.0), 10.0, 2.2564783, 0.22);
+    expectVec(Scene::waterWaves(21.4), 21.4, 2.3 + 0.08 * std::sin(21.4) - 0.4 * 2.3, 0.22);
+    expectVec(Scene::waterWaves(21.5), 25.704492, 0.8386937, 0.4895187, 2e-5);
+    EXPECT_DOUBLE_EQ(Scene::waterClearLift(12.99), 0.0);
+    EXPECT_NEAR(Scene::waterClearLift(13.0), 0.3, 1e-12);
+    EXPECT_NEAR(Scene::waterClearLift(14.5), 0.15, 1e-12);
+    EXPECT_DOUBLE_EQ(Scene::waterClearLift(16.5), 0.0);
+}
+
+TEST(MoonlitWaterComposite, LevelsChangeWhereTheyShould) {
+    EXPECT_DOUBLE_EQ(Scene::pictureLevel(22.1), 1.0);
+    EXPECT_NEAR(Scene::pictureLevel(24.1), 0.4, 1e-12);
+    // The first glow: grey, turning orange-brown after 13 s.
+    expectVec(Scene::glowColour(0.25), 0.0, 0.0, 0.0, 0.0);
+    expectVec(Scene::glowColour(13.0), 0.25, 0.25, 0.25, 1e-7);
+    expectVec(Scene::glowColour(13.01), 0.45, 0.3, 0.2, 1e-7);
+    EXPECT_NEAR(Scene::secondGlowLevel(0.6), 0.4, 1e-12);
+    EXPECT_NEAR(Scene::secondGlowLevel(20.0), 0.32, 1e-12);
+    EXPECT_NEAR(Scene::secondGlowLevel(25.0), 0.4, 1e-12);
+    // The veil: none until 24.8 s, opaque from 25.3 s.
+    EXPECT_DOUBLE_EQ(Scene::fadeLevel(24.8), 0.0);
+    EXPECT_NEAR(Scene::fadeLevel(25.05), 0.5, 1e-12);
+    EXPECT_FALSE(Scene::veiled(25.29));
+    EXPECT_TRUE(Scene::veiled(25.3));
+    EXPECT_TRUE(Scene::veiled(26.3));
+    EXPECT_FALSE(Scene::veiled(5.0));
+}
+
+TEST(MoonlitWaterHand, FramesFollowTheClockWithinTheFile) {
+    struct Case {
+        double t;
+        int32_t frames, lists;
+        int expected;
+    };
+    const Case cases[] = {
+        {4.99, 420, 2, -1},                                      // not yet
+        {5.0, 420, 2, -1},                                       // from after 5 s
+        {5.0 + 10.5 / 60.0, 420, 2, 10},                         // 60 frames a second
+        {5.0 + 419.0 / 60.0, 420, 2, 419},                       // the last frame
+        {40.0, 420, 2, 419},                                     // held there
+        {1e300, 420, 2, 419},                                    // far out: still the last
+        {6.0, 0, 2, -1},                                         // an empty file
+        {6.0, 1, 2, 0},                                          // a single frame
+        {6.0, 420, 1, -1},                                       // no second shape to draw
+        {std::numeric_limits<double>::quiet_NaN(), 420, 2, -1},  // no time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(Scene::handFrame(c.t, c.frames, c.lists), c.expected);
+    }
+    EXPECT_EQ(Scene::handListNumber(0, 2), 1);
+    EXPECT_EQ(Scene::handListNumber(499, 2), 999);
+    EXPECT_EQ(Scene::handListNumber(10, 3), 31);
+    // The shape file's lists start at 1000: 500 frames of two shapes fit, 501 do not.
+    EXPECT_TRUE(Scene::handAnimationFits(500, 2));
+    EXPECT_FALSE(Scene::handAnimationFits(501, 2));
+    EXPECT_FALSE(Scene::handAnimationFits(1 << 30, 4));
+    EXPECT_TRUE(Scene::handAnimationFits(0, 2));
+}
+
+TEST(MoonlitWaterSprites, CompareByDepthPutsTheFarthestFirst) {
+    const auto at = [](float y) {
+        Scene::Billboard b;
+        b.position = TaggedVec4{1, 0.0f, y, 0.0f};
+        return b;
+    };
+    EXPECT_LT(Scene::compareByDepth(at(5.0f), at(-3.0f)), 0);
+    EXPECT_GT(Scene::compareByDepth(at(-3.0f), at(5.0f)), 0);
+    EXPECT_EQ(Scene::compareByDepth(at(1.0f), at(1.0f)), 0);
+    // Depths too far apart for a 32-bit difference of y × 10^7 still compare the right way.
+    EXPECT_LT(Scene::compareByDepth(at(300.0f), at(-300.0f)), 0);
+    EXPECT_GT(Scene::compareByDepth(at(-1e30f), at(1e30f)), 0);
+}
+
+TEST(MoonlitWaterSprites, SortIsBackToFrontAndKeepsTheOrderOfEqualDepths) {
+    std::vector<Scene::Billboard> records(7);
+    const float ys[7] = {1.0f, 4.0f, 1.0f, -2.0f, 4.0f, 1.0f, 0.0f};
+    for (int i = 0; i < 7; ++i) {
+        records[i].position = TaggedVec4{1, 0.0f, ys[i], 0.0f};
+        records[i].size = i;  // marks the original place
+    }
+    Scene::sortByDepth(records.data(), 7);
+    const double order[7] = {1, 4, 0, 2, 5, 6, 3};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(records[i].size, order[i]) << i;
+}
+
+TEST(MoonlitWaterSprites, RecordsAreFilledFromTheirSeedsAndSorted) {
+    auto scene = std::make_unique<Scene>();
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        for (const double t : {0.5, 3.0, 9.0, 13.0}) {
+            SCOPED_TRACE(t);
+            seedRandom(99);  // whatever the generator held before
+            const int n = scene->fillSortedBillboards(t, mirrored);
+            ASSERT_EQ(n, mirrored ? 270 : 900);
+            std::vector<Scene::Billboard> first(scene->billboards, scene->billboards + n);
+            seedRandom(12345);
+            ASSERT_EQ(scene->fillSortedBillboards(t, mirrored), n);
+            for (int k = 0; k < n; ++k) {
+                const Scene::Billboard& r = scene->billboards[k];
+                EXPECT_EQ(r.position.y, first[k].position.y);
+                EXPECT_EQ(r.size, first[k].size);
+                EXPECT_GE(r.size, 4.0);
+                EXPECT_LE(r.size, 17.6);
+                EXPECT_GE(r.alpha, 0.0);
+                EXPECT_LE(r.alpha, 1.0);
+                if (k > 0) {
+                    EXPECT_LE(r.position.y, scene->billboards[k - 1].position.y);
+                }
+                // Nothing is lit in the first second of the shifted clock.
+                if (t < 1.0) {
+                    EXPECT_EQ(r.alpha, 0.0);
+                }
+            }
+        }
+    }
+}
+
+TEST(MoonlitWaterSprites, TheRingRisesWithTheShiftedClock) {
+    auto scene = std::make_unique<Scene>();
+    // The second layer stands around 2 t + 10 high: its mean height climbs 2 a second.
+    const auto meanHeight = [&](double t) {
+        const int n = scene->fillSortedBillboards(t, false);
+        double sum = 0.0;
+        int count = 0;
+        for (int k = 0; k < n; ++k)
+            if (scene->billboards[k].size >= 7.6) {
+                sum += scene->billboards[k].position.z;
+                ++count;
+            }
+        return sum / count;
+    };
+    EXPECT_NEAR(meanHeight(6.0) - meanHeight(2.0), 8.0, 1.0);
+}
+
+TEST(MoonlitWaterCards, FloatUntilTheShakeThenFlyTowardTheCamera) {
+    Scene::CardPose before[Scene::kCardCount], again[Scene::kCardCount];
+    seedRandom(7);
+    Scene::cardPoses(10.0, before);
+    seedRandom(8);
+    Scene::cardPoses(10.0, again);
+    for (int i = 0; i < Scene::kCardCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before[i].centre.x, again[i].centre.x);
+        // On the water (at −2.1), a little above it.
+        EXPECT_GT(before[i].centre.z, -2.1f);
+        EXPECT_LT(before[i].centre.z, -1.9f);
+        EXPECT_NEAR(std::sqrt(before[i].u.dot(before[i].u)), 0.30, 1e-5);
+        EXPECT_NEAR(std::sqrt(before[i].v.dot(before[i].v)), 0.34, 1e-5);
+        EXPECT_NEAR(before[i].u.dot(before[i].v), 0.0, 1e-6);
+    }
+    Scene::CardPose still[Scene::kCardCount], flying[Scene::kCardCount];
+    Scene::cardPoses(21.5, still);
+    Scene::cardPoses(24.5, flying);
+    for (int i = 0; i < Scene::kCardCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(flying[i].centre.x, still[i].centre.x - 20.0f);  // toward the camera
+        EXPECT_GT(flying[i].centre.z, still[i].centre.z + 2.0f);   // and up
+    }
+}
+
+}  // namespace
