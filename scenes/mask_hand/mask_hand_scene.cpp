@@ -12,6 +12,7 @@
 #include "resources/engine_context.h"
 #include "resources/obj_reader.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/scene_light.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -265,11 +266,7 @@ double MaskHandScene::setCameraKeys(EngineContext* ctx, double t) {
 }
 
 CameraPose MaskHandScene::lightPoseFor(const CameraPose& camera) {
-    CameraPose light = camera;
-    light.eye.x -= 8.0f;
-    light.eye.normalize();
-    light.eye = light.eye * 23.0f;
-    return light;
+    return lightBesideCamera(camera);
 }
 
 MaskHandScene::Smear MaskHandScene::smearAt(double t, double zoom, double upTurn) {

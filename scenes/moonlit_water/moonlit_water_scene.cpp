@@ -9,6 +9,7 @@
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/scene_light.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -131,11 +132,7 @@ CameraPose MoonlitWaterScene::cameraAt(double t, const Shake& shake) {
 }
 
 CameraPose MoonlitWaterScene::lightPoseFor(const CameraPose& camera) {
-    CameraPose light = camera;
-    light.eye.x -= 8.0f;
-    light.eye.normalize();
-    light.eye = light.eye * 23.0f;
-    return light;
+    return lightBesideCamera(camera);
 }
 
 TaggedVec4 MoonlitWaterScene::waterWaves(double t) {

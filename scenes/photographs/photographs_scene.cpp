@@ -11,6 +11,7 @@
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/scene_light.h"
 #include "scenes/photographs/photographs_assets.h"
 #include "toolkit/math/easing.h"
 #include "toolkit/math/random.h"
@@ -101,11 +102,7 @@ CameraPose PhotographsScene::cameraAt(double t) {
 }
 
 CameraPose PhotographsScene::lightFor(const CameraPose& camera) {
-    CameraPose light = camera;
-    light.eye.x -= 8.0f;
-    light.eye.normalize();
-    light.eye = light.eye * 23.0f;
-    return light;
+    return lightBesideCamera(camera);
 }
 
 double PhotographsScene::fieldOfViewOffsetAt(double t, double wheel) {

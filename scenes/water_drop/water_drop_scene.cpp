@@ -8,6 +8,7 @@
 
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/scene_light.h"
 #include "scenes/water_drop/water_drop_assets.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -110,11 +111,7 @@ CameraPose WaterDropScene::cameraAt(double t) {
 }
 
 CameraPose WaterDropScene::lightFrom(const CameraPose& camera) {
-    CameraPose light = camera;
-    light.eye.x -= 8.0f;
-    light.eye.normalize();
-    light.eye = light.eye * 23.0f;
-    return light;
+    return lightBesideCamera(camera);
 }
 
 double WaterDropScene::fieldOfViewChange(double t) {
