@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 
 static void BM_TransformPoint(benchmark::State& state) {
     Matrix4d m;

@@ -11,8 +11,8 @@
 
 #include "resources/model3ds/model3ds.h"
 #include "resources/model3ds/model3ds_writer.h"
-#include "tests/resources/model3ds/lib3ds_memory.h"
-#include "tests/resources/model3ds/model3ds_fixtures.h"
+#include "tests/support/lib3ds_memory.h"
+#include "tests/support/model3ds_fixtures.h"
 
 namespace {
 

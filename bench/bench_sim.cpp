@@ -6,7 +6,7 @@
 
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/liquid_plants/plant_geometry.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 #include "toolkit/sim/fluid_grid.h"
 #include "toolkit/sim/mass_spring.h"
 

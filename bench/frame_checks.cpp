@@ -10,7 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/gl_context.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 
 void ContextChecker::checkCurrent(const char* name, Known* known, ContextFindings* findings) {
     for (GLenum e : drainErrors()) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "resources/model3ds/model3ds_writer.h"
-#include "tests/resources/model3ds/model3ds_fixtures.h"
+#include "tests/support/model3ds_fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

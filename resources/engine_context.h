@@ -14,8 +14,8 @@
 #include "resources/timing_log.h"
 #include "resources/object_transform.h"
 #include "resources/pixel_transforms.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/matrix4d.h"
+#include "math/tagged_vec4.h"
 
 namespace cv {
 class Mat;

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "resources/engine_context.h"
-#include "toolkit/math/crc32.h"
+#include "math/crc32.h"
 
 std::vector<MeshMaterialEntry> collectMaterialEntries(const Model3ds& model) {
     std::vector<MeshMaterialEntry> entries;

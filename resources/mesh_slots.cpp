@@ -11,7 +11,7 @@
 #include "resources/load_failure.h"
 #include "resources/loaded_asset.h"
 #include "resources/mesh_geometry.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 // One face: four corner positions (tag 1); a triangle repeats its third corner as the fourth.
 struct ObjFace {

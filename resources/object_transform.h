@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 struct ObjectTransform {
     TaggedVec4 position{1, 0.0f, 0.0f, 0.0f};

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 bool imageByteCount(int32_t width, int32_t height, int32_t channels, std::size_t* bytes) {
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide) return false;

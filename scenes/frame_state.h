@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 inline constexpr int kFlagSlots = 32;
 inline constexpr int kSpectrumSize = 512;

@@ -9,7 +9,7 @@
 
 #include "resources/camera_pose.h"
 #include "scenes/scene.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 class LoadingScreen : public Scene {
   public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "scenes/frame_state.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 
 class EngineContext;
 

@@ -10,7 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 #include "shell/load_demo.h"
 #include "shell/shell_state.h"
 #include "toolkit/draw/display_size.h"

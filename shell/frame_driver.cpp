@@ -5,7 +5,7 @@
 
 #include "shell/clock.h"
 #include "shell/shell_state.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scenes/frame_state.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 #include "scenes/scene.h"
 
 struct ShellState {

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "resources/model3ds/model3ds.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/matrix4d.h"
+#include "math/tagged_vec4.h"
 
 namespace {
 

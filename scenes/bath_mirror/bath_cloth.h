@@ -3,7 +3,7 @@
 // particles r = 0 of index r + 34 c), blown by a procedural wind and drawn lit as quad strips
 // over the first seconds, pulling apart as their pinned edges slide away from each other.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/sim/mass_spring.h"
 
 inline constexpr int kClothSide = 34;

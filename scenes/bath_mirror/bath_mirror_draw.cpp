@@ -12,7 +12,7 @@
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"

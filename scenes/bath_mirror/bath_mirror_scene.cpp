@@ -10,7 +10,7 @@
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/composite.h"
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"

@@ -14,7 +14,7 @@
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
 #include "scenes/scene_resource_ids.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/sim/mass_spring.h"
 
 class BathMirrorScene : public Scene {

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <utility>
 
-#include "toolkit/math/easing.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 inline constexpr int kTendrilGroupCount = 5;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 // The strip's points at z = 0 in drawing order (each is paired with the same point at z = -1).
 // Flat part: for k = 0 .. int(amount × 150) the point (50 k / 150 − 30, 0, 0). Curl, when

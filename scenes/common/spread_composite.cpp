@@ -5,7 +5,7 @@
 #include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 

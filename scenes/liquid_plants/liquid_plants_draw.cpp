@@ -16,9 +16,9 @@
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "toolkit/math/easing.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 

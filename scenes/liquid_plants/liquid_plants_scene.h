@@ -12,7 +12,7 @@
 #include "scenes/liquid_plants/plant_geometry.h"
 #include "scenes/scene.h"
 #include "scenes/scene_resource_ids.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/sim/fluid_grid.h"
 
 // A particle of the liquid: its position, its rest place on the lattice, its velocity and the

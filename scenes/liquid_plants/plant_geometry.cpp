@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "toolkit/math/easing.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 struct PlantVertex {
     float position[3] = {0.0f, 0.0f, 0.0f};

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 
 std::vector<TaggedVec4> branchTipPositions;
 std::vector<TaggedVec4> branchTipDirections;

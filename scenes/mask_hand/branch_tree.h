@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit/draw/vertex_batch.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 inline constexpr int32_t kBranchMaxDepth = 4;     // calls beyond this depth return at once
 inline constexpr int kBranchSteps = 8;            // points after the start of a branch

@@ -11,7 +11,7 @@
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace mask_hand_layers {

@@ -10,7 +10,7 @@
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 
 namespace mask_hand_layers {
 

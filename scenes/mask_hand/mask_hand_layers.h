@@ -2,7 +2,7 @@
 // The layers of the mask and hand scene's pass, in groups (dusk, paths, trees, night), each a
 // free function over the frame's common values. Only the scene's draw pass calls them.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 class EngineContext;
 class MaskHandScene;

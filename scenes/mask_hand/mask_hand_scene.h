@@ -15,7 +15,7 @@
 #include "scenes/scene.h"
 #include "scenes/scene_resource_ids.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 class MaskHandScene : public Scene {

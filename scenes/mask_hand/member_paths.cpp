@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "toolkit/math/matrix4d.h"
+#include "math/matrix4d.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "scenes/mask_hand/branch_tree.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace mask_hand_layers {

@@ -13,8 +13,8 @@
 #include "scenes/common/world_drawing.h"
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/photographs/photographs_scene.h"
-#include "toolkit/math/easing.h"
-#include "toolkit/math/random.h"
+#include "math/easing.h"
+#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 

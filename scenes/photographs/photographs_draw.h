@@ -1,7 +1,7 @@
 #pragma once
 // The photographs scene's drawing helpers: the wobbling disc and the layered outline drawings.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 class ContourTessellator;
 

@@ -13,7 +13,7 @@
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/scene.h"
 #include "scenes/scene_resource_ids.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 class PhotographsScene : public Scene {
   public:

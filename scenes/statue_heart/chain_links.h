@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 struct MeshObject3ds;

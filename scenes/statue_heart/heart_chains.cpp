@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 
 namespace {
 

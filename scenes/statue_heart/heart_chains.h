@@ -2,7 +2,7 @@
 // The chains around the heart: how they are laid out, where their ends are held from frame to
 // frame, and the open, resampled paths their tubes and links follow. Plain data, no GL.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 #include "toolkit/sim/mass_spring.h"
 

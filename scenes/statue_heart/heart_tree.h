@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 inline constexpr int kTreeMaxDepth = 4;    // growTree returns at once beyond this depth
 inline constexpr int kBranchSegments = 8;  // segments per branch

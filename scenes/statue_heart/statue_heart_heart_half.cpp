@@ -14,7 +14,7 @@
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"

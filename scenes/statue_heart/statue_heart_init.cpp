@@ -13,8 +13,8 @@
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/shadow_mesh.h"
 

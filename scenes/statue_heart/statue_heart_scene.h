@@ -19,7 +19,7 @@
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
 #include "scenes/scene_resource_ids.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "toolkit/sim/fluid_grid.h"

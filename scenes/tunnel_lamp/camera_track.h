@@ -4,7 +4,7 @@
 // y stretched by 3, z as it stands). The scene flies its camera and light along it; the asset
 // generator lays the tunnel around it.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 inline constexpr int kCameraTrackPoints = 10;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 
 RibbonShade ribbonShade(int i, int count, int start, int colourFlag) {
     RibbonShade shade;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 // The colour of ribbon point i (of `count`) from `start`: warm, or cool with colourFlag; m =

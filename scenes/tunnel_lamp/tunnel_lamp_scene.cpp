@@ -13,7 +13,7 @@
 #include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"

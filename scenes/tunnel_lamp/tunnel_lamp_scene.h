@@ -16,7 +16,7 @@
 #include "scenes/scene_resource_ids.h"
 #include "scenes/tunnel_lamp/tunnel_paths.h"
 #include "scenes/tunnel_lamp/tunnel_tubes.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 // A contour animation compiled into display lists: frameCount frames of listsPerFrame shapes.

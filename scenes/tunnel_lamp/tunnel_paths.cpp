@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/random.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // C and D on the wall the camera turns to, E through the long loop, F from the loop's camera
 // points), each resampled at equal arc length with its tube radius in every attribute.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 inline constexpr int kPathSetACount = 20;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scenes/tunnel_lamp/tunnel_paths.h"
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 
 namespace {
 

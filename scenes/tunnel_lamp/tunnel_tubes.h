@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/tube_batch.h"
 
 enum class PathSet : uint8_t { A, B, C, D, E, F };

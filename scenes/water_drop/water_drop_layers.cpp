@@ -12,8 +12,8 @@
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "toolkit/math/easing.h"
-#include "toolkit/math/random.h"
+#include "math/easing.h"
+#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace {

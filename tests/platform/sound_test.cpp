@@ -17,7 +17,7 @@
 #include "platform/asset_files.h"
 #include "platform/sound.h"
 #include "tests/support/temp_folder.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace fs = std::filesystem;
 

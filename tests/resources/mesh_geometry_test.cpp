@@ -10,8 +10,8 @@
 #include <numbers>
 
 #include "resources/engine_context.h"
-#include "tests/resources/model3ds/model3ds_fixtures.h"
-#include "toolkit/math/crc32.h"
+#include "tests/support/model3ds_fixtures.h"
+#include "math/crc32.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "resources/engine_context.h"
 #include "resources/loaded_asset.h"
 #include "resources/mesh_geometry.h"
-#include "tests/resources/model3ds/model3ds_fixtures.h"
+#include "tests/support/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/test_quad.h"
 #include "tests/support/temp_asset_root.h"
 #include "tests/support/jpeg_reference.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace fs = std::filesystem;
 

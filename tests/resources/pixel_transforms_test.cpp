@@ -13,7 +13,7 @@
 #include "resources/jpeg/jpeg_stream.h"
 #include "resources/texture_loaders.h"
 #include "tests/resources/texture_test_support.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

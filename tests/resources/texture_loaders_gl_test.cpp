@@ -18,7 +18,7 @@
 #include "resources/texture_loaders.h"
 #include "tests/resources/texture_test_support.h"
 #include "tests/support/gl_test_context.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "shell/clock.h"
 #include "shell/frame_driver.h"
 #include "shell/shell_state.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

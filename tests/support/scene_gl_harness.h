@@ -15,7 +15,7 @@
 
 #include "platform/gl_context.h"
 #include "resources/asset_list.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 #include "tests/support/gl_state_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 struct QuadVertex {
     float position[3] = {0.0f, 0.0f, 0.0f};

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 struct DoubleBlock {
     double values[10] = {};

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "toolkit/draw/vertex_batch.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 class SpriteBatch {
   public:

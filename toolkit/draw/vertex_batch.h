@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit/draw/draw_geometry.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 struct BatchVertex {
     float position[3] = {0.0f, 0.0f, 0.0f};

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 struct PolylineThinning {
     // A point is kept when the next step leaves the line from the last kept point by more than

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 // How a path was last built; attributes are interpolated only from kSwept on.
 namespace SplinePathMode {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 // Size of the ring angle tables; a sweep uses sides + 1 entries, so sides <= 999.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 class EngineContext;
 

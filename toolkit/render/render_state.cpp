@@ -7,7 +7,7 @@
 
 #include "platform/gl_context.h"
 #include "resources/engine_context.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 
 namespace {
 

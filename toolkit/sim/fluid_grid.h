@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 // Every plane holds (w + 2) x (h + 2) doubles, row by row: cell (x, y) is at x + (w + 2)·y;
 // x = 0 and x = w + 1 are the border columns, y = 0 and y = h + 1 the border rows. Loops over

@@ -13,7 +13,7 @@
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "tests/support/scene_gl_harness.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 #include "tools/assetgen/asset_table.h"
 
 namespace {

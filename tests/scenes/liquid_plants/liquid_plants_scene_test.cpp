@@ -14,7 +14,7 @@
 
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "tests/support/reference_lcg.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

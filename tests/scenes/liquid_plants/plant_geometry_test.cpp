@@ -9,7 +9,7 @@
 
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/liquid_plants/plant_geometry.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

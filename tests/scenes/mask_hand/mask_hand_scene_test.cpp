@@ -15,7 +15,7 @@
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/mask_hand/member_paths.h"
 #include "tests/support/reference_lcg.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scenes/moonlit_water/moonlit_water_scene.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/reference_lcg.h"
 #include "tests/support/temp_asset_root.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "tools/assetgen/asset_table.h"
 

@@ -13,7 +13,7 @@
 
 #include "scenes/water_drop/water_drop_scene.h"
 #include "tests/support/reference_lcg.h"
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/gl_context.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
-#include "scenes/render_contexts.h"
+#include "toolkit/render/render_contexts.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/temp_asset_root.h"
 #include "tests/support/test_quad.h"

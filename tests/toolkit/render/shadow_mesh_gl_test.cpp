@@ -16,7 +16,7 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "resources/model3ds/model3ds_writer.h"
-#include "tests/resources/model3ds/model3ds_fixtures.h"
+#include "tests/support/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/test_quad.h"
 #include "tests/support/temp_asset_root.h"

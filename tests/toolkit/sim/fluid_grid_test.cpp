@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "toolkit/math/random.h"
+#include "math/random.h"
 #include "toolkit/sim/fluid_grid.h"
 
 namespace {

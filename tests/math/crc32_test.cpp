@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/math/crc32.h"
-#include "toolkit/math/random.h"
+#include "math/crc32.h"
+#include "math/random.h"
 
 namespace {
 

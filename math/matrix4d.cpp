@@ -1,4 +1,4 @@
-#include "toolkit/math/matrix4d.h"
+#include "math/matrix4d.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 namespace {
 

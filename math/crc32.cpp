@@ -1,4 +1,4 @@
-#include "toolkit/math/crc32.h"
+#include "math/crc32.h"
 
 #include <array>
 #include <cstring>

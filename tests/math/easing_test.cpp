@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A row-major 4x4 double matrix with the few operations the demo needs.
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 // Element (r, c) at index 4r + c; the translation is in elements 3, 7 and 11.
 // Operations that write only the upper-left 3x3 leave the other seven elements as they were.

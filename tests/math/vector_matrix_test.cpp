@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/math/matrix4d.h"
-#include "toolkit/math/tagged_vec4.h"
+#include "math/matrix4d.h"
+#include "math/tagged_vec4.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 // state = state · 214013 + 2531011 (mod 2^32); each draw yields (state >> 16) & 0x7FFF.
 inline constexpr int kRandomMax = 32767;

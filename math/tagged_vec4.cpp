@@ -1,4 +1,4 @@
-#include "toolkit/math/tagged_vec4.h"
+#include "math/tagged_vec4.h"
 
 #include <cmath>
 

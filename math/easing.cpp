@@ -1,4 +1,4 @@
-#include "toolkit/math/easing.h"
+#include "math/easing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "toolkit/math/random.h"
+#include "math/random.h"
 
 #include <cmath>
 
