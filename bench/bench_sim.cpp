@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/liquid_plants/plant_geometry.h"
-#include "math/random.h"
 #include "toolkit/sim/fluid_grid.h"
 #include "toolkit/sim/mass_spring.h"
 

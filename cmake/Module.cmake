@@ -71,6 +71,6 @@ endfunction()
 # calling folder (scenes/<name>/), linked into morvalent_scenes and so into the shell.
 function(morvalent_scene name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  morvalent_module(morvalent_scene_${name} DEPS morvalent_scene_common ${ARG_DEPS})
+  morvalent_module(morvalent_scene_${name} DEPS morvalent_scene_base ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY MORVALENT_SCENE_LIBRARIES morvalent_scene_${name})
 endfunction()

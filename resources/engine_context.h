@@ -8,14 +8,14 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/shader_programs.h"
-#include "resources/model3ds/model3ds.h"
-#include "resources/camera_pose.h"
-#include "resources/timing_log.h"
-#include "resources/object_transform.h"
-#include "resources/pixel_transforms.h"
 #include "math/matrix4d.h"
 #include "math/tagged_vec4.h"
+#include "platform/shader_programs.h"
+#include "resources/camera_pose.h"
+#include "resources/model3ds/model3ds.h"
+#include "resources/object_transform.h"
+#include "resources/pixel_transforms.h"
+#include "resources/timing_log.h"
 
 namespace cv {
 class Mat;

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <unordered_map>
 
-#include "resources/engine_context.h"
 #include "math/crc32.h"
+#include "resources/engine_context.h"
 
 std::vector<MeshMaterialEntry> collectMaterialEntries(const Model3ds& model) {
     std::vector<MeshMaterialEntry> entries;

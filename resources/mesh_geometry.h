@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "math/matrix4d.h"
 #include "resources/model3ds/model3ds.h"
 #include "resources/object_transform.h"
-#include "math/matrix4d.h"
 
 // One counted material entry of a model: a face-material group whose material names a colour
 // map. Entries are taken object by object, group by group, in file order.

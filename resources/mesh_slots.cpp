@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "resources/engine_context.h"
 #include "resources/load_failure.h"
 #include "resources/loaded_asset.h"
 #include "resources/mesh_geometry.h"
-#include "math/random.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/easing.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
+#include "scenes/scene_frame.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/scene_pass.h"
@@ -30,6 +31,12 @@ TaggedVec4 unitAt(int i) {
 }  // namespace
 
 LoadingScreen::LoadingScreen() = default;
+
+FrameStep LoadingScreen::advanceFrame(double* dt, FrameState*) {
+    localTime = advancedClock(localTime, *dt);
+    ++frameCounter;
+    return FrameStep::Draw;
+}
 
 // ---- The picture as functions of the clock ----
 
@@ -108,13 +115,10 @@ void LoadingScreen::init(EngineContext* ctx) {
 }
 
 void LoadingScreen::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    localTime = advancedClock(localTime, *dt);
+    // No guard: the progress display draws the screen whenever a load reports progress.
+    openSceneFrame(this, dt, ctx, fs);
     const double t = localTime;
     const int b = idBase;
-    ctx->frameState = fs;
-    ++frameCounter;
-    current = this;
     const double aspect = windowAspectCorrection();
 
     ctx->nearPlane = 0.01;

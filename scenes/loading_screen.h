@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "scenes/scene.h"
-#include "math/tagged_vec4.h"
+#include "scenes/scene_frame.h"
 
 class LoadingScreen : public Scene {
   public:
@@ -36,6 +37,9 @@ class LoadingScreen : public Scene {
     void draw(EngineContext* ctx);
     static void drawCallback(EngineContext* ctx);
     static LoadingScreen* current;  // the instance being rendered
+    // The clock step of every render: the clock advanced by 0.3 × *dt and the render counted.
+    // Always Draw.
+    FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // ---- The picture as functions of the clock t (seconds), without GL ----
 

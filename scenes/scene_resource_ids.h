@@ -14,3 +14,15 @@ struct SceneResourceIds {
     int32_t blurProgram = 0;              // fragment program of the first glow pass
     int32_t secondBlurProgram = 0;        // fragment program of the second glow pass
 };
+
+// The ids of a scene with one mesh and one program pair, its own ids counted from base b: the
+// shared pass targets 1000 to 1003, mesh slot b, the program pair b + 2 and the blur programs
+// b + 21 and b + 23.
+inline SceneResourceIds singleMeshResourceIds(int32_t b) {
+    SceneResourceIds ids;
+    ids.meshSlots[0] = b;
+    ids.programs[0] = b + 2;
+    ids.blurProgram = b + 21;
+    ids.secondBlurProgram = b + 23;
+    return ids;
+}

@@ -10,11 +10,11 @@
 
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "toolkit/render/render_contexts.h"
 #include "shell/load_demo.h"
 #include "shell/shell_state.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/render/pass_sizes.h"
+#include "toolkit/render/render_contexts.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/random.h"
 #include "shell/clock.h"
 #include "shell/shell_state.h"
-#include "math/random.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "scenes/frame_state.h"
-#include "toolkit/render/render_contexts.h"
 #include "scenes/scene.h"
+#include "toolkit/render/render_contexts.h"
 
 struct ShellState {
     // Build switches.

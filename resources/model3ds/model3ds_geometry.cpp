@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "resources/model3ds/model3ds.h"
 #include "math/matrix4d.h"
 #include "math/tagged_vec4.h"
+#include "resources/model3ds/model3ds.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/easing.h"
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"

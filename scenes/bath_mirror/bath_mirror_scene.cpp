@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "math/easing.h"
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/composite.h"
-#include "math/easing.h"
+#include "scenes/scene_frame.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -55,25 +56,19 @@ double BathMirrorScene::slowStartFactor(double t) {
     return 0.7 + 0.3 * ramp(t, 3.0, 0.1);
 }
 
-bool BathMirrorScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return false;
+FrameStep BathMirrorScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     const double t = localTime;
     *dt *= sectionStepFactor(t);
     debugX = fs->debugX;
     debugY = fs->debugY;
     wheel = fs->wheel;
-    frameStateCopy.debugX = debugX;
-    frameStateCopy.debugY = debugY;
-    frameStateCopy.wheel = wheel;
     *dt *= slowStartFactor(t);
     if (fs->scrubMode != 0) localTime = debugX * kScrubFactor;
     localTime += *dt;
     if (localTime > kStartsNextAt) fs->started[kSlot + 1] = 1;
-    if (localTime > kFinishesAt) {
-        fs->finished[kSlot] = 1;
-        return false;
-    }
-    return true;
+    if (localTime > kFinishesAt) return handOver(fs, kSlot);
+    return FrameStep::Draw;
 }
 
 int BathMirrorScene::clothSpringsStepped(double t) {
@@ -251,27 +246,15 @@ void BathMirrorScene::init(EngineContext* ctx) {
 
 void BathMirrorScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    if (!advanceFrame(dt, fs)) {
-        glPopAttrib();
-        return;
-    }
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
-
-    ctx->nearPlane = kNearPlane;
-    ctx->farPlane = kFarPlane;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
 
     // The cloths settle while their springs are stepped, then freeze.
     const int springs = clothSpringsStepped(t);
     clothA.stepFixed(springs, dt);
     clothB.stepFixed(springs, dt);
 
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, kNearPlane, kFarPlane);
     previousCamera = ctx->camera;
     setCameraKeys(ctx, t, wheel);
     ctx->lightPose = lightPoseFor(ctx->camera);
@@ -292,8 +275,5 @@ void BathMirrorScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     drawCompositePicture(ctx, ids.passTarget, section * section * fadeIn);
     addCompositeGlow(ctx, ids.glowTarget, 0.4 * section * fadeIn);
 
-    glPopMatrix();
-    fs->aux = localTime;
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

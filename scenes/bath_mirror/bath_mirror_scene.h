@@ -8,13 +8,14 @@
 
 #include <cstdint>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "scenes/bath_mirror/bath_cloth.h"
 #include "scenes/bath_mirror/tendril_paths.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/sim/mass_spring.h"
 
 class BathMirrorScene : public Scene {
@@ -69,12 +70,12 @@ class BathMirrorScene : public Scene {
     static double sectionStepFactor(double t);
     // The slow start: 0.7 until 3 s, rising to 1 at 13 s.
     static double slowStartFactor(double t);
-    // Steps the clock: false at once, touching nothing, unless slot 5 is playing. Otherwise
+    // Steps the clock: Idle, touching nothing, unless slot 5 is playing. Otherwise
     // scales *dt by sectionStepFactor and slowStartFactor of the local time, copies debugX,
     // debugY and wheel, takes the time from debugX × 4 while scrubbing, adds the step, and hands
-    // over: started[6] once the time is past 37 s; finished[5] once past 39 s, and then false
-    // (that frame draws nothing).
-    bool advanceFrame(double* dt, FrameState* fs);
+    // over: started[6] once the time is past 37 s; finished[5] once past 39 s, and then
+    // HandedOver (that frame draws nothing).
+    FrameStep advanceFrame(double* dt, FrameState* fs);
     // Springs of each cloth stepped this frame: all until 4 s, none from 5 s.
     static int clothSpringsStepped(double t);
 

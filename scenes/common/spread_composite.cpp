@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 
+#include "math/tagged_vec4.h"
 #include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 

@@ -1,22 +1,18 @@
 #include "scenes/desert/desert_scene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "resources/engine_context.h"
-#include "scenes/desert/desert_assets.h"
-#include "scenes/common/composite.h"
-#include "scenes/common/world_drawing.h"
-#include "toolkit/draw/display_size.h"
-#include "toolkit/draw/draw_geometry.h"
-#include "toolkit/draw/draw_helpers.h"
 #include "math/easing.h"
 #include "math/matrix4d.h"
 #include "math/random.h"
+#include "resources/engine_context.h"
+#include "scenes/common/composite.h"
+#include "scenes/desert/desert_assets.h"
+#include "scenes/scene_frame.h"
+#include "toolkit/draw/draw_geometry.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -33,15 +29,6 @@ constexpr TaggedVec4 kPointB{1, 6.0f, 9.9f, 2.0f};
 constexpr TaggedVec4 kPhotographAim{1, 6.0f, 13.56f, 2.0f};
 constexpr TaggedVec4 kUp{1, 0.0f, 0.0f, 1.0f};
 
-// The photograph's card and the window in it, as fractions of the card's half-extents: the
-// card is 0.1 × 0.113 (half-extents along u and v); the picture covers the window, which sits
-// a little above the card's centre (the bottom margin is wider).
-constexpr double kCardHalfU = 0.1, kCardHalfV = 0.113;
-constexpr double kPictureScale = 0.27;   // the picture quad's extent factor
-constexpr double kPictureHalfU = 0.088;  // world half-extents of the picture
-constexpr double kPictureHalfV = 0.084;
-constexpr float kPictureRaise = 0.0173f;  // window centre above the card centre, along v
-
 }  // namespace
 
 DesertScene::DesertScene() {
@@ -56,20 +43,18 @@ void DesertScene::drawCallback(EngineContext* ctx) {
 
 // ---- Frame logic ----
 
-bool DesertScene::advanceFrame(double dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return false;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+FrameStep DesertScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     double t = localTime;
     if (fs->scrubMode != 0) t = frameStateCopy.debugX * kScrubFactor;
-    t += dt;
+    t += *dt;
     localTime = t;
     frameCounter += 1;
     timeCopy = t;
     if (t > kStartsNextAt) fs->started[kSlot + 1] = 1;
+    // The scene still draws in the frame that finishes it.
     if (t > kFinishesAt) fs->finished[kSlot] = 1;
-    return true;
+    return FrameStep::Draw;
 }
 
 void DesertScene::fillRandomValues() {
@@ -113,7 +98,7 @@ double DesertScene::targetWeight(double t) {
     return easeCurve(&x, &p);
 }
 
-CameraPose DesertScene::sunPose() {
+CameraPose DesertScene::lightPose() {
     CameraPose pose;
     pose.set(50.0 * std::sin(1.2), 50.0 * std::cos(1.2), 3.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     return pose;
@@ -216,14 +201,7 @@ void DesertScene::init(EngineContext* ctx) {
     const int b = idBase;
     fillRandomValues();
 
-    ids.passTarget = b + 1000;
-    ids.depthTexture = b + 1001;
-    ids.glowTarget = b + 1002;
-    ids.secondGlowTarget = b + 1003;
-    ids.meshSlots[0] = b;
-    ids.programs[0] = b + 2;
-    ids.blurProgram = b + 21;
-    ids.secondBlurProgram = b + 23;
+    ids = singleMeshResourceIds(b);
 
     ctx->loadJpegTexture(kSunGlow, b + 10);
     // The glow fades to black inside its edge: clamped, it ends there when projected.
@@ -233,9 +211,8 @@ void DesertScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kCloudLayer, b + 70);
     ctx->loadJpegTexture(kSpark, b + 71);
     ctx->loadJpegTextureWithAlpha(kPolaroid, kPolaroidAlpha, b + 72);
-    setupShadowMappedMesh(ctx, kDuneVertex, kDuneFragment,
-                          kTerrain, ids.meshSlots[0], ids.depthTexture, 16,
-                          ids.programs[0]);
+    setupShadowMappedMesh(ctx, kDuneVertex, kDuneFragment, kTerrain, ids.meshSlots[0],
+                          ids.depthTexture, 16, ids.programs[0]);
     loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
     loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
 }
@@ -244,23 +221,15 @@ void DesertScene::init(EngineContext* ctx) {
 
 void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
+    // The window is cleared once more before the frame opens.
     glClear(GL_COLOR_BUFFER_BIT);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    advanceFrame(*dt, fs);
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
-
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 200.0;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 200.0);
 
     cameraCopy = ctx->camera;
     setCameraKeys(ctx, t, frameStateCopy.debugX, frameStateCopy.debugY, frameStateCopy.wheel);
-    ctx->lightPose = sunPose();
+    ctx->lightPose = lightPose();
     ctx->fieldOfViewOffset = fieldOfViewOffsetAt(t);
 
     renderScenePass(ctx, rc, 0, &DesertScene::drawCallback, 0, 16, 0, &ctx->camera, &ctx->lightPose,
@@ -281,164 +250,5 @@ void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, Fra
     addCompositeGlow(ctx, ids.glowTarget, 0.2 * g);
     addCompositeGlow(ctx, ids.secondGlowTarget, 0.3 * g);
 
-    glPopMatrix();
-    fs->aux = t;
-    glPopAttrib();
-    glFlush();
-}
-
-void DesertScene::draw(EngineContext* ctx) {
-    const double t = localTime;
-    const int b = idBase;
-    const int slot = ids.meshSlots[0];
-    const int program = ids.programs[0];
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glColor3f(1.0f, 1.0f, 1.0f);
-
-    // The desert mesh, object by object: the dunes (their farthest rows left out), the rocks
-    // (early on only), the horizon dunes with a rosy tint, and the ground plane.
-    ctx->objectTransform.scale = TaggedVec4{1, 0.1f, 0.1f, 0.1f};
-    ctx->onlyObject = 1;
-    ctx->faceFraction = 0.84f;
-    drawShadowMappedMesh(ctx, slot, b + 11, b + 10, program, &ctx->camera, &ctx->lightPose,
-                         ctx->meshTime);
-    ctx->faceFraction = 1.0f;
-    ctx->onlyObject = 0;
-    glColor3f(0.2f, 0.2f, 0.3f);
-    if (t < 16.5)
-        drawShadowMappedMesh(ctx, slot, b + 11, b + 10, program, &ctx->camera, &ctx->lightPose,
-                             ctx->meshTime);
-    glColor3f(1.0f, 0.8f, 1.0f);
-    ctx->onlyObject = 2;
-    drawShadowMappedMesh(ctx, slot, b + 11, b + 10, program, &ctx->camera, &ctx->lightPose,
-                         ctx->meshTime);
-    ctx->onlyObject = 3;
-    drawShadowMappedMesh(ctx, slot, b + 11, b + 10, program, &ctx->camera, &ctx->lightPose,
-                         ctx->meshTime);
-    ctx->objectTransform.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
-    ctx->onlyObject = -1;
-
-    // Fixed-function drawing in world space from here on; the matrix pushed here is popped at
-    // the end of the pass.
-    beginWorldDrawing(ctx);
-    glDisable(GL_BLEND);
-    seedRandom(kPhotographSeed);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-
-    // Instant photographs of the previous frame, developing and then flying off.
-    if (t > 11.93) {
-        const PhotographJitter jitter = photographJitter();
-        const double develop = photographDevelop(t);
-        const double sMax = displaySize.renderWidth / 2048.0;
-        const double tMax = displaySize.renderHeight / 2048.0;
-        const double pictureU = kPictureHalfU / kPictureScale;
-        const double pictureV = kPictureHalfV / (kPictureScale * renderAspect());
-        const double cardU = kCardHalfU, cardV = kCardHalfV;
-        const double scaleU = kPictureScale, scaleV = kPictureScale * renderAspect();
-        for (int i = 0; i < kPhotographCount; ++i) {
-            const PhotographPose pose = photographPose(i, t, jitter.turn[i]);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_TEXTURE_2D);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glColor4f(0.3f, 0.3f, 0.3f, 1.0f);
-            bindTableTexture(ctx, b + 72);
-            TaggedVec4 u = pose.u, v = pose.v;
-            glBegin(GL_QUADS);
-            emitQuadAxes(&cardU, &cardV, &pose.centre, &u, &v);
-            glEnd();
-
-            glBlendFunc(GL_ONE, GL_ZERO);
-            bindTableTexture(ctx, 1000);
-            const double s = pose.phase;
-            glColor3d((1.0 + 0.3 * std::sin(1.7 * s)) * develop,
-                      (1.0 + 0.3 * std::sin(1.5 * s)) * develop,
-                      (1.0 + 0.3 * std::sin(1.3 * s)) * develop);
-            u = pose.u * float(pictureU);
-            v = pose.v * float(pictureV);
-            const TaggedVec4 centre = pose.centre + pose.v * kPictureRaise;
-            if (i > 0) u = u * -1.0f;
-            if (i > 0 && i % 3 == 0) v = v * -1.0f;
-            glBegin(GL_QUADS);
-            emitQuadAxesExtent(&scaleU, &scaleV, &sMax, &tMax, &centre, &u, &v);
-            glEnd();
-            glEnable(GL_CULL_FACE);
-        }
-    }
-
-    // Sun, glows and clouds: additive billboards, none of them writing depth.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_TEXTURE_2D);
-    bindTableTexture(ctx, b + 10);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    drawBillboardAt(40.0, -100.0, 0.0, 0.0, 155.0, 155.0);
-    drawBillboardAt(40.0, -97.8, frameStateCopy.wheel + 17.6, 0.0, 55.0, 55.0);
-    glDisable(GL_DEPTH_TEST);
-    const double c = sunFlicker(t);
-    glColor3d(0.6 * c, 0.4 * c, 0.2 * c);
-    drawBillboardAt(40.0, -97.8, 16.0, 0.0, 75.0, 75.0);
-    glEnable(GL_DEPTH_TEST);
-    // A darkening cloud layer that rises slowly, and a faint reddish one that sinks.
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-    bindTableTexture(ctx, b + 70);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    drawBillboardAt(40.0, -96.8, 10.0 + 0.1 * t, 0.0, 255.0, 155.0);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, b + 70);
-    glColor3f(0.2f, 0.1f, 0.1f);
-    drawBillboardAt(10.0, -94.8, 20.0 - 0.1 * t, 180.0, 155.0, 85.0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-
-    // Dust: points that darken what lies behind them, swaying in the wind.
-    seedRandom(kRandomSeed);
-    glDisable(GL_TEXTURE_2D);
-    glPointSize(3.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-    int index = 0;
-    const auto take = [this, &index](double* out, int count) {
-        for (int k = 0; k < count; ++k) {
-            out[k] = randomValues[index];
-            index = nextRandomIndex(index);
-        }
-    };
-    glBegin(GL_POINTS);
-    for (int n = 0; n < kDustPoints; ++n) {
-        double values[4];
-        take(values, 4);
-        const TaggedVec4 p = dustPosition(values, t);
-        glVertex3f(p.x, p.y, p.z);
-    }
-    glEnd();
-
-    // Sparks: additive sprites facing the camera, appearing over the first 1.4 s.
-    glEnable(GL_TEXTURE_2D);
-    bindTableTexture(ctx, b + 71);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    TaggedVec4 right, up;
-    facingAxes(ctx->camera.centre - ctx->camera.eye, ctx->camera.up, &right, &up);
-    const int sparks = sparkCount(t);
-    const double half = 0.6;
-    glBegin(GL_QUADS);
-    for (int n = 0; n < sparks; ++n) {
-        double values[kValuesPerSpark];
-        take(values, kValuesPerSpark);
-        const TaggedVec4 p = dustPosition(values, t);
-        const double c = clamp01(t - 1.2 - 0.002 * n) * values[0] * 0.13;
-        glColor3d(1.2 * c, c, c);
-        TaggedVec4 u = right, v = up;
-        turnInPlane(&u, &v, (30.0 * t + 360.0) * values[11] * (std::numbers::pi / 180.0));
-        emitQuadAxes(&half, &half, &p, &u, &v);
-    }
-    glEnd();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    endWorldDrawing();
+    closeSceneFrame(fs, t);
 }

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
-#include "math/tagged_vec4.h"
 
 class DesertScene : public Scene {
   public:
@@ -33,7 +34,8 @@ class DesertScene : public Scene {
     void render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) override;
     // Fills the random table and the ids, and loads the textures, the mesh and the programs.
     void init(EngineContext* ctx) override;
-    // The scene pass's geometry: the desert mesh, photographs, sky, clouds, dust and sparks.
+    // The scene pass's geometry (desert_draw.cpp): the desert mesh, photographs, sky, clouds,
+    // dust and sparks.
     void draw(EngineContext* ctx);
     // The scene-pass callback: forwards to current->draw.
     static void drawCallback(EngineContext* ctx);
@@ -41,12 +43,12 @@ class DesertScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // Steps the frame's clock: returns false at once, touching nothing, unless slot 0 is playing.
-    // Otherwise copies debugX, debugY and wheel into frameStateCopy, takes the local time from
-    // debugX × 4 while scrubbing, adds dt (never scaled), counts the frame, and hands over:
+    // Steps the frame's clock: Idle, touching nothing, unless slot 0 is playing. Otherwise
+    // copies debugX, debugY and wheel into frameStateCopy, takes the local time from
+    // debugX × 4 while scrubbing, adds *dt (never scaled), counts the frame, and hands over:
     // started[1] once the time is past 15.19 s, finished[0] once it is past 23.15 s. The scene
-    // still draws in the frame that finishes it.
-    bool advanceFrame(double dt, FrameState* fs);
+    // still draws in the frame that finishes it, so the step is Draw then too.
+    FrameStep advanceFrame(double* dt, FrameState* fs);
     // Seeds the generator with 234234, skips 1,000 values and fills randomValues.
     void fillRandomValues();
     // The read index of the draw pass after `index`: the next one, or 0 past 69,900.
@@ -60,7 +62,7 @@ class DesertScene : public Scene {
     // Weight of the target pose: 0 until 9 s, 1 from 19 s.
     static double targetWeight(double t);
     // The light pose: a low sun to the side, looking across the dunes.
-    static CameraPose sunPose();
+    static CameraPose lightPose();
     // Degrees added to the 75-degree field of view: a zoom out from 5 degrees, then a slow zoom
     // in after 16.6 s. Finite for every t; the total field of view stays within (0, 180).
     static double fieldOfViewOffsetAt(double t);

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/ribbon_strip.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/faces_video/faces_video_scene.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/paths/spline_path.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"

@@ -7,16 +7,17 @@
 #include <cstdio>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "platform/message_box.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
 #include "scenes/common/spread_composite.h"
 #include "scenes/faces_video/faces_video_assets.h"
 #include "scenes/faces_video/outline_generations.h"
+#include "scenes/scene_frame.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"
@@ -66,16 +67,9 @@ void FacesVideoScene::drawCallback(EngineContext* ctx) {
 
 // ---- Frame logic ----
 
-FacesVideoScene::FrameStep FacesVideoScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return FrameStep::Idle;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
-    if (localTime > kHandsOverAt) {
-        fs->finished[kSlot] = 1;
-        fs->started[kSlot + 1] = 1;
-        return FrameStep::HandedOver;
-    }
+FrameStep FacesVideoScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    if (localTime > kHandsOverAt) return handOver(fs, kSlot);
     *dt = shapeStep(localTime, *dt);
     if (fs->scrubMode != 0) {
         localTime = frameStateCopy.debugX * kScrubFactor;
@@ -398,21 +392,12 @@ void FacesVideoScene::fetchVideoFrame(EngineContext* ctx, VideoReader* video, in
 
 void FacesVideoScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
-    ctx->frameState = fs;
-    current = this;
-    if (advanceFrame(dt, fs) != FrameStep::Draw) return;
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
     const bool openingFinished = fs->finished[0] != 0;
     const double aspect = windowAspectCorrection();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 100.0;
     ctx->aspectFactor = 0.8;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 100.0);
     savedCamera = ctx->camera;
     ctx->camera = cameraAt(t, openingFinished);
     ctx->lightPose = lightPoseAt(t, ctx->camera);
@@ -444,22 +429,9 @@ void FacesVideoScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
         }
         addCompositeGlow(ctx, ids.glowTarget, glowLevel(t) * p);
     }
-    glPopMatrix();
-
-    fs->aux = t;
     // The frame's own seed for whatever draws after it, from the clock in 1/43242342342 s.
     const double ticks = t * 43242342342.0;
     const int64_t whole = std::isfinite(ticks) && std::fabs(ticks) < 9.0e18 ? int64_t(ticks) : 0;
     seedRandom(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
-    glPopAttrib();
-    glFlush();
-}
-
-void FacesVideoScene::draw(EngineContext* ctx) {
-    drawHeads(ctx);
-    drawPaperAndOutlines(ctx);
-    // What the next scene reads from the context, as the mesh drawing expects it.
-    ctx->onlyObject = -1;
-    ctx->faceFraction = 1.0f;
-    ctx->objectTransform = ObjectTransform{};
+    closeSceneFrame(fs, t);
 }

@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "resources/video/video_reader.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
 #include "toolkit/draw/records.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 class FacesVideoScene : public Scene {
@@ -76,8 +77,8 @@ class FacesVideoScene : public Scene {
     // videos (a notice when they cannot be played), the traced outlines, the scattered head
     // points and the random table.
     void init(EngineContext* ctx) override;
-    // The scene pass's geometry: the first group of layers on clock t, then the second on
-    // clock t2 = max(t − 30, 0).
+    // The scene pass's geometry (faces_video_draw.cpp): the first group of layers on clock t,
+    // then the second on clock t2 = max(t − 30, 0) (faces_video_paper.cpp).
     void draw(EngineContext* ctx);
     // The scene-pass callback: forwards to current->draw.
     static void drawCallback(EngineContext* ctx);
@@ -85,13 +86,9 @@ class FacesVideoScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    enum class FrameStep {
-        Idle,        // not playing: nothing was touched
-        HandedOver,  // past 65.2 s: finished[1] and started[2] set, nothing to draw
-        Draw,        // the step was shaped and the clock advanced: draw this frame
-    };
-    // The frame's clock: the guard, the debug values copied, the hand-over (tested before the
-    // clock moves), the shared step shaped in place, the local time advanced (or taken from
+    // The frame's clock: the guard (Idle), the debug values copied, the hand-over, tested
+    // before the clock moves (HandedOver past 65.2 s: finished[1] and started[2] set, nothing
+    // drawn), the shared step shaped in place, the local time advanced (or taken from
     // debugX × 12 while scrubbing) and the frame counted.
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // The shared step after the scene's slow-downs at local time t.

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
@@ -16,9 +19,6 @@
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "math/easing.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 

@@ -6,13 +6,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "resources/engine_context.h"
-#include "scenes/common/composite.h"
-#include "scenes/liquid_plants/liquid_plants_assets.h"
-#include "toolkit/draw/draw_helpers.h"
 #include "math/easing.h"
 #include "math/matrix4d.h"
 #include "math/random.h"
+#include "resources/engine_context.h"
+#include "scenes/common/composite.h"
+#include "scenes/liquid_plants/liquid_plants_assets.h"
+#include "scenes/scene_frame.h"
+#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -67,11 +68,8 @@ void LiquidPlantsScene::drawCallback(EngineContext* ctx) {
 
 // ---- Frame logic ----
 
-LiquidPlantsScene::FrameStep LiquidPlantsScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return FrameStep::Idle;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+FrameStep LiquidPlantsScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     *dt *= kClockRate;
     double t = localTime + *dt;
     if (fs->scrubMode != 0) t = frameStateCopy.debugX * kScrubFactor;
@@ -80,10 +78,7 @@ LiquidPlantsScene::FrameStep LiquidPlantsScene::advanceFrame(double* dt, FrameSt
     seedRandom(kFrameSeed);
     plants.liquidClock = t;
     if (t > kStartsNextAt) fs->started[kSlot + 1] = 1;
-    if (t > kFinishesAt) {
-        fs->finished[kSlot] = 1;
-        return FrameStep::Finished;
-    }
+    if (t > kFinishesAt) return handOver(fs, kSlot);
     return FrameStep::Draw;
 }
 
@@ -311,14 +306,7 @@ void LiquidPlantsScene::init(EngineContext* ctx) {
     gridHeight = kGridHeight;
     fluid.init(gridWidth, gridHeight);
     const int b = textureBase;
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
-    ids.meshSlots[0] = b;
-    ids.programs[0] = b + 2;
-    ids.blurProgram = b + 21;
-    ids.secondBlurProgram = b + 23;
+    ids = singleMeshResourceIds(b);
 
     ctx->loadJpegTexture(kBlob, b + kBlobTexture);
     ctx->loadJpegNormalMapWithHeight(kWarmBlob, kWarmBlobAlpha, b + kWarmBlobTexture);
@@ -339,22 +327,10 @@ void LiquidPlantsScene::init(EngineContext* ctx) {
 
 void LiquidPlantsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    if (advanceFrame(dt, fs) == FrameStep::Finished) {
-        glPopAttrib();
-        return;
-    }
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
     updateSimulation(t, *dt);
-
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 100.0;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 100.0);
     fade = fadeAt(t);
     savedCamera = ctx->camera;
     ctx->camera = cameraAt(t);
@@ -373,8 +349,5 @@ void LiquidPlantsScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     drawCompositePicture(ctx, ids.passTarget, 1.0);
     addCompositeGlow(ctx, ids.glowTarget, 0.45);
 
-    glPopMatrix();
-    fs->aux = t;
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

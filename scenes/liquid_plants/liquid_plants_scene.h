@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "scenes/frame_state.h"
 #include "scenes/liquid_plants/plant_geometry.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/sim/fluid_grid.h"
 
 // A particle of the liquid: its position, its rest place on the lattice, its velocity and the
@@ -75,13 +76,9 @@ class LiquidPlantsScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    enum class FrameStep {
-        Idle,      // slot 3 is not playing: nothing was touched
-        Finished,  // the clock passed 30 s: finished[3] is set and nothing is drawn
-        Draw,      // the frame goes on to draw
-    };
-    // Guard, step scaling, clock (scrubbing: debugX × 4 after the step), frame count, the frame
-    // seed 23444 and the hand-overs. Copies debugX, debugY and wheel into frameStateCopy.
+    // Guard (Idle), step scaling, clock (scrubbing: debugX × 4 after the step), frame count,
+    // the frame seed 23444 and the hand-overs: started[4] past 28 s, and past 30 s finished[3]
+    // with nothing drawn (HandedOver). Copies debugX, debugY and wheel into frameStateCopy.
     FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // The particles' and the grid's starting state (the drops draw from the generator as it

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/draw/vertex_batch.h"
 #include "math/tagged_vec4.h"
+#include "toolkit/draw/vertex_batch.h"
 
 inline constexpr int32_t kBranchMaxDepth = 4;     // calls beyond this depth return at once
 inline constexpr int kBranchSteps = 8;            // points after the start of a branch

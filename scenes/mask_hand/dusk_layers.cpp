@@ -7,11 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace mask_hand_layers {

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "math/easing.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
 
 namespace mask_hand_layers {
 

@@ -8,17 +8,18 @@
 #include <numbers>
 #include <string>
 
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "platform/message_box.h"
 #include "resources/engine_context.h"
 #include "resources/obj_reader.h"
 #include "scenes/common/composite.h"
 #include "scenes/common/scene_light.h"
 #include "scenes/mask_hand/mask_hand_assets.h"
+#include "scenes/scene_frame.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/pass_sizes.h"
@@ -121,11 +122,8 @@ double MaskHandScene::sharedStepFactor(double t) {
     return d1 * d2;
 }
 
-MaskHandScene::Step MaskHandScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return Step::Idle;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+FrameStep MaskHandScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     rawDelta = *dt;
     double t = localTime;
     const double d1 = 1.0 + 0.26 * bump(t, 26.8, 0.17);
@@ -137,12 +135,8 @@ MaskHandScene::Step MaskHandScene::advanceFrame(double* dt, FrameState* fs) {
     localTime = t;
     timeCopy = t;
     frameCounter += 1;
-    if (t > kHandsOverAt) {
-        fs->finished[kSlot] = 1;
-        fs->started[kSlot + 1] = 1;
-        return Step::HandedOver;
-    }
-    return Step::Draw;
+    if (t > kHandsOverAt) return handOver(fs, kSlot);
+    return FrameStep::Draw;
 }
 
 double MaskHandScene::fieldOfViewOffsetAt(double t) {
@@ -397,21 +391,11 @@ void MaskHandScene::init(EngineContext* ctx) {
 void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
     const double r = windowAspectCorrection();
-    ctx->frameState = fs;
-    current = this;
-    if (advanceFrame(dt, fs) != Step::Draw) return;
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
-
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
     ctx->aspectFactor = 0.77;
-    ctx->nearPlane = 0.06;
-    ctx->farPlane = 100.0;
     const double fieldOfView = fieldOfViewOffsetAt(t);
-
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.06, 100.0);
 
     endZoom = setCameraKeys(ctx, t);
     ctx->lightPose = lightPoseFor(ctx->camera);
@@ -458,7 +442,6 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
             glPopMatrix();
         }
     }
-    fs->aux = t;
     ctx->secondaryCamera = ctx->camera;
 
     // The glows, added; the second only while its pass runs.
@@ -478,7 +461,5 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
     }
     glPopMatrix();
 
-    glPopMatrix();
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

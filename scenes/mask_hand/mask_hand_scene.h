@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "scenes/frame_state.h"
 #include "scenes/mask_hand/member_paths.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 class MaskHandScene : public Scene {
@@ -43,18 +44,17 @@ class MaskHandScene : public Scene {
     // Random tables, ids, textures, the three meshes with their programs, the hand's display
     // list, the blur programs, the traced outlines and the six member paths.
     void init(EngineContext* ctx) override;
-    // The scene pass's geometry, layer by layer.
+    // The scene pass's geometry, layer by layer (mask_hand_draw.cpp).
     void draw(EngineContext* ctx);
     static void drawCallback(EngineContext* ctx);
     static MaskHandScene* current;
 
     // ---- Frame logic that needs no GL ----
 
-    enum class Step { Idle, HandedOver, Draw };
     // Guard, copies of the debug values, the clock shaping of *dt and of the local clock,
     // scrubbing, the frame count and the hand-over. Idle: not playing, nothing touched.
     // HandedOver: the clock passed 78.5 s this frame; finished[2] and started[3] are set.
-    Step advanceFrame(double* dt, FrameState* fs);
+    FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // The factor the local clock's step gets at t (A·B; 1 after 71 s).
     static double clockFactor(double t);

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/random.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"

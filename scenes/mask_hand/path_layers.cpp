@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/paths/polyline_thinning.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"

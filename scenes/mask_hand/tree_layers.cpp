@@ -5,12 +5,12 @@
 
 #include <cmath>
 
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/mask_hand/branch_tree.h"
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace mask_hand_layers {

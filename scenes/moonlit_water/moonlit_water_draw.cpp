@@ -9,14 +9,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"

@@ -6,15 +6,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/matrix4d.h"
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
 #include "scenes/common/scene_light.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
+#include "scenes/scene_frame.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/matrix4d.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -44,11 +45,8 @@ double MoonlitWaterScene::clockRate(double t) {
     return 1.19 - 0.19 * ramp(t, 0.1, 0.5);
 }
 
-MoonlitWaterScene::FrameStep MoonlitWaterScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return FrameStep::NotPlaying;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+FrameStep MoonlitWaterScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     double t = localTime;
     *dt = scaledStep(*dt, t);
     if (fs->scrubMode != 0) {
@@ -59,11 +57,7 @@ MoonlitWaterScene::FrameStep MoonlitWaterScene::advanceFrame(double* dt, FrameSt
     localTime = t;
     localTimeCopy = t;
     frameCounter += 1;
-    if (t > kHandsOverAt) {
-        fs->finished[kSlot] = 1;
-        fs->started[kSlot + 1] = 1;
-        return FrameStep::HandedOver;
-    }
+    if (t > kHandsOverAt) return handOver(fs, kSlot);
     return FrameStep::Draw;
 }
 
@@ -200,14 +194,7 @@ void MoonlitWaterScene::init(EngineContext* ctx) {
     frameCounter = 0;
     idBase = kIdBase;
     const int b = idBase;
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
-    ids.meshSlots[0] = b;
-    ids.programs[0] = b + 2;
-    ids.blurProgram = b + 21;
-    ids.secondBlurProgram = b + 23;
+    ids = singleMeshResourceIds(b);
     reflectionTarget = kReflectionTarget;
 
     ctx->createBlankTexture(reflectionTarget, kReflectionSide, kReflectionSide, false);
@@ -244,24 +231,12 @@ void MoonlitWaterScene::init(EngineContext* ctx) {
 
 void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    if (advanceFrame(dt, fs) != FrameStep::Draw) {
-        glPopAttrib();
-        return;
-    }
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
-
     ctx->aspectFactor = 1.0;
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 124.0;
     // The passes and the composite assume the plain 75 degrees (another scene may leave a zoom).
     ctx->fieldOfViewOffset = 0.0;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 124.0);
     cameraCopy = ctx->camera;
 
     const Shake shake = shakeAt(t);
@@ -335,8 +310,5 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
         glPopMatrix();
     }
 
-    glPopMatrix();
-    fs->aux = t;
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "resources/contours/contour_tessellator.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
-#include "math/tagged_vec4.h"
 
 class EngineContext;
 
@@ -63,7 +64,8 @@ class MoonlitWaterScene : public Scene {
     // Runs the frame: guard, clock (scaling the shared step), hand-over, camera and shake, the
     // scene pass, the glow passes and the composite on the window.
     void render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) override;
-    // The scene pass: the mirrored picture, its blurred copy, the water and the picture above it.
+    // The scene pass (moonlit_water_draw.cpp): the mirrored picture, its blurred copy, the water
+    // and the picture above it.
     void draw(EngineContext* ctx);
     // The layers of the landscape; mirrored (1) for the reflection, 0 for the direct view.
     void drawGeometry(EngineContext* ctx, int mirrored);
@@ -77,15 +79,11 @@ class MoonlitWaterScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    enum class FrameStep {
-        NotPlaying,  // slot 8 is not playing: nothing was touched
-        HandedOver,  // the clock passed 26.3 s: slot 9 started, slot 8 finished, nothing drawn
-        Draw,        // the frame is drawn at localTime
-    };
-    // Guard, clock and hand-over. While playing: copies debugX, debugY and wheel into
+    // Guard (Idle), clock and hand-over. While playing: copies debugX, debugY and wheel into
     // frameStateCopy, scales *dt in place (the scenes after this one and the shell see it),
     // advances localTime by the shaped step (or takes it from debugX while scrubbing), counts the
-    // frame and hands over once the time is past 26.3 s.
+    // frame and hands over once the time is past 26.3 s (HandedOver: slot 9 started, slot 8
+    // finished, nothing drawn).
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // The shared step after this scene's scaling at local time t: 0.958, and down to 0.893 of
     // that from 20.7 s on.

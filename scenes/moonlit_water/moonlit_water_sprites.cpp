@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <numbers>
 
-#include "resources/engine_context.h"
-#include "scenes/moonlit_water/moonlit_water_scene.h"
-#include "toolkit/draw/sprite_batch.h"
 #include "math/easing.h"
 #include "math/matrix4d.h"
 #include "math/random.h"
+#include "resources/engine_context.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "toolkit/draw/sprite_batch.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace {

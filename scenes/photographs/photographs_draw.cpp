@@ -8,13 +8,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/contours/contour_tessellator.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/photographs/photographs_scene.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 

@@ -8,13 +8,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
 #include "scenes/common/scene_light.h"
 #include "scenes/photographs/photographs_assets.h"
-#include "math/easing.h"
-#include "math/random.h"
+#include "scenes/scene_frame.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -52,12 +53,9 @@ bool PhotographsScene::drawsOverPredecessor(const FrameState* fs) const {
     return k > 0 && fs->finished[k - 1] == 0;
 }
 
-PhotographsScene::FrameOutcome PhotographsScene::advanceFrame(double* dt, FrameState* fs) {
+FrameStep PhotographsScene::advanceFrame(double* dt, FrameState* fs) {
     const int k = playSlot();
-    if (!slotPlaying(fs, k)) return FrameOutcome::Idle;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+    if (!clockStepRuns(fs, k, &frameStateCopy)) return FrameStep::Idle;
     rawClock += *dt;
     double t = localTime;
     *dt = shapeStep(*dt, t);
@@ -66,12 +64,8 @@ PhotographsScene::FrameOutcome PhotographsScene::advanceFrame(double* dt, FrameS
     localTime = t;
     localTimeCopy = t;
     frameCounter += 1;
-    if (t > kHandsOverAt) {
-        fs->finished[k] = 1;
-        if (k + 1 < kFlagSlots) fs->started[k + 1] = 1;
-        return FrameOutcome::HandOver;
-    }
-    return FrameOutcome::Draw;
+    if (t > kHandsOverAt) return handOver(fs, k);
+    return FrameStep::Draw;
 }
 
 double PhotographsScene::shapeStep(double dt, double t) {
@@ -101,7 +95,7 @@ CameraPose PhotographsScene::cameraAt(double t) {
     return pose;
 }
 
-CameraPose PhotographsScene::lightFor(const CameraPose& camera) {
+CameraPose PhotographsScene::lightPoseFor(const CameraPose& camera) {
     return lightBesideCamera(camera);
 }
 
@@ -253,14 +247,8 @@ void PhotographsScene::init(EngineContext* ctx) {
     textureBase = kIdBase;
     const int b = textureBase;
 
+    ids = singleMeshResourceIds(b);
     ids.passTarget = kPassTarget;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
-    ids.meshSlots[0] = b;
-    ids.programs[0] = b + 2;
-    ids.blurProgram = b + 21;
-    ids.secondBlurProgram = b + 23;
     ctx->createBlankTexture(kPassTarget, 2048, 2048, false);
 
     loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
@@ -301,29 +289,16 @@ void PhotographsScene::init(EngineContext* ctx) {
 
 void PhotographsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, playSlot())) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    if (advanceFrame(dt, fs) != FrameOutcome::Draw) {
-        glPopAttrib();
-        return;
-    }
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
-
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 100.0;
-    restoreWindowContext(ctx, rc);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     // While the slot before this one may still be drawing, its picture stays and this one adds
     // to it.
-    glClear(drawsOverPredecessor(fs) ? GL_DEPTH_BUFFER_BIT
-                                     : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 100.0,
+                      drawsOverPredecessor(fs) ? GL_DEPTH_BUFFER_BIT : kColourAndDepth);
     cameraCopy = ctx->camera;
 
     ctx->camera = cameraAt(t);
-    ctx->lightPose = lightFor(ctx->camera);
+    ctx->lightPose = lightPoseFor(ctx->camera);
     const double wheel = frameStateCopy.wheel;
     const double beat = beatAt(rawClock, wheel, t);
     ctx->camera.up.x += float(0.05 * beat * (1.0 - 0.3 * ramp(t, 15.0, 0.3)));
@@ -351,9 +326,5 @@ void PhotographsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     const double g = 0.22 * beat;
     if (g > 0.00001) addCompositeGlow(ctx, ids.glowTarget, g, 0.8 * g * g, 0.7 * g * g);
 
-    fs->aux = t;
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

@@ -7,13 +7,14 @@
 #include <array>
 #include <cstdint>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "resources/contours/contour_tessellator.h"
 #include "scenes/frame_state.h"
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
-#include "math/tagged_vec4.h"
 
 class PhotographsScene : public Scene {
   public:
@@ -55,17 +56,12 @@ class PhotographsScene : public Scene {
     // drawing, so the frame adds to the window's picture instead of clearing it. Never in slot 0.
     bool drawsOverPredecessor(const FrameState* fs) const;
 
-    enum class FrameOutcome {
-        Idle,      // the slot is not playing: nothing was touched
-        HandOver,  // past 36.7 s: the slot finished and the next one started; nothing to draw
-        Draw,      // the frame draws
-    };
     // Steps the frame's clock. Unless the slot plays, returns Idle touching nothing. Otherwise
     // copies debugX, debugY and wheel into frameStateCopy, adds the unshaped *dt to rawClock,
     // shapes *dt in place (shapeStep), advances the local time by 1.2 × the shaped step (while
     // scrubbing it is max(-10, 9 × debugX) instead) and counts the frame; past 36.7 s it finishes
-    // the slot and starts the next one in the same frame and returns HandOver.
-    FrameOutcome advanceFrame(double* dt, FrameState* fs);
+    // the slot and starts the next one in the same frame and returns HandedOver.
+    FrameStep advanceFrame(double* dt, FrameState* fs);
     // The shared step as the scene shapes it at local time t: slower while the drawing is
     // explored, much slower around the dot, and faster again across the photographs.
     static double shapeStep(double dt, double t);
@@ -74,7 +70,7 @@ class PhotographsScene : public Scene {
     // with up (U, 1, 0).
     static CameraPose cameraAt(double t);
     // The light: the camera moved 8 to the left and put at 23 from the origin along its eye.
-    static CameraPose lightFor(const CameraPose& camera);
+    static CameraPose lightPoseFor(const CameraPose& camera);
     // Degrees added to the 75-degree field of view at local time t (wheel: the copied wheel
     // value): a zoom from 68° down to a fraction of a degree over the first 15 s, then out toward
     // 180°. The whole angle stays inside (0°, 180°).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/easing.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/statue_heart/heart_chains.h"
@@ -14,7 +15,6 @@
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"

@@ -8,13 +8,13 @@
 #include <numbers>
 #include <string>
 
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "platform/message_box.h"
 #include "resources/engine_context.h"
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/shadow_mesh.h"
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
@@ -90,10 +90,8 @@ double StatueHeartScene::advanceRate(double t) {
     return 1.13 - 0.13 * ramp(t, 0.5, 0.3);
 }
 
-bool StatueHeartScene::advanceClock(double* dt, FrameState* fs) {
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+FrameStep StatueHeartScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     double t = localTime;
     if (t > kFasterAfter) *dt *= 1.105;
     rawTime += *dt;
@@ -101,15 +99,22 @@ bool StatueHeartScene::advanceClock(double* dt, FrameState* fs) {
     shapedDelta = *dt;
     t += advanceRate(t) * *dt;
     localTime = t;
-    if (t > kHandsOverAfter) {
-        fs->finished[kSlot] = 1;
-        fs->started[kSlot + 1] = 1;
-        return false;
-    }
+    if (t > kHandsOverAfter) return handOver(fs, kSlot);
     if (fs->finished[kSlot - 1] == 1) soloTime += *dt;
     clothActive = t > kClothAfter;
     if (fs->scrubMode != 0) localTime = frameStateCopy.debugX * kScrubFactor;
-    return true;
+    frameCounter += 1;
+    timeCopy = localTime;
+    return FrameStep::Draw;
+}
+
+void StatueHeartScene::setCameraKeys(EngineContext* ctx, double t, double dx, double dy,
+                                     double dw) {
+    ctx->setCamera(std::sin(t) * dx, 10.0 - 10.0 * dy, std::cos(t) * dx, 0.0, 0.0, 0.0, 0.0, 1.0,
+                   0.0);
+    ctx->setCamera(3.1 * dy * std::sin(dx), 0.0, 3.1 * dy * std::cos(dx), 0.0, 0.0, 0.0, 0.0, 1.0,
+                   0.0);
+    ctx->setCamera(2.0 * dx, 2.0 * dy, 10.0 + dw, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
 double StatueHeartScene::zoomDip(double u) {
@@ -288,13 +293,7 @@ double StatueHeartScene::sunBrightness(double T, double t) {
 
 void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     if (!slotPlaying(fs, kSlot)) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    if (!advanceClock(dt, fs)) {
-        glPopAttrib();
-        return;
-    }
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
 
     if (clothActive) {
@@ -303,26 +302,12 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
         cloth.stepFixed(kClothSprings, &h);
     }
 
-    frameCounter += 1;
-    timeCopy = t;
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 200.0;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
     seedRandom(11434);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     // Until 2 s the previous scene's picture stays under this one's.
-    if (t > 2.0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 200.0, t > 2.0 ? kColourAndDepth : 0);
 
-    // The context camera as the debug values place it (eye (0, 0, 10) in release mode); the
-    // passes set their own.
     cameraCopy = ctx->camera;
-    const double dx = frameStateCopy.debugX, dy = frameStateCopy.debugY;
-    ctx->setCamera(std::sin(t) * dx, 10.0 - 10.0 * dy, std::cos(t) * dx, 0.0, 0.0, 0.0, 0.0, 1.0,
-                   0.0);
-    ctx->setCamera(3.1 * dy * std::sin(dx), 0.0, 3.1 * dy * std::cos(dx), 0.0, 0.0, 0.0, 0.0, 1.0,
-                   0.0);
-    ctx->setCamera(2.0 * dx, 2.0 * dy, 10.0 + frameStateCopy.wheel, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    setCameraKeys(ctx, t, frameStateCopy.debugX, frameStateCopy.debugY, frameStateCopy.wheel);
     const CameraPose passCamera = ctx->camera;
 
     ctx->fieldOfViewOffset = 0.0;
@@ -393,8 +378,5 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     const double h = ramp(t, 22.0, 0.15) * (1.0 - ramp(t, kStatueHalfFrom, 0.2));
     if (h > 0.001) addCompositeGlow(ctx, ids.secondGlowTarget, 0.2 * h);
 
-    glPopMatrix();
-    fs->aux = t;
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

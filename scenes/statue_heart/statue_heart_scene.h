@@ -13,13 +13,14 @@
 
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "resources/obj_reader.h"
-#include "scenes/statue_heart/chain_links.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
-#include "math/tagged_vec4.h"
+#include "scenes/statue_heart/chain_links.h"
 #include "toolkit/paths/spline_path.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "toolkit/sim/fluid_grid.h"
@@ -105,8 +106,9 @@ class StatueHeartScene : public Scene {
     // builds the cloth, the fluid, the chains and the paths.
     void init(EngineContext* ctx) override;
 
-    // The closing picture (drawn while t > 84.43), and the main pass: the heart half while
-    // t < 53.43, then the statue half from 43.43 on.
+    // The closing picture (drawn while t > 84.43; statue_heart_closing.cpp), and the main pass
+    // (statue_heart_draw.cpp): the heart half while t < 53.43 (statue_heart_heart_half.cpp),
+    // then the statue half from 43.43 on.
     void drawFirstPass(EngineContext* ctx);
     void drawSecondPass(EngineContext* ctx);
     void drawSecondPassGeometry(EngineContext* ctx);
@@ -120,12 +122,16 @@ class StatueHeartScene : public Scene {
     static double timeShapingFactor(double t);
     // Local seconds advanced per shaped second at t: 1.13 at first, 1.0 from t = 3.83.
     static double advanceRate(double t);
-    // Steps the clock of a frame the scene plays: copies the debug values, scales *dt (× 1.105
-    // after 93.6 s, then the shaping), keeps rawTime and shapedDelta, advances localTime and
-    // hands over (finished[4], started[5]) when it passes 103.5 s, in which case it returns
-    // false and nothing is drawn. Otherwise counts soloTime, sets clothActive and takes the
-    // scrubbed time.
-    bool advanceClock(double* dt, FrameState* fs);
+    // Steps the clock: Idle, touching nothing, unless slot 4 is playing. Otherwise copies the
+    // debug values, scales *dt (× 1.105 after 93.6 s, then the shaping), keeps rawTime and
+    // shapedDelta, advances localTime and hands over (finished[4], started[5]) when it passes
+    // 103.5 s, in which case it returns HandedOver and nothing is drawn. Otherwise counts
+    // soloTime, sets clothActive, takes the scrubbed time and counts the frame.
+    FrameStep advanceFrame(double* dt, FrameState* fs);
+    // The frame's context camera, placed by the debug values dx, dy and dw (three poses, the
+    // last one wins: eye (0, 0, 10) looking at the origin in release mode); the passes set
+    // their own.
+    static void setCameraKeys(EngineContext* ctx, double t, double dx, double dy, double dw);
 
     // Which passes and halves run at t: the closing pass while t > 83.43 (drawing from 84.43),
     // the main pass while t < 93.43, its heart half while t < 53.43 and its statue half from

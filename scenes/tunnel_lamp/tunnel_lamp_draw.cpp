@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/tunnel_lamp/path_ribbon.h"
@@ -15,8 +17,6 @@
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"

@@ -10,14 +10,14 @@
 #include <numbers>
 #include <vector>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/tunnel_lamp/path_ribbon.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"

@@ -7,13 +7,13 @@
 #include <numbers>
 #include <string>
 
+#include "math/easing.h"
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
 #include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
-#include "math/easing.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
@@ -123,11 +123,8 @@ void TunnelLampScene::holdRawClockBeforeStart() {
     if (localTime < 0.00001) rawClock = 0.0;
 }
 
-bool TunnelLampScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return false;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
+FrameStep TunnelLampScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
     rawClock += *dt;
     double t = localTime;
     *dt = *dt * (1.0 + 0.01 * ramp(t, 5.0, 0.3));
@@ -138,12 +135,8 @@ bool TunnelLampScene::advanceFrame(double* dt, FrameState* fs) {
     localTime = t;
     frameCounter += 1;
     if (t > kStartsNextAt) fs->started[kSlot + 1] = 1;
-    if (t > kFinishesAt) {
-        fs->finished[kSlot] = 1;
-        fs->started[kSlot + 1] = 1;
-        return false;
-    }
-    return true;
+    if (t > kFinishesAt) return handOver(fs, kSlot);
+    return FrameStep::Draw;
 }
 
 TaggedVec4 TunnelLampScene::keyFiveTarget(double t) const {
@@ -152,7 +145,7 @@ TaggedVec4 TunnelLampScene::keyFiveTarget(double t) const {
     return *path.pointAt(k);
 }
 
-void TunnelLampScene::placeCamera(EngineContext* ctx, double t, double dx, double dy, double dw) {
+void TunnelLampScene::setCameraKeys(EngineContext* ctx, double t, double dx, double dy, double dw) {
     // Two views for looking around outside release mode; the flight replaces both at once.
     ctx->setCamera(8.0 * dx * std::sin(t), 10.0 - 10.0 * dy, 8.0 * dx * std::cos(t), 0.0, 0.0, 0.0,
                    0.0, 1.0, 0.0);
@@ -343,23 +336,11 @@ void TunnelLampScene::init(EngineContext* ctx) {
 void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     holdRawClockBeforeStart();
     if (!slotPlaying(fs, kSlot)) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx->frameState = fs;
-    current = this;
-    if (!advanceFrame(dt, fs)) {
-        glPopAttrib();
-        return;
-    }
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     const double t = localTime;
-
-    ctx->nearPlane = kNearPlane;
-    ctx->farPlane = kFarPlane;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, kNearPlane, kFarPlane);
     cameraCopy = ctx->camera;
-    placeCamera(ctx, t, frameStateCopy.debugX, frameStateCopy.debugY, frameStateCopy.wheel);
+    setCameraKeys(ctx, t, frameStateCopy.debugX, frameStateCopy.debugY, frameStateCopy.wheel);
 
     // The field of view narrows on the beat, which also nods the camera.
     beat = beatAt(rawClock, t);
@@ -390,8 +371,5 @@ void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     const double g = glowLevel(t, beat);
     addCompositeGlow(ctx, ids.glowTarget, g + 0.3 * beat, g, g);
 
-    glPopMatrix();
-    fs->aux = t;
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

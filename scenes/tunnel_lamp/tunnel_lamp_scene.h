@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "resources/contours/contour_tessellator.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
 #include "scenes/tunnel_lamp/tunnel_paths.h"
 #include "scenes/tunnel_lamp/tunnel_tubes.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
 // A contour animation compiled into display lists: frameCount frames of listsPerFrame shapes.
@@ -92,17 +93,17 @@ class TunnelLampScene : public Scene {
     static double stepFactor(double t);
     // Keeps the raw clock at 0 while the scene has not started (local time below 0.00001).
     void holdRawClockBeforeStart();
-    // Steps the clock: false at once, touching nothing, unless slot 6 is playing. Otherwise
+    // Steps the clock: Idle, touching nothing, unless slot 6 is playing. Otherwise
     // copies debugX, debugY and wheel, adds the unscaled step to the raw clock, scales *dt by
     // stepFactor, adds it to the local time (or takes debugX × 14 while scrubbing), counts the
     // frame and hands over: started[7] once past 37.2 s; finished[6] once past 40.3 s, and then
-    // false (that frame draws nothing).
-    bool advanceFrame(double* dt, FrameState* fs);
+    // HandedOver (that frame draws nothing).
+    FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // Puts the camera of local time t into ctx->camera and the light into ctx->lightPose: the
     // flight along the track, then eight key poses blended in turn. dx, dy, dw: the copied
     // debug values (0 in release mode).
-    void placeCamera(EngineContext* ctx, double t, double dx, double dy, double dw);
+    void setCameraKeys(EngineContext* ctx, double t, double dx, double dy, double dw);
     // The control point of path 29 of set D that key 5 looks at, at t.
     TaggedVec4 keyFiveTarget(double t) const;
     // Field of view in degrees before the beat: 45, narrowing to 40 over 5 s, widening from

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/tunnel_lamp/tunnel_paths.h"
 #include "math/easing.h"
+#include "scenes/tunnel_lamp/tunnel_paths.h"
 
 namespace {
 

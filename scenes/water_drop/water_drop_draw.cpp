@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace {

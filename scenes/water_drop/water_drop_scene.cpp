@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/matrix4d.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
 #include "scenes/common/scene_light.h"
 #include "scenes/water_drop/water_drop_assets.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/matrix4d.h"
-#include "math/random.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
@@ -51,21 +51,15 @@ void WaterDropScene::drawCallback(EngineContext* ctx) {
 
 // ---- Frame logic ----
 
-WaterDropScene::FrameStep WaterDropScene::advanceClock(double dt, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return FrameStep::Idle;
-    frameStateCopy.debugX = fs->debugX;
-    frameStateCopy.debugY = fs->debugY;
-    frameStateCopy.wheel = fs->wheel;
-    double t = localTime + kClockRate * dt;
+FrameStep WaterDropScene::advanceFrame(double* dt, FrameState* fs) {
+    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    double t = localTime + kClockRate * *dt;
     if (fs->scrubMode != 0) t = std::max(0.0, kScrubFactor * frameStateCopy.debugX);
     localTime = t;
     timeCopy = t;
     frameCounter += 1;
-    if (t > kFinishesAfter) {
-        fs->finished[kSlot] = 1;
-        fs->started[kSlot + 1] = 1;
-        return FrameStep::Finished;
-    }
+    // The end of the last slot ends the demo.
+    if (t > kFinishesAfter) return handOver(fs, kSlot);
     return FrameStep::Draw;
 }
 
@@ -110,7 +104,7 @@ CameraPose WaterDropScene::cameraAt(double t) {
     return pose;
 }
 
-CameraPose WaterDropScene::lightFrom(const CameraPose& camera) {
+CameraPose WaterDropScene::lightPoseFor(const CameraPose& camera) {
     return lightBesideCamera(camera);
 }
 
@@ -313,27 +307,19 @@ void WaterDropScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void WaterDropScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
+    if (!slotPlaying(fs, kSlot)) return;
     // The frame that finishes the scene (and the demo) draws nothing.
-    if (advanceClock(*dt, fs) != FrameStep::Draw) return;
-    ctx->frameState = fs;
-    current = this;
+    if (!openSceneFrame(this, dt, ctx, fs)) return;
     renderContexts = rc;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
     const double t = localTime;
-
-    ctx->nearPlane = 0.01;
-    ctx->farPlane = 200.0;
     ctx->aspectFactor = 1.0;
-    restoreWindowContext(ctx, rc);
-    glPushMatrix();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginScenePicture(ctx, rc, 0.01, 200.0);
     cameraCopy = ctx->camera;
 
     stepFluid(*dt, t);
     moveParticles(*dt, t);
     ctx->camera = cameraAt(t);
-    ctx->lightPose = lightFrom(ctx->camera);
+    ctx->lightPose = lightPoseFor(ctx->camera);
 
     const double zoom = fieldOfViewChange(t);
     ctx->fieldOfViewOffset += zoom;
@@ -355,8 +341,5 @@ void WaterDropScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, 
     addCompositeGlow(ctx, kGlowTarget, 0.3 * g, 0.3 * g, 0.33 * g);
     addCompositeGlow(ctx, kSecondGlowTarget, 0.364 * h);
 
-    glPopMatrix();
-    fs->aux = t;
-    glPopAttrib();
-    glFlush();
+    closeSceneFrame(fs, t);
 }

@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/tagged_vec4.h"
 #include "resources/camera_pose.h"
 #include "scenes/frame_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
 #include "toolkit/draw/vertex_batch.h"
-#include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 #include "toolkit/sim/fluid_grid.h"
 
@@ -91,14 +92,10 @@ class WaterDropScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    enum class FrameStep {
-        Idle,      // slot 9 is not playing: nothing was touched
-        Draw,      // the clock advanced; the frame draws
-        Finished,  // the clock passed 50.3 s: finished[9] and started[10] are set, nothing draws
-    };
-    // Guard, debug values copied, local time advanced by 1.118 × dt (from max(0, 25 debugX)
-    // while scrubbing), timeCopy, the frame counted, and the end.
-    FrameStep advanceClock(double dt, FrameState* fs);
+    // Guard (Idle), debug values copied, local time advanced by 1.118 × *dt (from
+    // max(0, 25 debugX) while scrubbing), timeCopy, the frame counted, and the end: past 50.3 s
+    // finished[9] and started[10] are set and nothing draws (HandedOver). *dt is not scaled.
+    FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // The fluid's two stirrers at t, then one step of dt.
     void stepFluid(double dt, double t);
@@ -112,7 +109,7 @@ class WaterDropScene : public Scene {
     // The context camera at t, and the light the scene pass projects from it: the camera moved
     // 8 to the side and its eye put at 23 from the origin.
     static CameraPose cameraAt(double t);
-    static CameraPose lightFrom(const CameraPose& camera);
+    static CameraPose lightPoseFor(const CameraPose& camera);
     // Degrees added to the field of view during the pass: a zoom in from 15.2 s that slows
     // from 36 s.
     static double fieldOfViewChange(double t);

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "platform/sound.h"
 #include "tests/support/temp_folder.h"
-#include "math/random.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "platform/message_box.h"
 #include "resources/engine_context.h"
 #include "resources/model3ds/model3ds_writer.h"
-#include "tests/support/model3ds_fixtures.h"
 #include "tests/resources/texture_test_support.h"
+#include "tests/support/model3ds_fixtures.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <limits>
 #include <numbers>
 
+#include "math/crc32.h"
 #include "resources/engine_context.h"
 #include "tests/support/model3ds_fixtures.h"
-#include "math/crc32.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <memory>
 #include <numbers>
 
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "resources/loaded_asset.h"
 #include "resources/mesh_geometry.h"
-#include "tests/support/model3ds_fixtures.h"
 #include "tests/support/gl_test_context.h"
-#include "tests/support/test_quad.h"
-#include "tests/support/temp_asset_root.h"
 #include "tests/support/jpeg_reference.h"
-#include "math/random.h"
+#include "tests/support/model3ds_fixtures.h"
+#include "tests/support/temp_asset_root.h"
+#include "tests/support/test_quad.h"
 
 namespace fs = std::filesystem;
 

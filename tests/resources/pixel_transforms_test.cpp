@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/random.h"
 #include "resources/jpeg/jpeg_decoder.h"
 #include "resources/jpeg/jpeg_stream.h"
 #include "resources/texture_loaders.h"
 #include "tests/resources/texture_test_support.h"
-#include "math/random.h"
 
 namespace {
 

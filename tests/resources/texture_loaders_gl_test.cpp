@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "resources/engine_context.h"
 #include "resources/jpeg/jpeg_stream.h"
@@ -18,7 +19,6 @@
 #include "resources/texture_loaders.h"
 #include "tests/resources/texture_test_support.h"
 #include "tests/support/gl_test_context.h"
-#include "math/random.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "math/random.h"
 #include "platform/clock.h"
 #include "shell/clock.h"
 #include "shell/frame_driver.h"
 #include "shell/shell_state.h"
-#include "math/random.h"
 
 namespace {
 

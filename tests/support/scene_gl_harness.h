@@ -15,9 +15,9 @@
 
 #include "platform/gl_context.h"
 #include "resources/asset_list.h"
-#include "toolkit/render/render_contexts.h"
 #include "tests/support/gl_state_checks.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/render/render_contexts.h"
 #include "tools/assetgen/asset_table.h"
 
 class EngineContext;

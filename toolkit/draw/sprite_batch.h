@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/draw/vertex_batch.h"
 #include "math/tagged_vec4.h"
+#include "toolkit/draw/vertex_batch.h"
 
 class SpriteBatch {
   public:

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/draw/draw_geometry.h"
 #include "math/tagged_vec4.h"
+#include "toolkit/draw/draw_geometry.h"
 
 struct BatchVertex {
     float position[3] = {0.0f, 0.0f, 0.0f};

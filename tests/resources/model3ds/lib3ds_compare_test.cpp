@@ -11,9 +11,9 @@
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 
+#include "resources/model3ds/model3ds.h"
 #include "tests/support/lib3ds_memory.h"
 #include "tests/support/model3ds_fixtures.h"
-#include "resources/model3ds/model3ds.h"
 
 namespace {
 

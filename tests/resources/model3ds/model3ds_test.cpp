@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/model3ds_fixtures.h"
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "resources/model3ds/model3ds.h"
 #include "resources/model3ds/model3ds_writer.h"
+#include "tests/support/model3ds_fixtures.h"
 #include "tests/support/temp_asset_root.h"
-#include "math/random.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <string>
 
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "scenes/bath_mirror/bath_cloth.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "tests/support/scene_gl_harness.h"
-#include "math/random.h"
 #include "tools/assetgen/asset_table.h"
 
 namespace {

@@ -43,7 +43,7 @@ TEST(BathMirrorFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[5] = c.finished;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_FALSE(scene.advanceFrame(&dt, &fs));
+        EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Idle);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene.localTime, 38.5);
         EXPECT_EQ(scene.debugX, 0.0);
@@ -89,7 +89,7 @@ TEST(BathMirrorFrame, TheSharedStepIsScaledInPlaceAndAdvancesTheClock) {
         fs.wheel = 0.5;
         scene.localTime = c.t;
         double dt = 0.02;
-        EXPECT_TRUE(scene.advanceFrame(&dt, &fs));
+        EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_NEAR(dt, 0.02 * c.factor, 1e-12);
         EXPECT_DOUBLE_EQ(scene.localTime, c.t + dt);
         EXPECT_EQ(scene.debugX, 0.3);
@@ -105,7 +105,7 @@ TEST(BathMirrorFrame, ScrubbingTakesTheTimeFromTheCursor) {
     fs.debugX = 2.5;
     scene.localTime = 20.0;  // scaled by 0.9 × 1 before the time is replaced
     double dt = 0.02;
-    EXPECT_TRUE(scene.advanceFrame(&dt, &fs));
+    EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_NEAR(dt, 0.018, 1e-12);
     EXPECT_DOUBLE_EQ(scene.localTime, 10.0 + dt);
 }
@@ -133,7 +133,7 @@ TEST(BathMirrorFrame, HandsOverAfterItsBoundaries) {
         fs.debugX = c.debugX;
         scene.localTime = 36.0;
         double dt = c.dt / 1.03;  // the section factor of 36 s brings it back to c.dt
-        EXPECT_EQ(scene.advanceFrame(&dt, &fs), c.draws);
+        EXPECT_EQ(scene.advanceFrame(&dt, &fs) == FrameStep::Draw, c.draws);
         EXPECT_EQ(fs.started[6] != 0, c.startsNext);
         EXPECT_EQ(fs.finished[5] != 0, c.finishes);
     }
@@ -142,7 +142,7 @@ TEST(BathMirrorFrame, HandsOverAfterItsBoundaries) {
     FrameState fs = playingFrame();
     scene.localTime = 38.99;
     double dt = 0.05;
-    EXPECT_FALSE(scene.advanceFrame(&dt, &fs));
+    EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_EQ(fs.finished[5], 1);
     EXPECT_EQ(fs.started[6], 1);
 }

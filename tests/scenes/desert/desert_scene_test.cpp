@@ -19,6 +19,14 @@ std::unique_ptr<DesertScene> makeScene() {
     return std::make_unique<DesertScene>();
 }
 
+// One clock step by dt. The desert never scales the shared step.
+FrameStep stepBy(DesertScene& scene, double dt, FrameState* fs) {
+    const double given = dt;
+    const FrameStep step = scene.advanceFrame(&dt, fs);
+    EXPECT_EQ(dt, given);
+    return step;
+}
+
 FrameState playingFrame() {
     FrameState fs;
     fs.started[0] = 1;
@@ -37,7 +45,7 @@ TEST(DesertSceneFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.started[0] = c.started;
         fs.finished[0] = c.finished;
         fs.debugX = 1.5;
-        EXPECT_FALSE(scene->advanceFrame(0.02, &fs));
+        EXPECT_EQ(stepBy(*scene, 0.02, &fs), FrameStep::Idle);
         EXPECT_EQ(scene->localTime, 30.0);
         EXPECT_EQ(scene->frameCounter, 0);
         EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
@@ -60,14 +68,14 @@ TEST(DesertSceneFrame, StepAdvancesTheClockUnscaled) {
     fs.debugX = 0.7;
     fs.debugY = -0.4;
     scene->localTime = 1.0;
-    EXPECT_TRUE(scene->advanceFrame(0.25, &fs));
+    EXPECT_EQ(stepBy(*scene, 0.25, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 1.25);
     EXPECT_EQ(scene->timeCopy, 1.25);
     EXPECT_EQ(scene->frameCounter, 1);
     EXPECT_EQ(scene->frameStateCopy.debugX, 0.7);
     EXPECT_EQ(scene->frameStateCopy.debugY, -0.4);
     EXPECT_EQ(scene->frameStateCopy.wheel, 3.0);
-    EXPECT_TRUE(scene->advanceFrame(0.25, &fs));
+    EXPECT_EQ(stepBy(*scene, 0.25, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 1.5);
     EXPECT_EQ(scene->frameCounter, 2);
 }
@@ -78,14 +86,14 @@ TEST(DesertSceneFrame, ScrubbingSetsTheTimeFromDebugXBeforeTheStep) {
     scene->localTime = 20.0;
     fs.scrubMode = 1;
     fs.debugX = 2.5;
-    EXPECT_TRUE(scene->advanceFrame(0.125, &fs));
+    EXPECT_EQ(stepBy(*scene, 0.125, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 10.125);
     // Scrubbed back before the hand-over: nothing is handed over.
     EXPECT_EQ(fs.started[1], 0);
     // Released: the clock runs on from where scrubbing left it.
     fs.scrubMode = 0;
     fs.debugX = 0.0;
-    EXPECT_TRUE(scene->advanceFrame(0.125, &fs));
+    EXPECT_EQ(stepBy(*scene, 0.125, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 10.25);
 }
 
@@ -104,7 +112,7 @@ TEST(DesertSceneFrame, HandOverBoundariesAreStrict) {
         auto scene = makeScene();
         FrameState fs = playingFrame();
         scene->localTime = c.time;
-        EXPECT_TRUE(scene->advanceFrame(0.0, &fs)) << c.time;
+        EXPECT_EQ(stepBy(*scene, 0.0, &fs), FrameStep::Draw) << c.time;
         EXPECT_EQ(fs.started[1], c.startsNext) << c.time;
         EXPECT_EQ(fs.finished[0], c.finishes) << c.time;
         EXPECT_EQ(fs.started[0], 1);
@@ -115,11 +123,12 @@ TEST(DesertSceneFrame, TheFinishingFrameStillDrawsAndTheNextDoesNot) {
     auto scene = makeScene();
     FrameState fs = playingFrame();
     scene->localTime = 23.1;
-    EXPECT_TRUE(scene->advanceFrame(0.1, &fs));  // crosses 23.15: drawn, and marked finished
+    // Crosses 23.15: drawn, and marked finished.
+    EXPECT_EQ(stepBy(*scene, 0.1, &fs), FrameStep::Draw);
     EXPECT_EQ(fs.finished[0], 1);
     EXPECT_EQ(fs.started[1], 1);
     const double finishedAt = scene->localTime;
-    EXPECT_FALSE(scene->advanceFrame(0.1, &fs));
+    EXPECT_EQ(stepBy(*scene, 0.1, &fs), FrameStep::Idle);
     EXPECT_EQ(scene->localTime, finishedAt);
     EXPECT_EQ(scene->frameCounter, 1);
 }
@@ -177,7 +186,7 @@ TEST(DesertSceneCamera, DebugValuesDoNotReachTheFinalPose) {
 }
 
 TEST(DesertSceneCamera, SunIsLowBesideTheDunes) {
-    const CameraPose sun = DesertScene::sunPose();
+    const CameraPose sun = DesertScene::lightPose();
     expectVec(sun.eye, 46.601954298361317, 18.117887723833679, 3.0, 1e-5, "sun eye");
     expectVec(sun.centre, 1.0, 0.0, 0.0, 0.0, "sun centre");
     expectVec(sun.up, 0.0, 0.0, 1.0, 0.0, "sun up");

@@ -66,7 +66,7 @@ TEST(FacesVideoFrame, NotPlayingTouchesNothing) {
         fs.started[1] = c.started;
         fs.finished[1] = c.finished;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FacesVideoScene::FrameStep::Idle);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
         scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 70.0);
@@ -82,13 +82,13 @@ TEST(FacesVideoFrame, At65Point2ItStillDrawsAndTheFrameAfterHandsOver) {
     FrameState fs = playing();
     scene->localTime = 65.2;
     double dt = 0.02;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FacesVideoScene::FrameStep::Draw);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_EQ(fs.finished[1], 0);
     EXPECT_EQ(fs.started[2], 0);
     EXPECT_GT(scene->localTime, 65.2);
 
     dt = 0.02;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FacesVideoScene::FrameStep::HandedOver);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_EQ(fs.finished[1], 1);
     EXPECT_EQ(fs.started[2], 1);
     EXPECT_EQ(dt, 0.02);  // not shaped: nothing of this frame is the scene's
@@ -119,7 +119,7 @@ TEST(FacesVideoFrame, TheSharedStepSlowsDownWhereTheFactorsChange) {
         FrameState fs = playing();
         scene->localTime = c.t;
         double dt = 0.05;
-        ASSERT_EQ(scene->advanceFrame(&dt, &fs), FacesVideoScene::FrameStep::Draw);
+        ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_NEAR(dt, 0.05 * c.factor, 1e-15);
         EXPECT_NEAR(scene->localTime, c.t + 0.05 * c.factor, 1e-12);
     }
@@ -133,7 +133,7 @@ TEST(FacesVideoFrame, ScrubbingTakesTheClockFromDebugXAfterTheStepIsShaped) {
     fs.debugY = -1.0;
     scene->localTime = 5.0;
     double dt = 0.1;
-    ASSERT_EQ(scene->advanceFrame(&dt, &fs), FacesVideoScene::FrameStep::Draw);
+    ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_DOUBLE_EQ(scene->localTime, 30.0);
     EXPECT_DOUBLE_EQ(dt, 0.1 * 0.7);  // shaped by the time before the scrub
     EXPECT_EQ(scene->frameStateCopy.debugX, 2.5);

@@ -12,9 +12,9 @@
 #include <numbers>
 #include <vector>
 
+#include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "tests/support/reference_lcg.h"
-#include "math/random.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(LiquidPlantsFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.started[Scene3::kSlot] = c.started;
         fs.finished[Scene3::kSlot] = c.finished;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Idle);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 40.0);
         EXPECT_EQ(scene->frameCounter, 0);
@@ -78,7 +78,7 @@ TEST(LiquidPlantsFrame, TheSharedStepIsScaledInPlaceAndDrivesTheClock) {
     fs.wheel = 2.0;
     scene->localTime = 1.0;
     double dt = 0.25;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Draw);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_DOUBLE_EQ(dt, 0.25 * 1.095);  // the scenes after this one see the scaled step
     EXPECT_DOUBLE_EQ(scene->localTime, 1.0 + 0.25 * 1.095);
     EXPECT_EQ(scene->plants.liquidClock, scene->localTime);
@@ -96,7 +96,7 @@ TEST(LiquidPlantsFrame, ScrubbingTakesTheTimeFromDebugXAfterTheStep) {
     fs.debugX = 2.5;
     scene->localTime = 29.0;
     double dt = 0.1;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Draw);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 10.0);
     EXPECT_DOUBLE_EQ(dt, 0.1095);
     EXPECT_EQ(fs.started[Scene3::kSlot + 1], 0);
@@ -108,12 +108,11 @@ TEST(LiquidPlantsFrame, HandOverBoundariesOverlapTheNextSceneForTwoSeconds) {
     struct Case {
         double time;  // local time after the step
         uint8_t startsNext;
-        Scene3::FrameStep step;
+        FrameStep step;
     };
     const Case cases[] = {
-        {0.0, 0, Scene3::FrameStep::Draw},     {28.0, 0, Scene3::FrameStep::Draw},
-        {above28, 1, Scene3::FrameStep::Draw}, {29.9, 1, Scene3::FrameStep::Draw},
-        {30.0, 1, Scene3::FrameStep::Draw},    {above30, 1, Scene3::FrameStep::Finished},
+        {0.0, 0, FrameStep::Draw},  {28.0, 0, FrameStep::Draw}, {above28, 1, FrameStep::Draw},
+        {29.9, 1, FrameStep::Draw}, {30.0, 1, FrameStep::Draw}, {above30, 1, FrameStep::HandedOver},
     };
     for (const Case& c : cases) {
         auto scene = std::make_unique<Scene3>();
@@ -122,8 +121,7 @@ TEST(LiquidPlantsFrame, HandOverBoundariesOverlapTheNextSceneForTwoSeconds) {
         double dt = 0.0;
         EXPECT_EQ(scene->advanceFrame(&dt, &fs), c.step) << c.time;
         EXPECT_EQ(fs.started[Scene3::kSlot + 1], c.startsNext) << c.time;
-        EXPECT_EQ(fs.finished[Scene3::kSlot], c.step == Scene3::FrameStep::Finished ? 1 : 0)
-            << c.time;
+        EXPECT_EQ(fs.finished[Scene3::kSlot], c.step == FrameStep::HandedOver ? 1 : 0) << c.time;
     }
 }
 
@@ -132,10 +130,10 @@ TEST(LiquidPlantsFrame, AfterFinishingTheSceneNeverStepsAgain) {
     FrameState fs = playingFrame();
     scene->localTime = 29.95;
     double dt = 0.1;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Finished);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     const double finishedAt = scene->localTime;
     dt = 0.1;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene3::FrameStep::Idle);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
     EXPECT_EQ(dt, 0.1);
     EXPECT_EQ(scene->localTime, finishedAt);
     EXPECT_EQ(scene->frameCounter, 1);

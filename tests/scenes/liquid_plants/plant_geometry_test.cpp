@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
+#include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/liquid_plants/plant_geometry.h"
-#include "math/random.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <numbers>
 
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/mask_hand/branch_tree.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/mask_hand/member_paths.h"
 #include "tests/support/reference_lcg.h"
-#include "math/random.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(MaskHandFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[2] = c.finished;
         fs.debugX = 1.0;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), MaskHandScene::Step::Idle);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
         scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 90.0);
@@ -86,7 +86,7 @@ TEST(MaskHandFrame, ClockShapingScalesTheSharedStepAndTheLocalClock) {
         FrameState fs = playingFrame();
         scene->localTime = c.t;
         double dt = 0.01;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), MaskHandScene::Step::Draw);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_NEAR(dt, 0.01 * c.stepFactor, 1e-15);
         EXPECT_NEAR(scene->localTime, c.t + 0.01 * c.stepFactor * c.clockFactor, 1e-12);
         EXPECT_EQ(scene->rawDelta, 0.01);
@@ -110,7 +110,7 @@ TEST(MaskHandFrame, ScrubbingTakesTheClockFromTheCursorNeverBelowZero) {
         fs.debugX = c.debugX;
         scene->localTime = 50.0;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), MaskHandScene::Step::Draw);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_EQ(scene->localTime, c.expected);
         EXPECT_EQ(scene->frameStateCopy.debugX, c.debugX);
     }
@@ -121,16 +121,16 @@ TEST(MaskHandFrame, HandsOverOnlyPastItsEnd) {
     FrameState fs = playingFrame();
     scene->localTime = 78.5;
     double dt = 0.0;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), MaskHandScene::Step::Draw);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_EQ(fs.finished[2], 0);
     EXPECT_EQ(fs.started[3], 0);
     dt = 0.001;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), MaskHandScene::Step::HandedOver);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_EQ(fs.finished[2], 1);
     EXPECT_EQ(fs.started[3], 1);
     EXPECT_EQ(scene->frameCounter, 2);
     dt = 0.001;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), MaskHandScene::Step::Idle);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
     EXPECT_EQ(dt, 0.001);
 }
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "scenes/moonlit_water/moonlit_water_scene.h"
 #include "math/random.h"
+#include "scenes/moonlit_water/moonlit_water_scene.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(MoonlitWaterFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[Scene::kSlot] = c.finished;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::NotPlaying);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 30.0);
         EXPECT_EQ(scene->frameCounter, 0);
@@ -79,7 +79,7 @@ TEST(MoonlitWaterFrame, StepIsScaledInPlaceAndTheClockShaped) {
         fs.debugY = -0.3;
         fs.wheel = 2.0;
         double dt = 0.01;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::Draw);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_NEAR(dt, 0.01 * c.scale, 2e-7);
         EXPECT_NEAR(scene->localTime, c.t + c.rate * dt, 1e-12);
         EXPECT_EQ(scene->localTimeCopy, scene->localTime);
@@ -101,7 +101,7 @@ TEST(MoonlitWaterFrame, ScrubbingTakesTheTimeFromTheCursorNeverBelowTheStart) {
         fs.scrubMode = 1;
         fs.debugX = c.debugX;
         double dt = 0.5;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::Draw);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_DOUBLE_EQ(scene->localTime, c.expected);
         EXPECT_NEAR(dt, 0.5 * 0.958, 1e-12);  // the shared step is scaled all the same
     }
@@ -114,20 +114,20 @@ TEST(MoonlitWaterFrame, TheBoundaryStillDrawsAndTheFirstFramePastItHandsOver) {
     const double scale = 0.958 * (1.0 - 0.107);
     scene->localTime = 26.3 - 0.01 * scale;
     double dt = 0.01;
-    const Scene::FrameStep atBoundary = scene->advanceFrame(&dt, &fs);
+    const FrameStep atBoundary = scene->advanceFrame(&dt, &fs);
     if (scene->localTime <= Scene::kHandsOverAt) {
-        EXPECT_EQ(atBoundary, Scene::FrameStep::Draw);
+        EXPECT_EQ(atBoundary, FrameStep::Draw);
         EXPECT_EQ(fs.finished[Scene::kSlot], 0);
         EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
     }
     dt = 0.01;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::HandedOver);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_GT(scene->localTime, Scene::kHandsOverAt);
     EXPECT_EQ(fs.finished[Scene::kSlot], 1);
     EXPECT_EQ(fs.started[Scene::kSlot + 1], 1);
     const int frames = scene->frameCounter;
     dt = 0.01;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), Scene::FrameStep::NotPlaying);
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
     EXPECT_EQ(scene->frameCounter, frames);
     EXPECT_EQ(dt, 0.01);
 }

@@ -42,7 +42,7 @@ TEST(PhotographsSceneFrame, GuardLeavesEverythingUntouchedUnlessItsSlotPlays) {
         if (c.finished) fs.finished[c.startedSlot] = 1;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_EQ(scene.advanceFrame(&dt, &fs), PhotographsScene::FrameOutcome::Idle);
+        EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Idle);
         // The whole render returns before touching the contexts (null here).
         scene.render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
@@ -67,7 +67,7 @@ TEST(PhotographsSceneFrame, PlaysOnTheSlotItWasStoredIn) {
     EXPECT_FALSE(preview.drawsOverPredecessor(&fs));
     preview.localTime = 36.69;
     double dt = 0.1;
-    EXPECT_EQ(preview.advanceFrame(&dt, &fs), PhotographsScene::FrameOutcome::HandOver);
+    EXPECT_EQ(preview.advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_EQ(fs.finished[0], 1);
     EXPECT_EQ(fs.started[1], 1);
     EXPECT_EQ(fs.finished[7], 0);
@@ -108,7 +108,7 @@ TEST(PhotographsSceneFrame, TheStepIsShapedInPlaceAndTheClockRunsAtOnePointTwo) 
         scene.localTime = c.t;
         scene.rawClock = 3.0;
         double dt = 0.02;
-        EXPECT_EQ(scene.advanceFrame(&dt, &fs), PhotographsScene::FrameOutcome::Draw);
+        EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_NEAR(dt, 0.02 * c.factor, 2e-7);  // the shared step, shaped in place
         EXPECT_EQ(scene.rawClock, 3.02);         // the beat's clock takes it unshaped
         EXPECT_NEAR(scene.localTime, c.t + 1.2 * dt, 1e-12);
@@ -145,19 +145,19 @@ TEST(PhotographsSceneFrame, HandsOverPastThirtySixPointSevenWithoutDrawing) {
     fs.scrubMode = 1;
     fs.debugX = 36.7 / 9.0;
     double dt = 0.0;
-    ASSERT_EQ(scene.advanceFrame(&dt, &fs), PhotographsScene::FrameOutcome::Draw);
+    ASSERT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_EQ(fs.started[8], 0);
     EXPECT_EQ(fs.finished[7], 0);
 
     fs.scrubMode = 0;
     dt = 0.001;
-    EXPECT_EQ(scene.advanceFrame(&dt, &fs), PhotographsScene::FrameOutcome::HandOver);
+    EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_GT(scene.localTime, 36.7);
     EXPECT_EQ(fs.started[8], 1);
     EXPECT_EQ(fs.finished[7], 1);
     EXPECT_EQ(scene.frameCounter, 2);
     dt = 0.001;
-    EXPECT_EQ(scene.advanceFrame(&dt, &fs), PhotographsScene::FrameOutcome::Idle);
+    EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Idle);
 }
 
 TEST(PhotographsSceneCamera, KeyTimesGiveTheirPoses) {
@@ -192,7 +192,7 @@ TEST(PhotographsSceneCamera, KeyTimesGiveTheirPoses) {
 
 TEST(PhotographsSceneCamera, TheLightStandsTwentyThreeFromTheOriginAlongTheShiftedEye) {
     const CameraPose camera = PhotographsScene::cameraAt(0.0);  // eye (0, 0, 1)
-    const CameraPose light = PhotographsScene::lightFor(camera);
+    const CameraPose light = PhotographsScene::lightPoseFor(camera);
     const double length = std::sqrt(64.0 + 1.0);
     EXPECT_NEAR(light.eye.x, -8.0 / length * 23.0, 1e-4);
     EXPECT_NEAR(light.eye.y, 0.0, 1e-6);

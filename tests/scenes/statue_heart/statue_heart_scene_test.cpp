@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "math/random.h"
 #include "platform/asset_files.h"
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/heart_tree.h"
@@ -21,7 +22,6 @@
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/reference_lcg.h"
 #include "tests/support/temp_asset_root.h"
-#include "math/random.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -101,7 +101,7 @@ TEST(StatueHeartFrame, TheClockScalesTheSharedStepAndAdvances) {
         fs.debugX = 0.25;
         fs.wheel = 3.0;
         double dt = 0.02;
-        ASSERT_TRUE(scene->advanceClock(&dt, &fs));
+        ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         const double shaped = 0.02 * c.extra * StatueHeartScene::timeShapingFactor(c.t);
         EXPECT_NEAR(dt, shaped, 1e-15);
         EXPECT_EQ(scene->shapedDelta, dt);
@@ -118,11 +118,11 @@ TEST(StatueHeartFrame, HandsOverOnlyPastItsLastSecond) {
     FrameState fs = playingFrame();
     scene->localTime = StatueHeartScene::kHandsOverAfter;
     double dt = 0.0;
-    EXPECT_TRUE(scene->advanceClock(&dt, &fs));  // 103.5 itself still draws
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);  // 103.5 itself still draws
     EXPECT_EQ(fs.finished[4], 0);
     EXPECT_EQ(fs.started[5], 0);
     dt = 0.001;
-    EXPECT_FALSE(scene->advanceClock(&dt, &fs));
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_EQ(fs.finished[4], 1);
     EXPECT_EQ(fs.started[5], 1);
     EXPECT_GT(scene->localTime, StatueHeartScene::kHandsOverAfter);
@@ -134,17 +134,17 @@ TEST(StatueHeartFrame, SoloTimeClothAndScrubbing) {
     fs.finished[3] = 1;
     scene->localTime = 99.43 - 1e-9;
     double dt = 0.0;
-    ASSERT_TRUE(scene->advanceClock(&dt, &fs));
+    ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_FALSE(scene->clothActive);  // not past 99.43
     dt = 0.01;
-    ASSERT_TRUE(scene->advanceClock(&dt, &fs));
+    ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_TRUE(scene->clothActive);
     EXPECT_EQ(scene->soloTime, dt);
 
     fs.scrubMode = 1;
     fs.debugX = 2.0;
     dt = 0.01;
-    ASSERT_TRUE(scene->advanceClock(&dt, &fs));
+    ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 40.0);
 }
 

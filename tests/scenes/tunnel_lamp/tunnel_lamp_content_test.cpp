@@ -24,9 +24,9 @@
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/paths/image_contours.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/content/tunnel_lamp/tunnel_lamp_content.h"
-#include "toolkit/paths/image_contours.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST_F(TunnelLampContent, TheTunnelEnclosesTheCameraAlongItsFlight) {
     auto ctx = std::make_unique<EngineContext>();
     for (double t = -7.0; t <= 12.0; t += 0.25) {
         SCOPED_TRACE(t);
-        scene->placeCamera(ctx.get(), t, 0.0, 0.0, 0.0);
+        scene->setCameraKeys(ctx.get(), t, 0.0, 0.0, 0.0);
         const CameraPose& c = ctx->camera;
         TaggedVec4 ahead = c.centre - c.eye;
         ahead.normalize();
@@ -255,7 +255,7 @@ TEST_F(TunnelLampContent, TheTunnelEnclosesTheCameraAlongItsFlight) {
         }
     }
     // Out of the tunnel (key 2 by 16 s), nothing of it faces the camera ahead.
-    scene->placeCamera(ctx.get(), 16.0, 0.0, 0.0, 0.0);
+    scene->setCameraKeys(ctx.get(), 16.0, 0.0, 0.0, 0.0);
     TaggedVec4 ahead = ctx->camera.centre - ctx->camera.eye;
     ahead.normalize();
     EXPECT_FALSE(castRay(tunnel, ctx->camera.eye, ahead).facing);

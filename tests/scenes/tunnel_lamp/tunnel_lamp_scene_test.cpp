@@ -49,7 +49,7 @@ TEST(TunnelLampFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[6] = c.finished;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_FALSE(scene->advanceFrame(&dt, &fs));
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 12.0);
         EXPECT_EQ(scene->rawClock, 3.0);
@@ -76,7 +76,7 @@ TEST(TunnelLampFrame, TheRawClockWaitsAtZeroUntilTheSceneRunsAndThenTakesTheUnsc
     scene->localTime = 30.0;  // the step is scaled by 1.313 here, the raw clock is not
     scene->rawClock = 2.0;
     dt = 0.04;
-    EXPECT_TRUE(scene->advanceFrame(&dt, &fs));
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_DOUBLE_EQ(scene->rawClock, 2.04);
     EXPECT_NEAR(dt, 0.04 * 1.313, 1e-12);
     // Once the scene runs (local time from 0.00001 on) the raw clock is kept.
@@ -106,7 +106,7 @@ TEST(TunnelLampFrame, TheSharedStepSpeedsUpALittleFromFiveAndMoreAroundThirty) {
         FrameState fs = playingFrame();
         scene->localTime = c.t;
         double dt = 0.02;
-        EXPECT_TRUE(scene->advanceFrame(&dt, &fs));
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
         EXPECT_NEAR(dt, 0.02 * c.factor, 1e-12);
         EXPECT_DOUBLE_EQ(scene->localTime, c.t + dt);
         EXPECT_DOUBLE_EQ(scene->localTimeCopy, scene->localTime);
@@ -123,7 +123,7 @@ TEST(TunnelLampFrame, ScrubbingSetsTheTimeFromTheCursorAfterTheStep) {
     fs.wheel = 0.25;
     scene->localTime = 30.0;
     double dt = 0.02;
-    EXPECT_TRUE(scene->advanceFrame(&dt, &fs));
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_DOUBLE_EQ(scene->localTime, 28.0);
     EXPECT_NEAR(dt, 0.02 * 1.313, 1e-12);  // the step is still scaled for those after it
     EXPECT_EQ(scene->frameStateCopy.debugX, 2.0);
@@ -153,7 +153,7 @@ TEST(TunnelLampFrame, HandsOverAfterItsBoundaries) {
         fs.debugX = c.t / 14.0;
         scene->localTime = 36.0;
         double dt = 0.0;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), c.draws);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs) == FrameStep::Draw, c.draws);
         EXPECT_EQ(fs.started[7] != 0, c.startsNext);
         EXPECT_EQ(fs.finished[6] != 0, c.finishes);
     }
@@ -162,7 +162,11 @@ TEST(TunnelLampFrame, HandsOverAfterItsBoundaries) {
     FrameState fs = playingFrame();
     scene->localTime = Scene::kStartTime;
     int frames = 0;
-    for (double step = 0.1; scene->advanceFrame(&step, &fs) && frames < 10000; step = 0.1) ++frames;
+    double step = 0.1;
+    while (scene->advanceFrame(&step, &fs) == FrameStep::Draw && frames < 10000) {
+        step = 0.1;
+        ++frames;
+    }
     EXPECT_EQ(fs.finished[6], 1);
     EXPECT_GT(frames, 400);
     EXPECT_LT(frames, 500);
@@ -277,7 +281,7 @@ TEST_F(TunnelLampCamera, BeforeTheFlightTheCameraWaitsAboveTheTracksStartLooking
     // The first control point (-4.2, 1.68, -5.4), raised by up to 1 while it sinks in.
     for (const Case c : {Case{-9.08, 8.04}, Case{-4.0, 6.774651697560346}, Case{-1.0, 5.04}}) {
         SCOPED_TRACE(c.t);
-        scene_->placeCamera(&ctx_, c.t, 0.0, 0.0, 0.0);
+        scene_->setCameraKeys(&ctx_, c.t, 0.0, 0.0, 0.0);
         expectVec(ctx_.camera.eye, 12.6, c.eyeY, -5.4);
         expectVec(ctx_.camera.up, 0.0, 0.0, 1.0);
         // Ahead along the track, two units down.
@@ -289,7 +293,7 @@ TEST_F(TunnelLampCamera, BeforeTheFlightTheCameraWaitsAboveTheTracksStartLooking
 
 TEST_F(TunnelLampCamera, AlongTheTrackTheLightRidesAheadAndTheUpVectorTurns) {
     const double t = 7.5;  // u = 30; a = ease(0.5) = 0.5; no key yet
-    scene_->placeCamera(&ctx_, t, 0.0, 0.0, 0.0);
+    scene_->setCameraKeys(&ctx_, t, 0.0, 0.0, 0.0);
     TaggedVec4 p1, p2, p3, p4;
     scene_->cameraPath.evaluate(30.0f, &p1);
     scene_->cameraPath.evaluate(30.6f, &p2);
@@ -304,7 +308,7 @@ TEST_F(TunnelLampCamera, AlongTheTrackTheLightRidesAheadAndTheUpVectorTurns) {
     expectVec(ctx_.lightPose.centre, -3.0 * p4.x, 3.0 * p4.y - 2.0, p4.z);
     // From 15 s (u = 60) the light holds at the track's end, still breathing.
     for (const double late : {15.0, 17.0}) {
-        scene_->placeCamera(&ctx_, late, 0.0, 0.0, 0.0);
+        scene_->setCameraKeys(&ctx_, late, 0.0, 0.0, 0.0);
         const TaggedVec4 end = trackToWorld(scene_->cameraPath.points.back());
         const double k = 1.0 + 0.02 * std::sin(3.0 * late - 3.2);
         expectVec(ctx_.lightPose.eye, end.x * k, end.y * k, end.z * k, 1e-3);
@@ -314,19 +318,19 @@ TEST_F(TunnelLampCamera, AlongTheTrackTheLightRidesAheadAndTheUpVectorTurns) {
 TEST_F(TunnelLampCamera, KeyPosesTakeOverInTurn) {
     // 26 s: key 5 is whole and no later key has begun: looking at the growing path 29 of set D
     // from 15 units along +x.
-    scene_->placeCamera(&ctx_, 26.0, 0.0, 0.0, 0.0);
+    scene_->setCameraKeys(&ctx_, 26.0, 0.0, 0.0, 0.0);
     const TaggedVec4 target = *scene_->pathSetD[29].pointAt(static_cast<int>(300.0 * 3.8 * 0.078));
     expectVec(ctx_.camera.eye, target.x + 15.0, target.y, target.z);
     expectVec(ctx_.camera.centre, target.x, target.y, target.z);
     const double turn = ease(2.0 * 0.12);
     expectVec(ctx_.camera.up, 0.0, -1.0 + turn, 0.5 - 1.5 * turn);
     // 40 s: the last key alone.
-    scene_->placeCamera(&ctx_, 40.0, 0.0, 0.0, 0.0);
+    scene_->setCameraKeys(&ctx_, 40.0, 0.0, 0.0, 0.0);
     expectVec(ctx_.camera.eye, -27.0, -140.8, 23.6);
     expectVec(ctx_.camera.centre, -100.0, -140.8, 23.6);
     expectVec(ctx_.camera.up, 0.0, 1.0, 0.0);
     // 21.5 s: key 3 is whole, key 4 not begun: the camera sinks along the second wall.
-    scene_->placeCamera(&ctx_, 21.5, 0.0, 0.0, 0.0);
+    scene_->setCameraKeys(&ctx_, 21.5, 0.0, 0.0, 0.0);
     const double y = -34.0 - 1.9 * 2.5;
     expectVec(ctx_.camera.eye, -3.5, y, 20.0);
     expectVec(ctx_.camera.centre, -10.0, y, 20.0);

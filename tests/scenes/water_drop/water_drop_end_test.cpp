@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "resources/engine_context.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "shell/clock.h"
 #include "shell/frame_driver.h"
@@ -79,7 +81,7 @@ class WaterDropEndTest : public ::testing::Test {
     // One frame of the program after `ms` milliseconds of the scripted clock.
     void frameAfter(int64_t ms) {
         counter_.now += ms;
-        runFrame(services_, nullptr);
+        runFrame(services_, ctx_.get());
     }
 
     ScriptedCounter counter_;
@@ -87,6 +89,8 @@ class WaterDropEndTest : public ::testing::Test {
     MusicController music_{device_, recordingHooks()};
     EndServices services_{&music_};
     WaterDropScene scene_;
+    // The scene points the context at the frame state even in the frame that draws nothing.
+    std::unique_ptr<EngineContext> ctx_ = std::make_unique<EngineContext>();
 };
 
 TEST_F(WaterDropEndTest, TheFramePastTheLastSecondEndsTheDemoWithCodeZero) {

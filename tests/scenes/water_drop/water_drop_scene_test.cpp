@@ -11,14 +11,22 @@
 #include <memory>
 #include <numbers>
 
+#include "math/random.h"
+#include "resources/engine_context.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "tests/support/reference_lcg.h"
-#include "math/random.h"
 
 namespace {
 
 using Scene9 = WaterDropScene;
-using Step = WaterDropScene::FrameStep;
+
+// One clock step by dt. The water drop never scales the shared step.
+FrameStep stepBy(Scene9& scene, double dt, FrameState* fs) {
+    const double given = dt;
+    const FrameStep step = scene.advanceFrame(&dt, fs);
+    EXPECT_EQ(dt, given);
+    return step;
+}
 
 FrameState playingFrame() {
     FrameState fs;
@@ -47,7 +55,7 @@ TEST(WaterDropFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.started[Scene9::kSlot] = c.started;
         fs.finished[Scene9::kSlot] = c.finished;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceClock(dt, &fs), Step::Idle);
+        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
         EXPECT_EQ(scene->localTime, 60.0);
         EXPECT_EQ(scene->frameCounter, 0);
         EXPECT_EQ(fs.started[Scene9::kSlot + 1], 0);
@@ -66,7 +74,7 @@ TEST(WaterDropFrame, TheClockRunsAFifthFasterThanTheStepAndCopiesTheDebugValues)
     fs.debugY = -0.4;
     fs.wheel = 1.5;
     scene->localTime = 2.0;
-    EXPECT_EQ(scene->advanceClock(0.25, &fs), Step::Draw);
+    EXPECT_EQ(stepBy(*scene, 0.25, &fs), FrameStep::Draw);
     EXPECT_DOUBLE_EQ(scene->localTime, 2.0 + 1.118 * 0.25);
     EXPECT_EQ(scene->timeCopy, scene->localTime);
     EXPECT_EQ(scene->frameCounter, 1);
@@ -87,7 +95,7 @@ TEST(WaterDropFrame, ScrubbingTakesTheTimeFromDebugXAndNeverBelowZero) {
         fs.scrubMode = 1;
         fs.debugX = c.debugX;
         scene->localTime = 30.0;
-        EXPECT_EQ(scene->advanceClock(0.1, &fs), Step::Draw) << c.debugX;
+        EXPECT_EQ(stepBy(*scene, 0.1, &fs), FrameStep::Draw) << c.debugX;
         EXPECT_DOUBLE_EQ(scene->localTime, c.time) << c.debugX;
     }
 }
@@ -96,36 +104,37 @@ TEST(WaterDropFrame, TheFirstFramePastTheEndFinishesTheSceneAndTheDemo) {
     const double end = Scene9::kFinishesAfter;
     struct Case {
         double time;  // local time after the step
-        Step step;
+        FrameStep step;
     };
-    const Case cases[] = {{49.0, Step::Draw},
-                          {end, Step::Draw},
-                          {std::nextafter(end, 100.0), Step::Finished},
-                          {60.0, Step::Finished}};
+    const Case cases[] = {{49.0, FrameStep::Draw},
+                          {end, FrameStep::Draw},
+                          {std::nextafter(end, 100.0), FrameStep::HandedOver},
+                          {60.0, FrameStep::HandedOver}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
         auto scene = std::make_unique<Scene9>();
         FrameState fs = playingFrame();
         scene->localTime = c.time;
-        EXPECT_EQ(scene->advanceClock(0.0, &fs), c.step);
-        const uint8_t ended = c.step == Step::Finished ? 1 : 0;
+        EXPECT_EQ(stepBy(*scene, 0.0, &fs), c.step);
+        const uint8_t ended = c.step == FrameStep::HandedOver ? 1 : 0;
         EXPECT_EQ(fs.finished[Scene9::kSlot], ended);
         EXPECT_EQ(fs.started[Scene9::kSlot + 1], ended);
     }
-    // The finishing frame draws nothing: render returns before touching a context (null here)
-    // and leaves the step alone; the next frame does nothing at all.
+    // The finishing frame draws nothing: render returns before it reaches the window or the
+    // pbuffer (no contexts here) and leaves the step alone; the next frame does nothing at all.
     auto scene = std::make_unique<Scene9>();
     FrameState fs = playingFrame();
     fs.aux = -3.0;
     scene->localTime = 50.29;
     double dt = 0.01;
-    scene->render(&dt, nullptr, nullptr, &fs);
+    auto ctx = std::make_unique<EngineContext>();
+    scene->render(&dt, nullptr, ctx.get(), &fs);
     EXPECT_EQ(dt, 0.01);
     EXPECT_EQ(fs.finished[Scene9::kSlot], 1);
     EXPECT_EQ(fs.started[Scene9::kSlot + 1], 1);
     EXPECT_EQ(fs.aux, -3.0);
     const double finishedAt = scene->localTime;
-    EXPECT_EQ(scene->advanceClock(0.1, &fs), Step::Idle);
+    EXPECT_EQ(stepBy(*scene, 0.1, &fs), FrameStep::Idle);
     EXPECT_EQ(scene->localTime, finishedAt);
 }
 
@@ -186,7 +195,7 @@ TEST(WaterDropFrame, TheCameraSinksAndLooksUpTowardTheSurface) {
         expectVec(pose.centre, 4.0 * std::sin(0.27 * t), 0.8 * t, 0.5 * t - 12.8);
         expectVec(pose.up, 0.0, 0.0, 1.0, 0.0);
         // The light: the camera moved 8 to the side, its eye 23 from the origin.
-        const CameraPose light = Scene9::lightFrom(pose);
+        const CameraPose light = Scene9::lightPoseFor(pose);
         const double ex = -8.0, ey = -13.0 - 0.2 * t, ez = -9.0 - 1.7 * t;
         const double length = std::sqrt(ex * ex + ey * ey + ez * ez);
         expectVec(light.eye, 23.0 * ex / length, 23.0 * ey / length, 23.0 * ez / length);

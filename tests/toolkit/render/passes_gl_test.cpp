@@ -16,7 +16,6 @@
 #include "platform/gl_context.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
-#include "toolkit/render/render_contexts.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/temp_asset_root.h"
 #include "tests/support/test_quad.h"
@@ -24,6 +23,7 @@
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"
+#include "toolkit/render/render_contexts.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/scene_pass.h"
 

@@ -11,14 +11,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"

@@ -1,5 +1,6 @@
-// The first group of the faces scene's layers, on the scene clock t: the head in parts through
-// the anisotropic program (the face layer, the head with its glow shell, the echoes falling into
+// The faces scene's pass: draw, the first group of layers here and the second in
+// faces_video_paper.cpp. The first group, on the scene clock t: the head in parts through the
+// anisotropic program (the face layer, the head with its glow shell, the echoes falling into
 // place, the parts moving in depth), the points scattered over it, the blood drops, the night
 // sky and the face2 video above.
 
@@ -9,12 +10,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/faces_video/faces_video_scene.h"
 #include "toolkit/draw/draw_geometry.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "math/easing.h"
-#include "math/random.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"
@@ -55,6 +56,15 @@ void drawHangingQuadAt(double x, double y, double z, double sx, double sy) {
 }
 
 }  // namespace
+
+void FacesVideoScene::draw(EngineContext* ctx) {
+    drawHeads(ctx);
+    drawPaperAndOutlines(ctx);
+    // What the next scene reads from the context, as the mesh drawing expects it.
+    ctx->onlyObject = -1;
+    ctx->faceFraction = 1.0f;
+    ctx->objectTransform = ObjectTransform{};
+}
 
 void FacesVideoScene::drawHeads(EngineContext* ctx) {
     const double t = localTime;
