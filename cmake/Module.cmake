@@ -50,6 +50,10 @@ endfunction()
 function(morvalent_test name)
   cmake_parse_arguments(ARG "" "FULL_SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(MORVALENT_SANITIZE AND ("gl" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS))
+    # The leak check at exit names the GL driver's own allocations only while it is mapped.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/keep_gl_driver_mapped.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
