@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
@@ -320,6 +321,60 @@ TEST_F(TextureLoadersTest, PixelsForTheCpuAreTurnedHalfwayAndMakeNoTexture) {
     const std::vector<LoadedAsset> records = newRecords();
     ASSERT_EQ(records.size(), 1u);
     expectRecord(records[0], "textures//hand.jpg", 0, 19, 11);
+}
+
+// A file that ends inside its image loads as the decoder decodes it (the rest of the picture
+// comes from the end marker the decoder supplies) and the load goes on, after one line naming the
+// file; a whole file says nothing. Every JPEG loader reads its files the same way.
+TEST_F(TextureLoadersTest, AFileCutShortLoadsAsDecodedAndIsNamedOnce) {
+    const std::vector<uint8_t> whole = writeJpeg("textures/whole.jpg", makePattern(64, 48, 3, 9));
+    const std::vector<uint8_t> cut(
+        whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
+    assets.write("textures/cut.jpg", cut);
+    {
+        JpegMemoryStream stream(cut.data(), cut.size());
+        const JpegImage decoded = decodeJpegImage(&stream);
+        ASSERT_EQ(decoded.status, JpegImageStatus::Ok);
+        ASSERT_TRUE(decoded.endedEarly);
+    }
+    const DecodedImage decodedCut = reverseRows(ourDecode(cut));
+    const std::string damaged =
+        "morvalent: asset file damaged: " + (assets.path() / "textures/cut.jpg").string() +
+        " (its data ends early)\n";
+    struct Case {
+        const char* what;
+        std::function<void(EngineContext*)> load;
+        int id;  // the texture that holds the cut file's picture; 0: none (pixels for the CPU)
+        bool said;
+    };
+    const Case cases[] = {
+        {"whole file", [](EngineContext* c) { c->loadJpegTexture("textures/whole.jpg", 40); }, 0,
+         false},
+        {"plain", [](EngineContext* c) { c->loadJpegTexture("textures/cut.jpg", 41); }, 41, true},
+        {"blur series",
+         [](EngineContext* c) { c->loadJpegBlurSeries("textures//cut.jpg", 42, 1, 0); }, 42, true},
+        {"alpha image of a pair",
+         [](EngineContext* c) {
+             c->loadJpegTextureWithAlpha("textures/whole.jpg", "textures/cut.jpg", 43);
+         },
+         0, true},
+        {"pixels for the CPU",
+         [](EngineContext* c) { c->loadJpegPixels("textures/cut.jpg", nullptr, nullptr); }, 0,
+         true},
+        {"normal map", [](EngineContext* c) { c->loadJpegNormalMap("textures/cut.jpg", 44); }, 0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        c.load(ctx.get());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.said ? damaged : std::string()) << said;
+        if (c.id != 0) {
+            EXPECT_EQ(maxDifference(readTexture(ctx->textureName(c.id), 3), decodedCut), 0);
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TextureLoadersTest, BlankTargetsAreBlackAndBadSizesAreRefused) {
