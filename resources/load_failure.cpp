@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -29,8 +30,11 @@ void reportLoadFailure(const char* file) {
 }
 
 void reportDamagedAsset(const char* file, const char* reason) {
-    std::fprintf(stderr, "morvalent: asset file damaged: %s (%s)\n",
-                 reportedPath(file != nullptr ? file : "").c_str(),
+    // Several scenes load some files: each is named once.
+    static std::set<std::string> named;
+    const std::string path = reportedPath(file != nullptr ? file : "");
+    if (!named.insert(path).second) return;
+    std::fprintf(stderr, "morvalent: asset file damaged: %s (%s)\n", path.c_str(),
                  reason != nullptr ? reason : "");
 }
 

@@ -20,8 +20,8 @@ void reportLoadFailure(const char* file);
 inline constexpr const char* kDataEndsEarly = "its data ends early";
 
 // Writes one line to standard error for a file whose reader went on with what it could take,
-// in the form of the lines above: "morvalent: asset file damaged: <path> (<reason>)". No box;
-// the load goes on.
+// in the form of the lines above: "morvalent: asset file damaged: <path> (<reason>)", once per
+// path however often the file is loaded. No box; the load goes on.
 void reportDamagedAsset(const char* file, const char* reason);
 
 // Shows the information box (text, caption) and reports the file, then returns: for the loads a
