@@ -163,7 +163,8 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 EXPECT_EQ(count % 19, 0u);
                 std::vector<MassParticle> particles(count / 19);
                 std::ifstream in(resolved);
-                ASSERT_TRUE(readMassSpringState(in, &particles, &error)) << error;
+                ASSERT_EQ(readMassSpringState(in, &particles, &error), StateFileRead::Whole)
+                    << error;
                 break;
             }
             case AssetKind::Effect: {
