@@ -42,4 +42,10 @@ inline constexpr char kPolaroidAlpha[] = "textures/polaroid1a.jpg";
 // desert's content like the glow sprite.
 inline constexpr char kSpark[] = "textures/clouds4.jpg";
 
+// The skin of the hands, the material map that the statue scene's old hand and the water drop's
+// hand both name (the mesh loader prefixes "meshes/" to the name): one file, whatever the case
+// of a spelling. Produced with the water drop's content (listed in both scenes' file lists).
+inline constexpr char kHandSkinMapName[] = "HANDSKIN.JPG";
+inline constexpr char kHandSkinMap[] = "meshes/HANDSKIN.JPG";
+
 }  // namespace shared_assets
