@@ -1,6 +1,6 @@
 // libFuzzer target: the mass-spring state reader over arbitrary text, for systems of several
-// sizes. A refused file must say why and change nothing; an accepted one holds finite values
-// that write and read back unchanged.
+// sizes. A refused file must say why and change nothing; one read whole or in part (a file that
+// ends early says where) holds finite values that write and read back unchanged.
 // Seeds: tests/fixtures/sim/*.txt.
 
 #include <cmath>
@@ -49,10 +49,12 @@ void readInto(const std::string& text, std::size_t count) {
     const std::vector<MassParticle> before = particles;
     std::istringstream in(text);
     std::string error;
-    if (!readMassSpringState(in, &particles, &error)) {
+    const StateFileRead read = readMassSpringState(in, &particles, &error);
+    if (read == StateFileRead::Unread) {
         if (error.empty() || !sameParticles(particles, before)) __builtin_trap();
         return;
     }
+    if ((read == StateFileRead::EndedEarly) == error.empty()) __builtin_trap();
     for (std::size_t i = 0; i < particles.size(); ++i) {
         const MassParticle& p = particles[i];
         if (!std::isfinite(p.mass) || !finite(p.position) || !finite(p.spare) ||
@@ -63,7 +65,8 @@ void readInto(const std::string& text, std::size_t count) {
     std::stringstream file;
     writeMassSpringState(file, particles);
     std::vector<MassParticle> again(before);
-    if (!readMassSpringState(file, &again, &error) || !sameParticles(again, particles))
+    if (readMassSpringState(file, &again, &error) != StateFileRead::Whole ||
+        !sameParticles(again, particles))
         __builtin_trap();
 }
 

@@ -6,7 +6,6 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -213,11 +212,14 @@ bool decodeOggVorbis(const uint8_t* data, std::size_t size, DecodedTrack* out, s
     return true;
 }
 
-bool soundInit(int mixRate, int maxChannels) {
+bool soundInit(int mixRate, int maxChannels, std::string* error) {
     if (state.open) return true;
-    if (mixRate <= 0 || maxChannels <= 0) return false;
+    if (mixRate <= 0 || maxChannels <= 0) {
+        if (error) *error = "no mix rate or no channels asked for";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "sound: %s\n", SDL_GetError());
+        if (error) *error = SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{};
@@ -232,7 +234,7 @@ bool soundInit(int mixRate, int maxChannels) {
     // mixes 16-bit stereo at mixRate.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "sound: %s\n", SDL_GetError());
+        if (error) *error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

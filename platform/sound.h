@@ -27,8 +27,9 @@ inline constexpr uint32_t kMaxTrackFrames = uint32_t{1} << 26;
 bool decodeOggVorbis(const uint8_t* data, std::size_t size, DecodedTrack* out, std::string* error);
 
 // Opens the audio output at mixRate Hz with room for maxChannels voices (only channel 0 plays).
-// False when the audio system cannot start. Calling it again while open changes nothing.
-bool soundInit(int mixRate, int maxChannels);
+// False, with the reason in *error (when given), when the audio system cannot start. Calling it
+// again while open changes nothing.
+bool soundInit(int mixRate, int maxChannels, std::string* error = nullptr);
 // Opens the output without an audio device, for a caller that drives the mix itself: nothing is
 // mixed until it calls soundPull. False when the output is already open.
 bool soundInitPulled(int mixRate, int maxChannels);

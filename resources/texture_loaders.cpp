@@ -30,7 +30,8 @@ const char* nameOf(const char* file) {
 
 // Opens and decodes `file` into RGB in scanline order. A file that does not open ends the program
 // with a box of `missingCaption`; a file the decoder refuses, with a "Jpg !" box. The file is
-// closed before either box.
+// closed before either box. A file that ends before its image does is decoded as far as the
+// decoder goes and said on standard error.
 DecodedImage readJpegOrExit(const char* file, const char* missingCaption) {
     const char* name = nameOf(file);
     std::string error;
@@ -49,6 +50,7 @@ DecodedImage readJpegOrExit(const char* file, const char* missingCaption) {
         std::fprintf(stderr, "%s: JPEG decoding failed (status %d)\n", name, decoded.decoderCode);
         failAssetLoad(name, name, kJpgFailedCaption);
     }
+    if (decoded.endedEarly) reportDamagedAsset(name, kDataEndsEarly);
     return std::move(decoded.image);
 }
 
@@ -186,6 +188,7 @@ JpegImage decodeJpegImage(JpegInputStream* stream) {
         }
     }
     result.status = JpegImageStatus::Ok;
+    result.endedEarly = decoder.inputEndedEarly();
     result.image = std::move(image);
     return result;
 }

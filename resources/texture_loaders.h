@@ -26,6 +26,9 @@ struct JpegImage {
     JpegImageStatus status = JpegImageStatus::DecodeError;
     int decoderCode = 0;  // the decoder's status code when it failed
     DecodedImage image;   // RGB in scanline order (grey expanded to RGB); empty on failure
+    // The file ended before the image did: the decoder went on with its synthesised end marker
+    // (see JpegDecoder::inputEndedEarly), so the lines from there on are not the file's picture.
+    bool endedEarly = false;
 };
 
 // Decodes a whole JPEG from the stream with the program's decoder (fast IDCT), taking bytes 0-2

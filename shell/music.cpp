@@ -14,7 +14,8 @@
 namespace {
 
 constexpr char kMusicCaption[] = "KVT Tessaline  ";
-constexpr char kNoSoundSystemText[] = "Problem initializing FMod. \nProgram will now exit.";
+// Followed by the reason the sound system gives.
+constexpr char kNoSoundSystemText[] = "Problem initializing sound. \nNo sound output: ";
 // Followed by the track's path as the program spells it.
 constexpr char kNoTrackText[] = "Problem initializing sound. \nNo sound file: ";
 
@@ -27,7 +28,9 @@ constexpr double kFadeDone = static_cast<double>(0.999f);
 
 class SystemMusicDevice final : public MusicDevice {
   public:
-    bool init(int mixRate, int maxChannels) override { return soundInit(mixRate, maxChannels); }
+    bool init(int mixRate, int maxChannels, std::string* reason) override {
+        return soundInit(mixRate, maxChannels, reason);
+    }
     bool loadTrack(const char* path) override {
         std::string error;
         if (soundLoadTrack(path, &error)) return true;
@@ -68,8 +71,11 @@ void MusicController::exit(int code) {
 
 void MusicController::start() {
     if (ended_) return;
-    if (!device_.init(kMusicMixRate, kMusicChannels)) {
-        showMessageBox(kNoSoundSystemText, kMusicCaption, BoxKind::Information);
+    std::string reason;
+    if (!device_.init(kMusicMixRate, kMusicChannels, &reason)) {
+        if (reason.empty()) reason = "the sound system did not start";
+        const std::string text = kNoSoundSystemText + reason;
+        showMessageBox(text.c_str(), kMusicCaption, BoxKind::Information);
         exit(1);
         return;
     }

@@ -3,6 +3,7 @@
 // level handed to the scenes, the end of the demo and the Escape fade-out.
 
 #include <cstdint>
+#include <string>
 
 struct FrameState;
 
@@ -11,8 +12,8 @@ struct FrameState;
 class MusicDevice {
   public:
     virtual ~MusicDevice() = default;
-    // Starts the sound system; false when it cannot start.
-    virtual bool init(int mixRate, int maxChannels) = 0;
+    // Starts the sound system; false, with the reason in *reason, when it cannot start.
+    virtual bool init(int mixRate, int maxChannels, std::string* reason) = 0;
     // Loads the track (path as the program spells it); false when missing or unplayable.
     virtual bool loadTrack(const char* path) = 0;
     // Starts the track from its first frame on channel 0.
@@ -55,9 +56,9 @@ class MusicController {
         : device_(device), hooks_(hooks) {}
 
     // The loader's music step (only when music is on): start the sound system, load the track,
-    // switch vertical sync off and play from the start. Failing to start shows a box and ends the
-    // process with code 1; so does a track that is missing or cannot be decoded, whose box names
-    // the file.
+    // switch vertical sync off and play from the start. Failing to start shows a box with the
+    // reason and ends the process with code 1; so does a track that is missing or cannot be
+    // decoded, whose box names the file.
     void start();
 
     // Pulls *frameDelta a tenth of the way from the demo time toward the music position, until

@@ -362,6 +362,7 @@ void JpegDecoder::skipBytes(int count) {
         if (inLeft_ == 0) {
             if (!inputEnded_) fillInput();
             if (inLeft_ == 0) {
+                inputEndedEarly_ = true;
                 if (count % 2 != 0) synthToggle_ = !synthToggle_;
                 return;
             }

@@ -83,6 +83,10 @@ class JpegDecoder {
     // libjpeg decides: a JFIF marker means YCbCr; else an Adobe marker's transform 0 means RGB
     // (any other transform YCbCr); else components numbered 'R', 'G', 'B' mean RGB.
     bool isRgbCoded() const { return rgbCoded_; }
+    // True once the decoder has needed bytes past the end of its input and gone on with the
+    // synthesised end-of-image marker: the stream ended before the image did, and what follows
+    // that point comes out of the 1-bits the marker supplies.
+    bool inputEndedEarly() const { return inputEndedEarly_; }
 
     int width = 0;      // pixels
     int height = 0;     // pixels
@@ -142,6 +146,7 @@ class JpegDecoder {
             // Once the stream has ended, only the synthesised end marker follows.
             if (!inputEnded_) fillInput();
             if (inLeft_ == 0) {
+                inputEndedEarly_ = true;
                 synthToggle_ = !synthToggle_;
                 return synthToggle_ ? 0xFF : 0xD9;
             }
@@ -245,6 +250,7 @@ class JpegDecoder {
     uint8_t* inPtr_ = inputStore_ + kPushBackRoom;
     int inLeft_ = 0;
     bool inputEnded_ = false;
+    bool inputEndedEarly_ = false;  // a byte was asked for after the input had ended
     bool synthToggle_ = false;
 
     // Bit reader: bitCount_ valid bits at the low end of bitBuffer_.

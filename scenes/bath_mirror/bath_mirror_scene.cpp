@@ -9,6 +9,7 @@
 
 #include "math/easing.h"
 #include "resources/engine_context.h"
+#include "resources/load_failure.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/common/composite.h"
 #include "scenes/scene_frame.h"
@@ -186,10 +187,16 @@ void BathMirrorScene::init(EngineContext* ctx) {
 
     buildClothGrid(&clothA);
     buildClothGrid(&clothB);
+    // A state file that ends early leaves the particles it does not reach flat.
     for (MassSpringSystem* cloth : {&clothA, &clothB}) {
+        const char* file = cloth == &clothA ? kClothStateA : kClothStateB;
         std::string error;
-        if (!cloth->loadState(cloth == &clothA ? kClothStateA : kClothStateB, &error))
+        const StateFileRead read = cloth->loadState(file, &error);
+        if (read == StateFileRead::EndedEarly) {
+            reportDamagedAsset(file, kDataEndsEarly);
+        } else if (read == StateFileRead::Unread) {
             std::fprintf(stderr, "bath mirror: %s; the cloth starts flat\n", error.c_str());
+        }
     }
 
     ids.passTarget = 1000;

@@ -20,6 +20,10 @@ inline constexpr char kBrightClouds[] = "textures/cloud1.jpg";        // bright 
 inline constexpr char kWaterSurface[] = "meshes/thewater.3ds";        // a flat grid at z = 0
 // The water mesh's material map (the mesh loader prefixes "meshes/" to the name it holds).
 inline constexpr char kWaterMap[] = "meshes/water2.jpg";
+// The skin of the hands: the material map that the statue scene's old hand and the water drop's
+// hand both name (the mesh loader prefixes "meshes/" to the name), one file for both.
+inline constexpr char kHandSkinMapName[] = "HANDSKIN.JPG";
+inline constexpr char kHandSkinMap[] = "meshes/HANDSKIN.JPG";
 
 inline constexpr AssetFile kFiles[] = {
     {kBackdrop, AssetKind::JpegTexture},
@@ -31,6 +35,7 @@ inline constexpr AssetFile kFiles[] = {
     {kBrightClouds, AssetKind::JpegTexture},
     {kWaterSurface, AssetKind::Mesh3ds},
     {kWaterMap, AssetKind::JpegTexture},
+    {kHandSkinMap, AssetKind::JpegTexture},
 };
 
 // The desert's instant-photograph card (an opaque frame around a clear window) and its alpha;

@@ -46,8 +46,8 @@ inline constexpr char kSecondGlowBlur[] = "cgeffects/fragment_Blur_circular.cpp"
 
 // The meshes' material maps (the mesh loader prefixes "meshes/" to the names the files hold).
 inline constexpr char kStoneMapName[] = "STATUED.JPG";
-inline constexpr char kSkinMapName[] = "HANDSKIN.JPG";
-inline constexpr char kSkinMap[] = "meshes/handskin.jpg";
+inline constexpr const char* kSkinMapName = shared_assets::kHandSkinMapName;
+inline constexpr const char* kSkinMap = shared_assets::kHandSkinMap;
 inline constexpr char kBrassMapName[] = "BRASS.JPG";
 inline constexpr char kBrassMap[] = "meshes/brass.jpg";
 inline constexpr char kDialMapName[] = "CLOCKDIAL.JPG";

@@ -12,6 +12,7 @@
 #include "math/random.h"
 #include "platform/message_box.h"
 #include "resources/engine_context.h"
+#include "resources/load_failure.h"
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
@@ -291,12 +292,17 @@ void StatueHeartScene::init(EngineContext* ctx) {
     buildRisingPaths(RisingFamily::B, risingPathsB);
     buildRisingPaths(RisingFamily::C, risingPathsC);
 
-    // The first four hanging chains as they were saved, hanging between their ends.
+    // The first four hanging chains as they were saved, hanging between their ends; a state file
+    // that ends early leaves the links it does not reach in the first layout.
     for (int k = 0; k < kChainStateCount; ++k) {
         std::string stateError;
-        if (!hangingChains[k].loadState(kChainStates[k], &stateError))
+        const StateFileRead read = hangingChains[k].loadState(kChainStates[k], &stateError);
+        if (read == StateFileRead::EndedEarly) {
+            reportDamagedAsset(kChainStates[k], kDataEndsEarly);
+        } else if (read == StateFileRead::Unread) {
             std::fprintf(stderr, "StatueHeartScene: %s; the chain keeps its first layout\n",
                          stateError.c_str());
+        }
     }
     for (int k = 0; k < kHangingChainsUsed; ++k) {
         const MassSpringSystem& chain = hangingChains[k];

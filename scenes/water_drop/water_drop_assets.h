@@ -27,7 +27,8 @@ inline constexpr char kDropFragment[] = "cgeffects/fragment_projection_drop.cpp"
 // A hand with its cuff and the drop it holds (objects 0, 1 and 2), and a small hand cart.
 inline constexpr char kHand[] = "meshes/xerimono2.3ds";
 // The meshes' material maps (the mesh loader prefixes "meshes/" to the names the files hold).
-inline constexpr char kSkinMap[] = "meshes/HANDSKIN.JPG";
+inline constexpr const char* kSkinMapName = shared_assets::kHandSkinMapName;
+inline constexpr const char* kSkinMap = shared_assets::kHandSkinMap;  // the statue's too
 inline constexpr char kClothMap[] = "meshes/CUFFCLOTH.JPG";
 inline constexpr char kDropMap[] = "meshes/DROPGLASS.JPG";
 inline constexpr char kCart[] = "meshes/cart.3ds";

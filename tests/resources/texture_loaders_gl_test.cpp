@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
@@ -320,6 +321,69 @@ TEST_F(TextureLoadersTest, PixelsForTheCpuAreTurnedHalfwayAndMakeNoTexture) {
     const std::vector<LoadedAsset> records = newRecords();
     ASSERT_EQ(records.size(), 1u);
     expectRecord(records[0], "textures//hand.jpg", 0, 19, 11);
+}
+
+// A file that ends inside its image loads as the decoder decodes it (the rest of the picture
+// comes from the end marker the decoder supplies) and the load goes on, after one line naming the
+// file, once however often it is loaded; a whole file says nothing. Every JPEG loader reads its
+// files the same way. Each case has a copy of the cut file of its own, spelled as it loads it.
+TEST_F(TextureLoadersTest, AFileCutShortLoadsAsDecodedAndIsNamedOnce) {
+    const std::vector<uint8_t> whole = writeJpeg("textures/whole.jpg", makePattern(64, 48, 3, 9));
+    const std::vector<uint8_t> cut(
+        whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
+    {
+        JpegMemoryStream stream(cut.data(), cut.size());
+        const JpegImage decoded = decodeJpegImage(&stream);
+        ASSERT_EQ(decoded.status, JpegImageStatus::Ok);
+        ASSERT_TRUE(decoded.endedEarly);
+    }
+    const DecodedImage decodedCut = reverseRows(ourDecode(cut));
+    struct Case {
+        const char* what;
+        const char* file;  // the cut copy, as the load spells it; null: whole files only
+        std::function<void(EngineContext*, const char* file)> load;
+        int id;  // the texture that holds the cut file's picture; 0: none to compare
+    };
+    const Case cases[] = {
+        {"whole file", nullptr,
+         [](EngineContext* c, const char*) { c->loadJpegTexture("textures/whole.jpg", 40); }, 0},
+        {"plain", "textures/plain.jpg",
+         [](EngineContext* c, const char* f) { c->loadJpegTexture(f, 41); }, 41},
+        {"blur series", "textures//blur.jpg",
+         [](EngineContext* c, const char* f) { c->loadJpegBlurSeries(f, 42, 1, 0); }, 42},
+        {"alpha image of a pair", "textures/alpha.jpg",
+         [](EngineContext* c, const char* f) {
+             c->loadJpegTextureWithAlpha("textures/whole.jpg", f, 43);
+         },
+         0},
+        {"pixels for the CPU", "textures/pixels.jpg",
+         [](EngineContext* c, const char* f) { c->loadJpegPixels(f, nullptr, nullptr); }, 0},
+        {"normal map", "meshes/normals.jpg",
+         [](EngineContext* c, const char* f) { c->loadJpegNormalMap(f, 44); }, 0},
+        {"the same file twice", "textures/twice.jpg",
+         [](EngineContext* c, const char* f) {
+             c->loadJpegTexture(f, 45);
+             c->loadJpegTexture(f, 46);
+         },
+         46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected;
+        if (c.file != nullptr) {
+            const std::string path = (assets.path() / c.file).lexically_normal().string();
+            assets.write(c.file, cut);
+            expected = "morvalent: asset file damaged: " + path + " (its data ends early)\n";
+        }
+        testing::internal::CaptureStderr();
+        c.load(ctx.get(), c.file);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, expected);
+        if (c.id != 0) {
+            EXPECT_EQ(maxDifference(readTexture(ctx->textureName(c.id), 3), decodedCut), 0);
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TextureLoadersTest, BlankTargetsAreBlackAndBadSizesAreRefused) {

@@ -33,8 +33,11 @@ class ScriptedDevice final : public MusicDevice {
     float left = 0.0f, right = 0.0f;
     std::vector<uint32_t> seeks;
 
-    bool init(int mixRate, int maxChannels) override {
+    std::string initFailure;  // the reason given when init fails
+
+    bool init(int mixRate, int maxChannels, std::string* reason) override {
         calls.push_back("init " + std::to_string(mixRate) + " " + std::to_string(maxChannels));
+        if (!initOk) *reason = initFailure;
         return initOk;
     }
     bool loadTrack(const char* path) override {
@@ -112,17 +115,38 @@ TEST_F(MusicTest, StartPlaysTheTrackFromItsBeginningWithoutVerticalSync) {
     EXPECT_TRUE(exitCodes.empty());
 }
 
-TEST_F(MusicTest, ASoundSystemThatDoesNotStartEndsWithCode1) {
-    device.initOk = false;
-    ::testing::internal::CaptureStderr();
-    music.start();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Problem initializing FMod. \nProgram will now exit.\n"), std::string::npos)
-        << err;
-    EXPECT_EQ(exitCodes, std::vector<int>{1});
-    EXPECT_EQ(calls.back(), "exit 1");
-    EXPECT_EQ(calls.size(), 2u);  // init, exit: nothing loads
-    EXPECT_TRUE(music.ended());
+// The box says what failed and why, in the missing track's words; the sound library's own
+// reason, or a plain one when it gives none.
+TEST_F(MusicTest, ASoundSystemThatDoesNotStartSaysWhyAndEndsWithCode1) {
+    struct Case {
+        const char* reason;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"Audio target 'dummy' not available",
+         "KVT Tessaline  : Problem initializing sound. \nNo sound output: Audio target 'dummy' "
+         "not available\n"},
+        {"",
+         "KVT Tessaline  : Problem initializing sound. \nNo sound output: the sound system "
+         "did not start\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        calls.clear();
+        exitCodes.clear();
+        ScriptedDevice failing;
+        failing.initOk = false;
+        failing.initFailure = c.reason;
+        MusicController controller{failing, testHooks()};
+        ::testing::internal::CaptureStderr();
+        controller.start();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.box);
+        EXPECT_EQ(exitCodes, std::vector<int>{1});
+        EXPECT_EQ(calls.back(), "exit 1");
+        EXPECT_EQ(calls.size(), 2u);  // init, exit: nothing loads
+        EXPECT_TRUE(controller.ended());
+    }
 }
 
 TEST_F(MusicTest, AMissingTrackNamesTheFileAndEndsWithCode1) {

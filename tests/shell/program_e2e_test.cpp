@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/desert/desert_assets.h"
 #include "shell/music.h"
 #include "tests/support/own_x_server.h"
@@ -127,36 +129,44 @@ TEST(ProgramRun, DialogDefaultsWhenNobodyCanAnswer) {
 }
 
 // One asset file of the generated tree taken away or cut short: the loader that reads it shows
-// its box naming the file, the program says which file it was and ends with code 1. Files are
-// named as the desert scene and the music spell them.
+// its box naming the file, the program says which file it was and ends with code 1. A file whose
+// reader goes on with what it could read (a JPEG or a state file that ends early) shows no box:
+// the program names it as damaged and plays on. Files are named as the desert scene, the bath
+// mirror's cloth and the music spell them.
 struct LoadFailureCase {
     std::string name;
     std::string file;  // as the program spells it; empty: the tree intact
-    std::size_t keep;  // bytes kept of the file; 0: the file removed
+    std::size_t keep;  // bytes kept of the file; 0: the file removed; kHalf: half of it
     bool music;        // the run loads the music (the loads before it are the same without)
-    std::string box;   // the box's line, "caption: text" (the start of it)
-    std::string kind;  // "missing" or "unreadable"
+    std::string box;   // the box's line, "caption: text" (the start of it); empty: no box
+    std::string kind;  // "missing", "unreadable" or "damaged"
+    int code;          // the program's exit code
 };
+
+constexpr std::size_t kHalf = SIZE_MAX;
 
 std::vector<LoadFailureCase> loadFailureCases() {
     using namespace desert_assets;
     const std::string missingFile = "  = Morvalent. KVT 2007 = - File is missing !: ";
     const std::string noTrack = std::string("No sound file: ") + kMusicTrackPath + "\n";
     return {
-        {"Intact", "", 0, true, "", ""},
-        {"TextureMissing", kSunGlow, 0, false, "Jpg: " + std::string(kSunGlow) + "\n", "missing"},
+        {"Intact", "", 0, true, "", "", 0},
+        {"TextureMissing", kSunGlow, 0, false, "Jpg: " + std::string(kSunGlow) + "\n", "missing",
+         1},
         {"TextureCutInItsHeaders", kSand, 100, false, "Jpg !: " + std::string(kSand) + "\n",
-         "unreadable"},
+         "unreadable", 1},
+        {"TextureCutInItsData", kCloudLayer, kHalf, false, "", "damaged", 0},
         {"AlphaImageMissing", kPolaroidAlpha, 0, false,
-         "Jpg !: " + std::string(kPolaroidAlpha) + "\n", "missing"},
-        {"MeshMissing", kTerrain, 0, false, missingFile + kTerrain + "\n", "missing"},
+         "Jpg !: " + std::string(kPolaroidAlpha) + "\n", "missing", 1},
+        {"MeshMissing", kTerrain, 0, false, missingFile + kTerrain + "\n", "missing", 1},
         {"MeshCutShort", kTerrain, 4096, false, "3ds !: " + std::string(kTerrain) + ": chunk ",
-         "unreadable"},
+         "unreadable", 1},
         {"EffectProgramMissing", kDuneFragment, 0, false, missingFile + kDuneFragment + "\n",
-         "missing"},
+         "missing", 1},
+        {"ClothStateCutShort", bath_mirror_assets::kClothStateA, kHalf, false, "", "damaged", 0},
         {"MusicTrackMissing", kMusicTrackPath, 0, true,
-         "KVT Tessaline  : Problem initializing sound. \n" + noTrack, "missing"},
-        {"MusicTrackCutShort", kMusicTrackPath, 1000, true, noTrack, "unreadable"},
+         "KVT Tessaline  : Problem initializing sound. \n" + noTrack, "missing", 1},
+        {"MusicTrackCutShort", kMusicTrackPath, 1000, true, noTrack, "unreadable", 1},
     };
 }
 
@@ -179,7 +189,7 @@ void linkGeneratedTree(const fs::path& into) {
     }
 }
 
-TEST_P(ProgramLoadFailure, EndsWithCodeOneNamingTheFile) {
+TEST_P(ProgramLoadFailure, NamesTheFileAndEndsWithItsCode) {
     const LoadFailureCase& c = GetParam();
     TempAssetRoot tree;
     linkGeneratedTree(tree.path());
@@ -188,11 +198,12 @@ TEST_P(ProgramLoadFailure, EndsWithCodeOneNamingTheFile) {
         const fs::path original = fs::path(SHELL_TEST_TREE) / file;
         ASSERT_TRUE(fs::is_regular_file(original)) << original;
         fs::remove(tree.path() / file);
-        if (c.keep > 0) {
-            ASSERT_GT(fs::file_size(original), c.keep);
-            std::vector<uint8_t> bytes(c.keep);
+        const std::size_t keep = c.keep == kHalf ? fs::file_size(original) / 2 : c.keep;
+        if (keep > 0) {
+            ASSERT_GT(fs::file_size(original), keep);
+            std::vector<uint8_t> bytes(keep);
             std::ifstream(original, std::ios::binary)
-                .read(reinterpret_cast<char*>(bytes.data()), std::streamsize(c.keep));
+                .read(reinterpret_cast<char*>(bytes.data()), std::streamsize(keep));
             tree.write(file.string(), bytes);
         }
     }
@@ -201,17 +212,22 @@ TEST_P(ProgramLoadFailure, EndsWithCodeOneNamingTheFile) {
         std::string("--no-dialog --windowed --size 160x90 --noninteractive --run-seconds 0.3") +
             (c.music ? "" : " --no-music"),
         tree.path());
+    EXPECT_EQ(run.code, c.code) << run.output;
     if (c.file.empty()) {
-        EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_EQ(run.output.find("asset file"), std::string::npos) << run.output;
         return;
     }
-    EXPECT_EQ(run.code, 1) << run.output;
-    const std::size_t box = run.output.find(c.box);
+    const std::size_t box = c.box.empty() ? 0 : run.output.find(c.box);
     EXPECT_NE(box, std::string::npos) << c.box << run.output;
-    const std::string named = "morvalent: asset file " + c.kind + ": " +
-                              (tree.path() / file).lexically_normal().string() + "\n";
-    EXPECT_NE(run.output.find(named, box), std::string::npos) << named << run.output;
+    const std::string path = (tree.path() / file).lexically_normal().string();
+    const std::string named = "morvalent: asset file " + c.kind + ": " + path +
+                              (c.kind == "damaged" ? " (its data ends early)\n" : "\n");
+    const std::size_t at = run.output.find(named, box);
+    ASSERT_NE(at, std::string::npos) << named << run.output;
+    // The one file named, once.
+    const std::size_t first = run.output.find("morvalent: asset file");
+    EXPECT_EQ(first, at) << run.output;
+    EXPECT_EQ(run.output.rfind("morvalent: asset file"), first) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFileAtATime, ProgramLoadFailure,

@@ -10,6 +10,7 @@
 
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/generator.h"
 #include "tools/assetgen/heightfield.h"
 #include "tools/assetgen/line_art.h"
 #include "tools/assetgen/noise.h"
@@ -86,6 +87,8 @@ TEST(Draw, GradientsDiscsAndDownsampling) {
 }
 
 TEST(AssetTable, OutputsAreUniqueRelativeAndPlain) {
+    // One file per name whatever its case: the program's lookup ignores case.
+    EXPECT_EQ(caseCollision(assetProducers()), "");
     std::set<std::string> seen;
     for (const AssetProducer& p : assetProducers()) {
         EXPECT_FALSE(p.group.empty());

@@ -190,6 +190,64 @@ TEST(Generator, AFailedProducerIsReportedAndRunsAgainNextTime) {
     EXPECT_EQ(*failures, 2);
 }
 
+// Two paths that a file system ignoring case would hold as one (the files themselves, or a folder
+// on their way), or one path written by two producers: the tree is refused before anything is
+// written, and the error names both paths.
+TEST(Generator, RefusesPathsThatDifferOnlyByCase) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> producers;  // the outputs of each
+        std::string named;  // the error starts with it; empty: accepted
+    };
+    const Case cases[] = {
+        {"file names",
+         {{"meshes/skin.jpg"}, {"meshes/SKIN.JPG"}},
+         "meshes/skin.jpg and meshes/SKIN.JPG"},
+        {"folders", {{"Meshes/a.3ds"}, {"meshes/b.jpg"}}, "Meshes and meshes"},
+        {"one producer's outputs",
+         {{"textures/a.jpg", "textures/b.jpg", "textures/A.jpg"}},
+         "textures/a.jpg and textures/A.jpg"},
+        {"one path twice",
+         {{"textures/a.jpg"}, {"textures/a.jpg"}},
+         "textures/a.jpg and textures/a.jpg"},
+        {"distinct names", {{"meshes/skin.jpg", "meshes/skin2.jpg"}, {"textures/skin.jpg"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("case");
+        auto runs = std::make_shared<int>(0);
+        ProducerList producers;
+        for (const std::vector<std::string>& outputs : c.producers) {
+            AssetProducer p;
+            p.group = "test";
+            p.outputs = outputs;
+            p.make = [runs, outputs](const fs::path& root, std::string*) {
+                ++*runs;
+                for (const std::string& o : outputs) {
+                    fs::create_directories((root / o).parent_path());
+                    std::ofstream(root / o) << o;
+                }
+                return true;
+            };
+            producers.push_back(std::move(p));
+        }
+        EXPECT_EQ(caseCollision(producers), c.named);
+        GenerateOptions options;
+        options.root = dir.path();
+        const GenerateResult r = generateTree(producers, options);
+        if (c.named.empty()) {
+            EXPECT_TRUE(r.ok);
+            EXPECT_EQ(*runs, int(c.producers.size()));
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0].rfind(c.named, 0), 0u) << r.errors[0];
+        EXPECT_EQ(*runs, 0);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+}
+
 TEST(Generator, EffectProgramsAreCopiedWhenTheyDiffer) {
     TempFolder src("fx-src"), dst("fx-dst");
     std::ofstream(src.path() / "fragment_x.cpp") << "void main() {}\n";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/asset_files.h"
 #include "resources/contours/contour_file.h"
 #include "resources/jpeg/jpeg_stream.h"
+#include "resources/mesh_geometry.h"
 #include "resources/model3ds/model3ds.h"
 #include "resources/obj_reader.h"
 #include "resources/texture_loaders.h"
@@ -35,6 +37,21 @@ bool producedByTheGenerator(const fs::path& resolved) {
     return false;
 }
 
+// The files a mesh's load reads beside it: its material maps, their alpha images and normal maps,
+// as the program plans them.
+std::vector<std::string> mapLoadsOf(const Model3ds& model) {
+    const std::vector<MeshMaterialEntry> entries = collectMaterialEntries(model);
+    std::vector<uint32_t> crcs;
+    for (const MeshMaterialEntry& e : entries) crcs.push_back(e.crc);
+    std::vector<std::string> files;
+    for (const MeshTextureLoad& load :
+         planMeshTextureLoads(0, entries, computeMaterialRemap(crcs), nullptr)) {
+        files.push_back(load.file);
+        if (!load.alphaFile.empty()) files.push_back(load.alphaFile);
+    }
+    return files;
+}
+
 // One test, so that a parallel test run never has two processes writing the shared tree.
 TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
     GenerateOptions options;
@@ -44,12 +61,22 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
     ASSERT_TRUE(generated.ok) << (generated.errors.empty() ? "" : generated.errors.front());
     setAssetRoot(options.root);
 
+    // Every file a load reaches, as the program's lookup finds it: the manifest's paths and the
+    // maps their meshes load.
+    std::vector<fs::path> loaded;
+    auto reach = [&](const std::string& path) {
+        std::string ignored;
+        const fs::path resolved = resolveAssetPath(path, &ignored);
+        if (!resolved.empty()) loaded.push_back(resolved);
+    };
+
     for (const ManifestEntry& manifestEntry : assetManifest()) {
         const AssetFile& entry = manifestEntry.file;
         SCOPED_TRACE(std::string(manifestEntry.group) + ": " + entry.path);
         std::string error;
         const fs::path resolved = resolveAssetPath(entry.path, &error);
         ASSERT_FALSE(resolved.empty()) << error;
+        loaded.push_back(resolved);
         if (entry.kind != AssetKind::Effect) {
             EXPECT_TRUE(producedByTheGenerator(resolved)) << "no producer writes it";
         }
@@ -70,6 +97,7 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                     ASSERT_TRUE(stream.open(resolved.string().c_str()));
                     const JpegImage decoded = decodeJpegImage(&stream);
                     ASSERT_EQ(decoded.status, JpegImageStatus::Ok) << decoded.decoderCode;
+                    EXPECT_FALSE(decoded.endedEarly);
                     EXPECT_EQ(decoded.image.width, p.width);
                     EXPECT_EQ(decoded.image.height, p.height);
                 }
@@ -106,6 +134,7 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                     EXPECT_LT(object.vertexCount(), 65536) << *object.name();
                     EXPECT_EQ(object.texCoords.size(), object.vertices.size()) << *object.name();
                 }
+                for (const std::string& map : mapLoadsOf(model)) reach(map);
                 for (const Material3ds& material : model.materials) {
                     const std::string map = material.maps[0].fileName;
                     EXPECT_LE(map.size(), 19u) << map;
@@ -163,13 +192,26 @@ TEST(AssetManifest, EveryLoadedPathExistsAndReadsBack) {
                 EXPECT_EQ(count % 19, 0u);
                 std::vector<MassParticle> particles(count / 19);
                 std::ifstream in(resolved);
-                ASSERT_TRUE(readMassSpringState(in, &particles, &error)) << error;
+                ASSERT_EQ(readMassSpringState(in, &particles, &error), StateFileRead::Whole)
+                    << error;
                 break;
             }
             case AssetKind::Effect: {
                 EXPECT_GT(fs::file_size(resolved), 0u);
                 break;
             }
+        }
+    }
+
+    // And nothing is written that no load reaches (a file shadowed by another spelling of its
+    // name, or one whose loader is gone).
+    for (const AssetProducer& p : assetProducers()) {
+        for (const std::string& o : p.outputs) {
+            std::error_code ec;
+            const bool reached = std::any_of(loaded.begin(), loaded.end(), [&](const fs::path& f) {
+                return fs::equivalent(f, assetRoot() / o, ec);
+            });
+            EXPECT_TRUE(reached) << p.group << ": nothing loads " << o;
         }
     }
 }

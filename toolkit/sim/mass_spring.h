@@ -45,6 +45,13 @@ struct Spring {
     void step(const double* h);
 };
 
+// What a state file gave the particles it was read into.
+enum class StateFileRead {
+    Whole,       // a full record for every particle
+    EndedEarly,  // the numbers ran out: the values they reach are stored, the rest kept
+    Unread,      // missing, unreadable, or a malformed or out-of-range number: nothing changed
+};
+
 class MassSpringSystem {
   public:
     // Requests beyond these are clamped (the scenes use at most 1156 particles, 2312 springs).
@@ -81,9 +88,10 @@ class MassSpringSystem {
     // dt is ignored.
     void stepFixed(int springCount, const double* dt);
 
-    // Reads particle states from the asset at `path` (see readMassSpringState). On any failure
-    // nothing changes and *error (when given) names the file and the problem.
-    bool loadState(std::string path, std::string* error = nullptr);
+    // Reads particle states from the asset at `path` (see readMassSpringState). A missing or
+    // unreadable file changes nothing (Unread); *error (when given) names the file and, for
+    // anything but Whole, what was wrong.
+    StateFileRead loadState(std::string path, std::string* error = nullptr);
 
     // *out becomes an open-ended copy of the chain: mode kTraced, closed, the first position
     // twice more, every position, and the last twice more (particleCount + 4 points).
@@ -110,9 +118,11 @@ void layChainAlong(MassSpringSystem* chain, const double& mass, const TaggedVec4
 // State files: whitespace-separated decimal numbers, per particle in index order: mass, then
 // position, spare, acceleration, velocity, previous velocity and previous acceleration (three
 // numbers each). Read in the classic locale; extra numbers after the last particle are
-// ignored. A short, malformed or non-finite record fails with *error and leaves *particles
-// unchanged.
-bool readMassSpringState(std::istream& in, std::vector<MassParticle>* particles,
-                         std::string* error);
+// ignored. Each number goes into its field as it is read, so a file that ends early fills the
+// particles (and the fields of a cut record) its numbers reach and the others keep their values
+// (EndedEarly, with *error saying where it ended). A malformed or non-finite number changes
+// nothing (Unread, with *error saying where).
+StateFileRead readMassSpringState(std::istream& in, std::vector<MassParticle>* particles,
+                                  std::string* error);
 // Writes the particles in the same format, with enough digits to read back the same values.
 void writeMassSpringState(std::ostream& out, const std::vector<MassParticle>& particles);

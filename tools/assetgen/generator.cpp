@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -98,8 +100,33 @@ bool syncFolder(const fs::path& from, const fs::path& to, std::string* error) {
     return true;
 }
 
+std::string caseCollision(const ProducerList& producers) {
+    std::map<std::string, std::string> seen;  // lower-case path -> the path as written
+    for (const AssetProducer& p : producers) {
+        for (const std::string& o : p.outputs) {
+            // The output, and each folder on its way.
+            for (std::size_t end = o.find('/');; end = o.find('/', end + 1)) {
+                const bool file = end == std::string::npos;
+                const std::string path = file ? o : o.substr(0, end);
+                std::string lower = path;
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                const auto [at, added] = seen.emplace(lower, path);
+                if (!added && (file || at->second != path)) return at->second + " and " + path;
+                if (file) break;
+            }
+        }
+    }
+    return {};
+}
+
 GenerateResult generateTree(const ProducerList& producers, const GenerateOptions& options) {
     GenerateResult result;
+    if (const std::string collision = caseCollision(producers); !collision.empty()) {
+        result.errors.push_back(collision +
+                                " differ only by letter case (or are one path written twice)");
+        return result;
+    }
     std::error_code ec;
     fs::create_directories(options.root, ec);
     if (!fs::is_directory(options.root, ec)) {

@@ -32,6 +32,12 @@ std::string stampLine(const AssetProducer& producer);
 // The stamp text for a producer list whose files are all current.
 std::string stampText(const ProducerList& producers);
 
+// Two outputs of the list whose paths, or the folders on their way, differ only by letter case
+// (a file system that ignores case holds one of them, and the program's lookup, which ignores
+// case, would find either), or one path written twice: "A and B", naming both; empty when none.
+std::string caseCollision(const ProducerList& producers);
+
+// Writes the tree; refuses a producer list with a case collision before writing anything.
 GenerateResult generateTree(const ProducerList& producers, const GenerateOptions& options);
 
 // Copies the regular files of `from` into `to`, rewriting only those whose bytes differ.

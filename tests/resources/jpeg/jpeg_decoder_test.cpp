@@ -166,6 +166,7 @@ TEST(JpegDecoderOracle, FixturesFromTheCommandLineTools) {
             ASSERT_EQ(ours.startResult, 0);
             EXPECT_EQ(ours.lastResult, 1);
             EXPECT_EQ(ours.lines, reference.height);
+            EXPECT_FALSE(ours.endedEarly);  // a whole file ends with its own end marker
             Difference d = compareImages(ours.image, reference);
             ASSERT_TRUE(d.sameShape);
             if (fast) {
@@ -383,7 +384,7 @@ TEST(JpegDecoder, JunkBeforeStartOfImageIsSearchedOnlySoFar) {
 }
 
 // The data ending early is not a failure: the missing part decodes from the end marker the
-// reader supplies, and every line is delivered.
+// reader supplies, every line is delivered, and the decoder tells that it went on so.
 TEST(JpegDecoder, ImageCutInsideItsScanStillDeliversEveryLine) {
     for (const char* name : {"h2v2.jpg", "h2v2_progressive.jpg", "grey_progressive.jpg"}) {
         SCOPED_TRACE(name);
@@ -402,6 +403,7 @@ TEST(JpegDecoder, ImageCutInsideItsScanStillDeliversEveryLine) {
             EXPECT_EQ(ours.errorCode, 0);
             EXPECT_EQ(ours.lastResult, 1);
             EXPECT_EQ(ours.lines, 29);
+            EXPECT_TRUE(ours.endedEarly);
         }
     }
 }

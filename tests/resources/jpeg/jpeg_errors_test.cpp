@@ -455,7 +455,9 @@ TEST(JpegDecoderErrors, HugeClaimedSequentialImageDecodesLinesFromLittleData) {
     EXPECT_EQ(length, 8192u * 4u);
 }
 
-// Every prefix of small files: a known status, and a clean result delivers every line.
+// Every prefix of small files: a known status, and a clean result delivers every line and, for
+// any prefix short of the whole file (which at least lacks its end marker), says the input ended
+// early.
 TEST(JpegDecoderErrors, TruncationAtEveryOffset) {
     for (const char* name : {"h2v2_restart.jpg", "h1v1_progressive_restart.jpg", "grey.jpg",
                              "h2v1_component_scans.jpg"}) {
@@ -468,6 +470,7 @@ TEST(JpegDecoderErrors, TruncationAtEveryOffset) {
                 if (result.errorCode == 0) {
                     ASSERT_EQ(result.lastResult, 1) << n;
                     ASSERT_EQ(result.lines, result.image.height) << n;
+                    ASSERT_EQ(result.endedEarly, n < file.size()) << n;
                 } else {
                     ASSERT_TRUE(kKnownCodes.count(result.errorCode))
                         << n << " " << result.errorCode;

@@ -94,6 +94,7 @@ DecodeResult decodeWithOurs(JpegInputStream* stream, bool useMmx) {
     }
     result.lastResult = status;
     result.errorCode = decoder.errorCode;
+    result.endedEarly = decoder.inputEndedEarly();
     return result;
 }
 

@@ -35,6 +35,7 @@ struct DecodeResult {
     int errorCode = 0;
     int lines = 0;
     bool lineLengthsRight = true;  // every line width x bytesPerPixel, colour byte 3 zero
+    bool endedEarly = false;       // the decoder's inputEndedEarly at the end
     TestImage image;               // channels 1 or 3
 };
 

@@ -156,7 +156,7 @@ TEST(BathCloth, GeneratedStatesLoadAndStepStably) {
         MassSpringSystem cloth;
         buildClothGrid(&cloth);
         std::string error;
-        ASSERT_TRUE(cloth.loadState(c.path, &error)) << error;
+        ASSERT_EQ(cloth.loadState(c.path, &error), StateFileRead::Whole) << error;
         // Pinned where the scene pins it first, the rest spread out from there.
         EXPECT_EQ(cloth.particles[0].mass, 1.0);
         EXPECT_EQ(cloth.particles[1].mass, 0.1);

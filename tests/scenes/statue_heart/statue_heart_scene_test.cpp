@@ -472,7 +472,9 @@ TEST(StatueHeartChains, SavedStatesReadBackIntoTheRopesHangingAtRest) {
         layChain(&chain, 20, start, end, makeVec(0.0f, -2.0f, 0.0f));
         const TaggedVec4 laidLast = chain.particles.back().position;
         std::string error;
-        ASSERT_TRUE(chain.loadState(statue_heart_assets::kChainStates[k], &error)) << error;
+        ASSERT_EQ(chain.loadState(statue_heart_assets::kChainStates[k], &error),
+                  StateFileRead::Whole)
+            << error;
         // Whole records: one file, twenty particles of nineteen numbers.
         std::ifstream in(root.path() / statue_heart_assets::kChainStates[k]);
         int numbers = 0;

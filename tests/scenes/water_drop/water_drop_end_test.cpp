@@ -31,7 +31,7 @@ class ScriptedCounter final : public CounterSource {
 
 class RecordingDevice final : public MusicDevice {
   public:
-    bool init(int, int) override { return true; }
+    bool init(int, int, std::string*) override { return true; }
     bool loadTrack(const char*) override { return true; }
     void play() override {}
     void seek(uint32_t) override {}

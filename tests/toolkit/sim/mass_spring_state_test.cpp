@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,7 +82,7 @@ TEST(MassSpringStateTest, RoundTripKeepsEveryValueAndTag) {
     std::stringstream file;
     writeMassSpringState(file, source.particles);
     std::string error;
-    ASSERT_TRUE(readMassSpringState(file, &target.particles, &error)) << error;
+    ASSERT_EQ(readMassSpringState(file, &target.particles, &error), StateFileRead::Whole) << error;
     for (MassParticle& p : target.particles) {
         EXPECT_EQ(p.spare.tag, 2);  // tags are not part of the file
         p.spare.tag = 1;
@@ -102,11 +103,11 @@ TEST(MassSpringStateTest, ReadsAndWritesInTheClassicLocaleWhateverTheUsers) {
     EXPECT_EQ(out.str().find(','), std::string::npos);
     std::istringstream in(out.str());
     std::string error;
-    ASSERT_TRUE(readMassSpringState(in, &target.particles, &error)) << error;
+    ASSERT_EQ(readMassSpringState(in, &target.particles, &error), StateFileRead::Whole) << error;
     expectSameState(target.particles, source.particles);
     std::istringstream plain("2.5 1.25 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
     std::vector<MassParticle> one(1);
-    ASSERT_TRUE(readMassSpringState(plain, &one, &error)) << error;
+    ASSERT_EQ(readMassSpringState(plain, &one, &error), StateFileRead::Whole) << error;
     EXPECT_EQ(one[0].mass, 2.5);
     EXPECT_EQ(one[0].position.x, 1.25f);
 }
@@ -119,10 +120,6 @@ TEST(MassSpringStateTest, MalformedFilesAreRefusedAndChangeNothing) {
         std::string text;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"spaces only", "  \n\t "},
-        {"one record of two", firstRecord},
-        {"cut mid-record", good.substr(0, good.rfind(' ', good.rfind(' ') - 1))},
         {"a word", "1 2 3 four 5"},
         {"decimal comma", "1,5 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19"},
         {"not a number", firstRecord + "nan 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"},
@@ -137,9 +134,83 @@ TEST(MassSpringStateTest, MalformedFilesAreRefusedAndChangeNothing) {
         const std::vector<MassParticle> before = system.particles;
         std::istringstream in(c.text);
         std::string error;
-        EXPECT_FALSE(readMassSpringState(in, &system.particles, &error)) << c.what;
+        EXPECT_EQ(readMassSpringState(in, &system.particles, &error), StateFileRead::Unread)
+            << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         expectSameState(system.particles, before);
+    }
+}
+
+// The numbers of a particle's record in file order.
+std::vector<double> recordNumbers(const MassParticle& p) {
+    std::vector<double> numbers{p.mass};
+    for (const TaggedVec4* v : {&p.position, &p.spare, &p.acceleration, &p.velocity,
+                                &p.previousVelocity, &p.previousAcceleration})
+        numbers.insert(numbers.end(), {v->x, v->y, v->z});
+    return numbers;
+}
+
+// A file that ends early fills the fields its numbers reach, in file order, across particles and
+// within the record it ends in; every field after that keeps its value. The written values are
+// all nonzero and the particles start from zero vectors and mass 1, so each field shows which.
+TEST(MassSpringStateTest, AShortFileFillsTheFieldsItsNumbersReach) {
+    constexpr int kParticles = 3, kNumbers = 19;
+    MassSpringSystem source;
+    fillVaried(&source, kParticles);
+    const std::string text = wellFormed(kParticles);
+    // The text up to the end of its n-th number (0: none).
+    auto firstNumbers = [&](int n) {
+        std::istringstream in(text);
+        std::string token;
+        for (int k = 0; k < n; ++k) in >> token;
+        return text.substr(0, in.eof() ? text.size() : static_cast<size_t>(in.tellg()));
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int numbers;  // numbers the file holds whole
+    };
+    const std::string sixNumbers = firstNumbers(6);
+    const size_t sign = text.find('-', sixNumbers.size());
+    ASSERT_NE(sign, std::string::npos);
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"spaces only", "  \n\t ", 0},
+        {"the mass of the first particle", firstNumbers(1), 1},
+        {"all but the last number of a record", firstNumbers(kNumbers - 1), kNumbers - 1},
+        {"one record of three", firstNumbers(kNumbers), kNumbers},
+        {"a record and a number", firstNumbers(kNumbers + 1), kNumbers + 1},
+        {"two records of three", firstNumbers(2 * kNumbers), 2 * kNumbers},
+        {"a sign with no digits after it", text.substr(0, sign + 1),
+         static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<long>(sign),
+                                        [](char c) { return c == ' ' || c == '\n'; }))},
+        {"all of it", text, kParticles * kNumbers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MassParticle> particles(kParticles);
+        const std::vector<double> fresh = recordNumbers(particles[0]);
+        std::istringstream in(c.text);
+        std::string error;
+        const StateFileRead read = readMassSpringState(in, &particles, &error);
+        if (c.numbers == kParticles * kNumbers) {
+            EXPECT_EQ(read, StateFileRead::Whole);
+            EXPECT_TRUE(error.empty()) << error;
+        } else {
+            EXPECT_EQ(read, StateFileRead::EndedEarly);
+            EXPECT_NE(error.find("particle " + std::to_string(c.numbers / kNumbers) + " of 3"),
+                      std::string::npos)
+                << error;
+        }
+        for (int i = 0; i < kParticles; ++i) {
+            const std::vector<double> written = recordNumbers(source.particles[i]);
+            const std::vector<double> got = recordNumbers(particles[i]);
+            for (int j = 0; j < kNumbers; ++j) {
+                const bool reached = i * kNumbers + j < c.numbers;
+                EXPECT_EQ(got[j], reached ? written[j] : fresh[j]) << i << " " << j;
+            }
+            EXPECT_EQ(particles[i].spare.tag, 1);
+        }
     }
 }
 
@@ -152,7 +223,7 @@ TEST(MassSpringStateTest, FixtureFileReadsAsWritten) {
     fillVaried(&expected, 2);
     system.init(2, 1);
     std::string error;
-    ASSERT_TRUE(readMassSpringState(file, &system.particles, &error)) << error;
+    ASSERT_EQ(readMassSpringState(file, &system.particles, &error), StateFileRead::Whole) << error;
     expectSameState(system.particles, expected.particles);
     std::ostringstream rewritten;
     writeMassSpringState(rewritten, expected.particles);
@@ -166,7 +237,7 @@ TEST(MassSpringStateTest, ExtraNumbersAfterTheLastParticleAreIgnored) {
     system.init(2, 1);
     std::istringstream in(wellFormed(3));
     std::string error;
-    EXPECT_TRUE(readMassSpringState(in, &system.particles, &error)) << error;
+    EXPECT_EQ(readMassSpringState(in, &system.particles, &error), StateFileRead::Whole) << error;
 }
 
 class LoadStateTest : public ::testing::Test {
@@ -174,6 +245,8 @@ class LoadStateTest : public ::testing::Test {
     void SetUp() override {
         assets_.writeText("textures/state.txt", wellFormed(4));
         assets_.writeText("textures/r1.txt", "0.1 0 0 0 oops");
+        const std::string two = wellFormed(2);
+        assets_.writeText("textures/r2.txt", two.substr(0, two.find('\n') + 1));
     }
     TempAssetRoot assets_;
 };
@@ -183,8 +256,21 @@ TEST_F(LoadStateTest, LoadsThroughTheAssetPath) {
     fillVaried(&expected, 4);
     system.init(4, 1);
     std::string error;
-    ASSERT_TRUE(system.loadState("textures//state.txt", &error)) << error;
+    ASSERT_EQ(system.loadState("textures//state.txt", &error), StateFileRead::Whole) << error;
     expectSameState(system.particles, expected.particles);
+}
+
+TEST_F(LoadStateTest, AShortFileFillsWhatItReachesAndSaysWhere) {
+    MassSpringSystem expected, system;
+    fillVaried(&expected, 2);
+    fillVaried(&system, 4);
+    const std::vector<MassParticle> before = system.particles;
+    std::string error;
+    EXPECT_EQ(system.loadState("textures//r2.txt", &error), StateFileRead::EndedEarly);
+    EXPECT_EQ(error, "\"textures//r2.txt\": ends before the record of particle 1 of 4");
+    expectSameState({system.particles[0]}, {expected.particles[0]});
+    expectSameState({system.particles.begin() + 1, system.particles.end()},
+                    {before.begin() + 1, before.end()});
 }
 
 TEST_F(LoadStateTest, FailuresNameTheFileAndChangeNothing) {
@@ -193,7 +279,7 @@ TEST_F(LoadStateTest, FailuresNameTheFileAndChangeNothing) {
         fillVaried(&system, 4);
         const std::vector<MassParticle> before = system.particles;
         std::string error;
-        EXPECT_FALSE(system.loadState(name, &error));
+        EXPECT_EQ(system.loadState(name, &error), StateFileRead::Unread);
         EXPECT_NE(error.find(name), std::string::npos) << error;
         expectSameState(system.particles, before);
     }

@@ -1,5 +1,5 @@
 // Images and the water mesh that several scenes load: backdrops, side light, the warm blob with
-// its alpha, the skyline, bright clouds, and the flat water grid with its map.
+// its alpha, the skyline, bright clouds, the flat water grid with its map, and the hands' skin.
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +235,18 @@ ModelSource3ds waterModel() {
     return model;
 }
 
+// Skin for the hands of two scenes: a warm tiling value noise.
+Canvas drawHandSkin() {
+    const int size = 128;
+    const float cell = 16.0f;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            c.at(x, y) = mix({0.62f, 0.44f, 0.36f}, {0.86f, 0.68f, 0.58f},
+                             fbmValue(x / cell, y / cell, 0x5C1Au, 4, 0.5f, int(size / cell)));
+    return c;
+}
+
 }  // namespace
 
 void addBetweenScenesAssets(ProducerList* list) {
@@ -256,4 +268,6 @@ void addBetweenScenesAssets(ProducerList* list) {
     list->push_back(
         jpegAsset("scenes", kWaterMap, {90, JpegSampling::H2V2, false, 0}, drawWaterMap));
     list->push_back(model3dsAsset("scenes", kWaterSurface, waterModel, 2));
+    list->push_back(
+        jpegAsset("scenes", kHandSkinMap, {90, JpegSampling::H2V2, false, 0}, drawHandSkin));
 }

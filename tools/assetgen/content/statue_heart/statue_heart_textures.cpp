@@ -285,25 +285,6 @@ Canvas drawCrest(int k) {
     return downsample2(c);
 }
 
-// Old skin: warm, uneven, with fine wrinkles across and a few spots.
-Canvas drawSkin() {
-    const int size = 256;
-    Canvas c(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float u = float(x) / size, v = float(y) / size;
-            const float warp = 2.0f * fbmPerlin(u * 4.0f, v * 4.0f, 0x5C14u, 3, 0.5f, 4);
-            const float wrinkle = std::pow(std::fabs(std::sin(v * 70.0f + warp * 3.0f)), 6.0f);
-            const float spots =
-                smoothstep(0.72f, 0.8f, fbmValue(u * 10.0f, v * 10.0f, 0x5C15u, 2, 0.5f, 10));
-            Rgb skin = mix({0.78f, 0.6f, 0.5f}, {0.88f, 0.72f, 0.62f},
-                           fbmValue(u * 6.0f, v * 6.0f, 0x5C16u, 3, 0.5f, 6));
-            skin = skin * (1.0f - 0.25f * wrinkle) * (1.0f - 0.3f * spots);
-            c.at(x, y) = skin;
-        }
-    return c;
-}
-
 // Brass, brushed.
 Canvas drawBrass() {
     const int size = 128;
@@ -367,7 +348,6 @@ void addStatueHeartTextureAssets(ProducerList* list) {
     for (int f = 0; f < kDoveFrameCount; ++f)
         list->push_back(jpegAsset(kGroup, kDoveFrames[f], {92, JpegSampling::H1V1, false, 0},
                                   [f] { return drawDove(f); }));
-    list->push_back(jpegAsset(kGroup, kSkinMap, {90, JpegSampling::H2V1, true, 0}, drawSkin));
     list->push_back(jpegAsset(kGroup, kBrassMap, {90, JpegSampling::H2V2, false, 0}, drawBrass));
     list->push_back(
         jpegAsset(kGroup, kDialMap, {92, JpegSampling::H1V1, false, 0}, drawWatchDial, 2));

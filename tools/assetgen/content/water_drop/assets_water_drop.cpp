@@ -95,10 +95,6 @@ Canvas noiseShaded(int size, float cell, uint32_t seed, int octaves, Rgb low, Rg
     return c;
 }
 
-Canvas drawSkin() {
-    return noiseShaded(128, 16.0f, 0x5C1Au, 4, {0.62f, 0.44f, 0.36f}, {0.86f, 0.68f, 0.58f});
-}
-
 Canvas drawCloth() {
     const int size = 128;
     Canvas c(size, size);
@@ -169,7 +165,6 @@ void addWaterDropAssets(ProducerList* list) {
     list->push_back(jpegAsset(kGroup, kSpeckAlpha, {95, JpegSampling::H1V1, false, 0},
                               [] { return drawSpeck(1.0f); }));
     list->push_back(model3dsAsset(kGroup, kHand, handModel, 2));
-    list->push_back(jpegAsset(kGroup, kSkinMap, {90, JpegSampling::H2V2, false, 0}, drawSkin));
     list->push_back(jpegAsset(kGroup, kClothMap, {90, JpegSampling::H2V1, true, 0}, drawCloth));
     list->push_back(jpegAsset(kGroup, kDropMap, {90, JpegSampling::H1V1, false, 0}, drawGlass));
     list->push_back(model3dsAsset(kGroup, kCart, cartModel, 2));

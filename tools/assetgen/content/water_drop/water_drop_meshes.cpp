@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "scenes/water_drop/water_drop_assets.h"
 #include "tools/assetgen/content/water_drop/water_drop_content.h"
 #include "tools/assetgen/mesh_shapes.h"
 #include "tools/assetgen/model3ds_file.h"
@@ -158,7 +159,8 @@ MeshSource3ds shaftsObject() {
 
 ModelSource3ds handModel() {
     ModelSource3ds model;
-    model.materials.push_back(mapMaterial("SKIN", "HANDSKIN.JPG", Vec3f{0.8f, 0.62f, 0.52f}));
+    model.materials.push_back(
+        mapMaterial("SKIN", water_drop_assets::kSkinMapName, Vec3f{0.8f, 0.62f, 0.52f}));
     model.materials.push_back(mapMaterial("CLOTH", "CUFFCLOTH.JPG", Vec3f{0.3f, 0.32f, 0.4f}));
     model.materials.push_back(mapMaterial("DROP", "DROPGLASS.JPG", Vec3f{0.7f, 0.85f, 0.95f}));
     model.meshes.push_back(handObject());
