@@ -1,9 +1,11 @@
 // The playthrough program over the whole running order of the generated tree at a coarse step:
 // every scene that exists plays in its place with no GL error and no stack left unbalanced,
-// shows a picture, and the slots without a scene are reported absent.
+// shows a picture at every check but those that fall in its own black moments, and the slots
+// without a scene are reported absent.
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/playthrough_run.h"
+#include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
@@ -87,6 +90,59 @@ bool parsePlayed(const std::string& line, const std::string& label, PlayedLine* 
     return true;
 }
 
+// A slot whose whole picture goes black at moments of its own clock: how that clock runs on the
+// shared step (from the slot's first frame, nothing else scaling it) and where it is black.
+struct DarkeningSlot {
+    int slot;
+    double start;                              // local seconds before the first frame
+    double (*advance)(double t, double step);  // the clock after one frame
+    bool (*black)(double t);
+};
+
+const DarkeningSlot kDarkeningSlots[] = {
+    // The bath mirror fades in from black and dips to black at each section change (16, 24
+    // and 32 s): black while the composite's level is below a tenth.
+    {BathMirrorScene::kSlot, 0.0,
+     [](double t, double step) {
+         return t +
+                step * BathMirrorScene::sectionStepFactor(t) * BathMirrorScene::slowStartFactor(t);
+     },
+     [](double t) {
+         const double level = BathMirrorScene::pictureFadeIn(t) * BathMirrorScene::sectionFade(t);
+         return level < 0.1;
+     }},
+    // The moonlit water's last second lies under its opaque black veil.
+    {MoonlitWaterScene::kSlot, MoonlitWaterScene::kInitialTime,
+     [](double t, double step) {
+         return t + MoonlitWaterScene::clockRate(t) * MoonlitWaterScene::scaledStep(step, t);
+     },
+     &MoonlitWaterScene::veiled},
+};
+
+// How many of a slot's picture checks over its `frames` frames may be blank: those whose local
+// time lies in one of its black moments, give or take one step (its first frame may come with a
+// step that a scene rendered before it has already scaled). The checks come where the
+// playthrough takes them: kFirstPictureCheck demo seconds into the slot, then every
+// kPictureCheckSpacing.
+int allowedBlanks(int slot, int frames) {
+    const DarkeningSlot* darkening = nullptr;
+    for (const DarkeningSlot& d : kDarkeningSlots)
+        if (d.slot == slot) darkening = &d;
+    if (darkening == nullptr) return 0;
+    int allowed = 0;
+    double t = darkening->start, next = kFirstPictureCheck;
+    for (int frame = 1; frame <= frames; ++frame) {
+        t = darkening->advance(t, kStep);
+        const double played = frame * kStep;
+        if (played < next) continue;
+        while (next <= played) next += kPictureCheckSpacing;
+        bool black = false;
+        for (double u = t - kStep; u <= t + kStep && !black; u += 0.01) black = darkening->black(u);
+        if (black) ++allowed;
+    }
+    return allowed;
+}
+
 // One run of the whole order (the longest test of the suite, so one test case).
 TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
     const ProgramResult run = runPlaythroughProgram(
@@ -116,9 +172,9 @@ TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
         ASSERT_TRUE(parsePlayed(line, label, &p)) << line;
         EXPECT_EQ(p.glErrors, 0) << line;
         EXPECT_EQ(p.stackFaults, 0) << line;
-        // A scene that shows nothing at any of its checks is not playing.
+        // A scene shows a picture at every check but those in its own black moments.
         EXPECT_GT(p.checks, 0) << line;
-        EXPECT_LT(p.blank, p.checks) << line;
+        EXPECT_LE(p.blank, allowedBlanks(slot, p.frames)) << line;
         // Each slot starts after the one before it started, and plays a frame per step.
         EXPECT_GT(p.from, previousFrom) << line;
         previousFrom = p.from;
@@ -196,7 +252,11 @@ TEST(PlaythroughCommandLine, ABadOptionIsOneLineAndCodeTwo) {
         const ProgramResult run = runPlaythroughProgram(arguments);
         EXPECT_EQ(run.code, 2) << arguments;
         EXPECT_TRUE(run.output.empty()) << arguments;
-        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << arguments << run.errors;
+        // Something on standard error, and all of it one line.
+        ASSERT_FALSE(run.errors.empty()) << arguments;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1)
+            << arguments << run.errors;
+        EXPECT_EQ(run.errors.back(), '\n') << arguments << run.errors;
     }
 }
 
