@@ -67,7 +67,7 @@ TEST(MoonlitWaterFrame, StepIsScaledInPlaceAndTheClockShaped) {
         {1.1, 0.958, 1.095},         // halfway through it
         {5.0, 0.958, 1.0},           // after it
         {20.7, 0.958, 1.0},          // the step's own easing starts here
-        {21.74, 0.9068290, 1.0},     // about halfway (ramp 0.4992)
+        {21.74, 0.9068290, 1.0},     // 0.958 (1 − 0.107 × 0.4992): ramp (21.74 − 20.7) × 0.48
         {25.0, 0.958 * 0.893, 1.0},  // after it
     };
     for (const Case& c : cases) {
@@ -110,16 +110,23 @@ TEST(MoonlitWaterFrame, ScrubbingTakesTheTimeFromTheCursorNeverBelowTheStart) {
 TEST(MoonlitWaterFrame, TheBoundaryStillDrawsAndTheFirstFramePastItHandsOver) {
     auto scene = std::make_unique<Scene>();
     FrameState fs = playingFrame();
-    // A step that lands exactly on 26.3: the rate is 1 there and the scaling known.
+    // A step that ends short of 26.3 draws: the rate is 1 there and the scaling known.
     const double scale = 0.958 * (1.0 - 0.107);
-    scene->localTime = 26.3 - 0.01 * scale;
+    scene->localTime = 26.3 - 0.02 * scale;
     double dt = 0.01;
-    const FrameStep atBoundary = scene->advanceFrame(&dt, &fs);
-    if (scene->localTime <= Scene::kHandsOverAt) {
-        EXPECT_EQ(atBoundary, FrameStep::Draw);
-        EXPECT_EQ(fs.finished[Scene::kSlot], 0);
-        EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
-    }
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
+    EXPECT_LT(scene->localTime, 26.3);
+    EXPECT_EQ(fs.finished[Scene::kSlot], 0);
+    EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
+    // So does a frame whose clock ends exactly on 26.3: an empty step from 26.3 itself (a step
+    // added to a time just short of it can round either way).
+    scene->localTime = 26.3;
+    dt = 0.0;
+    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
+    EXPECT_EQ(scene->localTime, 26.3);
+    EXPECT_EQ(fs.finished[Scene::kSlot], 0);
+    EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
+    // The next step carries it past and hands over.
     dt = 0.01;
     EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_GT(scene->localTime, Scene::kHandsOverAt);
@@ -141,11 +148,14 @@ TEST(MoonlitWaterCamera, StartsStraightDownAndEndsOnTheSecondKey) {
     EXPECT_DOUBLE_EQ(Scene::keyWeight(0.1), 0.0);
     // From 5.66 s on it is key B, whose values at 10 s are these.
     EXPECT_DOUBLE_EQ(Scene::keyWeight(0.1 + 1.0 / 0.18), 1.0);
+    // Key B at 10 s: eye (30 sin 3.2, 30 cos 3.2 + 3 sin 3.3, 10 − 3.15), centre (sin 3.1, 0,
+    // 60 / 16 + 5), up (0, 0.4 sin 4, 1).
     const CameraPose b = Scene::cameraAt(10.0, still);
     expectVec(b.eye, -1.7512243, -30.4220804, 6.85, 1e-4);
     expectVec(b.centre, 0.0415807, 0.0, 8.75, 1e-5);
     expectVec(b.up, 0.0, 0.4 * std::sin(4.0), 1.0);
-    // Late on the eye sinks and the gaze lifts.
+    // Late on the eye sinks and the gaze lifts: at 25 s eye z 10 − 0.315 × 25 − 0.8 × 0.8, centre
+    // z 60 / 38.5 + 5 + 10 × 0.65², up y 0.4 sin 10.
     const CameraPose late = Scene::keyB(25.0);
     EXPECT_NEAR(late.eye.z, 1.485, 1e-5);
     EXPECT_NEAR(late.centre.z, 10.7834416, 1e-4);
@@ -201,9 +211,13 @@ TEST(MoonlitWaterCamera, LightStands23FromTheOriginBesideTheEye) {
 
 TEST(MoonlitWaterWater, WavesRiseAfterThreeSecondsAndJumpWithTheShake) {
     expectVec(Scene::waterWaves(2.0), 2.0, 2.3 + 0.08 * std::sin(2.0), 0.0);
+    // (t, 2.3 + 0.08 sin t, 0.22 min(t − 3, 1)) until 19.1 s: sin 3.5 = −0.350783 and
+    // sin 10 = −0.544021.
     expectVec(Scene::waterWaves(3.5), 3.5, 2.2719373, 0.11);
     expectVec(Scene::waterWaves(10.0), 10.0, 2.2564783, 0.22);
     expectVec(Scene::waterWaves(21.4), 21.4, 2.3 + 0.08 * std::sin(21.4) - 0.4 * 2.3, 0.22);
+    // 0.1 s into the jump: w = 0.018 (1 / 1.7 + 1 / 1.1) = 0.0269519; (t + 156 w,
+    // 2.3 + 0.08 sin 21.5 − 0.4 × 2.4 − 20 w, 0.22 + 10 w) with sin 21.5 = 0.471639.
     expectVec(Scene::waterWaves(21.5), 25.704492, 0.8386937, 0.4895187, 2e-5);
     EXPECT_DOUBLE_EQ(Scene::waterClearLift(12.99), 0.0);
     EXPECT_NEAR(Scene::waterClearLift(13.0), 0.3, 1e-12);
