@@ -1,18 +1,20 @@
 // The bath mirror's cloths: the grid and its springs, the rows shown, the pinned edge's path,
-// the wind from its five draws, the normals, and the generated state files: they read back
-// through the program's reader and the cloths step stably from them under the scene's wind.
+// the wind from its five draws (two particles worked out by hand, every particle's draws from
+// the generator written out independently), the normals, and the generated state files: they
+// read back through the program's reader and the cloths step stably from them under the wind.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
-#include "math/random.h"
 #include "platform/asset_files.h"
 #include "scenes/bath_mirror/bath_cloth.h"
 #include "scenes/bath_mirror/bath_mirror_assets.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
+#include "tests/support/reference_lcg.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -96,25 +98,50 @@ TEST(BathCloth, WindTakesFiveDrawsPerParticleAfterItsSeed) {
     buildClothGrid(&cloth);
     const double time = 4.1;
     blowClothWind(&cloth, 1.0, time);
-    // The same sequence drawn by hand: particle (i, j) takes draws 5 (34 i + j) .. + 4.
-    seedRandom(kClothWindSeed);
-    for (int n = 0; n < 1156; ++n) {
-        double r[5];
-        for (double& value : r) value = randomUnit();
-        if (n != 0 && n != 500 && n != 1155) continue;
-        const int i = n / 34, j = n % 34;
-        const double reach = 1.0 - j / 34.0;
-        const double a1 = std::sin((0.1 * r[0] + 1.0) * time * 3.45 + 0.1 * i) * 5.3 + 1.0;
-        const double a2 = (std::sin(r[1] * time * 2.2 + 0.03 * j) * 5.3 + 1.0) * a1;
-        const double gust = std::pow(std::sin(r[2] * time * 2.2 + 0.03 * j) * 1.2, 14.0);
-        const double v = std::sin((0.1 * r[3] + 1.0) * time * 3.45 + 0.1 * i) * 5.3;
-        const float gx = float(reach * reach * (gust + 1.0) * a2 * 0.8 + 0.2);
-        const float gz = float(std::sin((0.1 * r[4] + 1.0) * time * 2.2 + 0.03 * j) * v * 5.3 *
-                               0.8 * reach * reach);
+    const auto expectWind = [&](int n, double gx, double gz) {
+        SCOPED_TRACE(n);
         for (const Spring* spring : {&cloth.springs[2 * n], &cloth.springs[2 * n + 1]}) {
-            EXPECT_NEAR(spring->gravity.x, gx, 1e-4 * std::max(1.0f, std::fabs(gx)));
+            EXPECT_NEAR(spring->gravity.x, gx, 1e-5 * std::max(1.0, std::fabs(gx)));
             EXPECT_EQ(spring->gravity.y, -2.8f);
-            EXPECT_NEAR(spring->gravity.z, gz, 1e-4 * std::max(1.0f, std::fabs(gz)));
+            EXPECT_NEAR(spring->gravity.z, gz, 1e-5 * std::max(1.0, std::fabs(gz)));
+        }
+    };
+    // Two particles worked out by hand at 4.1 s (4.1 × 3.45 = 14.145, 4.1 × 2.2 = 9.02), from the
+    // generator's draws after srand(21343).
+    //
+    // Particle 0 (i = j = 0: no phase, reach 1) takes draws 0..4: 4199, 2189, 7801, 12878, 17393
+    // of 32767 = 0.128147, 0.066805, 0.238075, 0.393017, 0.530808.
+    //   A1 = sin(1.0128147 × 14.145 = 14.326264) × 5.3 + 1 = 0.982174 × 5.3 + 1 = 6.205524
+    //   A2 = (sin(0.066805 × 9.02 = 0.602581) × 5.3 + 1) × A1 = 3.003886 × 6.205524 = 24.846212
+    //   P = (sin(0.238075 × 9.02 = 2.147436) × 1.2)^14 = (0.8383 × 1.2)^14 = 1.086746
+    //   V = sin(1.0393017 × 14.145 = 14.700923) × 5.3 = 0.845254 × 5.3 = 4.479846
+    //   gx = 1² × (P + 1) × A2 × 0.8 + 0.2 = 41.678181
+    //   gz = sin(1.0530808 × 9.02 = 9.498789) × V × 5.3 × 0.8 × 1² = −0.073944 × 18.994547
+    //      = −1.404527
+    expectWind(0, 41.678181, -1.404527);
+    // Particle 500 (i = 14, j = 24: phases 1.4 and 0.72, reach 1 − 24/34 = 0.294118) takes draws
+    // 2500..2504: 0.325022, 0.426832, 0.417402, 0.742882, 0.819758.
+    //   A1 = sin(1.0325022 × 14.145 + 1.4 = 16.004744) × 5.3 + 1 = −0.292443 × 5.3 + 1 = −0.549948
+    //   A2 = (sin(0.426832 × 9.02 + 0.72 = 4.570023) × 5.3 + 1) × A1
+    //      = (−0.989883 × 5.3 + 1) × −0.549948 = 2.335288
+    //   P = (sin(0.417402 × 9.02 + 0.72 = 4.484963) × 1.2)^14 = (−0.97425 × 1.2)^14 = 8.910930
+    //   V = sin(1.0742882 × 14.145 + 1.4 = 16.595806) × 5.3 = −0.775712 × 5.3 = −4.111274
+    //   gx = 0.294118² × 9.910930 × 2.335288 × 0.8 + 0.2 = 1.801722
+    //   gz = sin(1.0819758 × 9.02 + 0.72 = 10.479421) × V × 5.3 × 0.8 × 0.294118²
+    //      = −0.869724 × −4.111274 × 4.24 × 0.086505 = 1.311493
+    expectWind(500, 1.801722, 1.311493);
+
+    // Every particle takes its own five draws in order after the seed: the generator written out
+    // independently gives the draws, the wind of particle (i, j) follows from them.
+    ReferenceLcg reference(kClothWindSeed);
+    for (int n = 0; n < kClothParticles; ++n) {
+        double r[5];
+        for (double& value : r) value = reference.unit();
+        const TaggedVec4 wind = clothWind(n / kClothSide, n % kClothSide, r, time);
+        for (const Spring* spring : {&cloth.springs[2 * n], &cloth.springs[2 * n + 1]}) {
+            ASSERT_EQ(spring->gravity.x, wind.x) << n;
+            ASSERT_EQ(spring->gravity.y, wind.y) << n;
+            ASSERT_EQ(spring->gravity.z, wind.z) << n;
         }
     }
 }
@@ -143,6 +170,12 @@ TEST(BathCloth, GeneratedStatesLoadAndStepStably) {
     ASSERT_EQ(states.size(), 2u);
     GeneratedAssets assets(states);
     ASSERT_TRUE(assets.ok()) << assets.errors();
+    // The asset root is the generated folder while the test runs, and what it was again before
+    // that folder goes, however the test ends.
+    struct AssetRootRestore {
+        std::filesystem::path previous = assetRoot();
+        ~AssetRootRestore() { setAssetRoot(previous); }
+    } restore;
     setAssetRoot(assets.root());
 
     struct Cloth {
