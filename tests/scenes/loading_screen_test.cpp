@@ -88,9 +88,10 @@ TEST(LoadingScreenRing, TheNewestSegmentsAreHighlighted) {
 TEST(LoadingScreenRing, VerticesLieOnTheRingAndCirclesClockwiseFromTheTop) {
     const float inner = LoadingScreen::ringInnerRadius();
     const float outer = LoadingScreen::ringOuterRadius();
+    // 0.75 × 1.52 × 1.05 = 1.197, and the outer edge 1.08 times that: 1.29276 (in float, so
+    // within a few units of the last place).
     EXPECT_NEAR(inner, 1.197, 1e-6);
-    EXPECT_NEAR(outer, 1.29276, 1e-5);
-    EXPECT_EQ(inner, 1.0f * 0.75f * 1.52f * 1.05f);
+    EXPECT_NEAR(outer, 1.29276, 1e-6);
 
     const std::vector<LoadingScreen::RingSegment> ring = LoadingScreen::ringSegments(10.0);
     ASSERT_EQ(ring.size(), 501u);
@@ -148,19 +149,29 @@ TEST(LoadingScreenFade, BrightnessRisesHoldsAndFalls) {
     }
 }
 
-TEST(LoadingScreenState, ConstructionLeavesAFreshScreen) {
+TEST(LoadingScreenState, AFreshScreensFirstFrameShowsTheFirstLoadsSegments) {
+    // The first frame of a fresh screen comes with the first texture load's step: 0.1 × 0.567.
     LoadingScreen screen;
-    EXPECT_EQ(screen.loaded, 0);
-    EXPECT_EQ(screen.localTime, 0.0);
-    EXPECT_EQ(screen.frameCounter, 0);
-    EXPECT_EQ(screen.idBase, 900);
-    for (const TaggedVec4* v :
-         {&screen.cameraCopy.eye, &screen.cameraCopy.centre, &screen.cameraCopy.up}) {
-        EXPECT_EQ(v->tag, 1);
-        EXPECT_EQ(v->x, 0.0f);
-        EXPECT_EQ(v->y, 0.0f);
-        EXPECT_EQ(v->z, 0.0f);
-    }
+    FrameState fs;
+    double dt = 0.0567;
+    EXPECT_EQ(screen.advanceFrame(&dt, &fs), FrameStep::Draw);
+    EXPECT_EQ(dt, 0.0567);  // the step is the progress display's, never changed
+    EXPECT_EQ(screen.frameCounter, 1);
+    // The clock from 0 by 0.3 × 0.0567 = 0.01701: 150 × 0.01701 = 2.55, so 3 segments, all of
+    // them among the newest (2.55 − 4 < 0), at 1.7 × 4.6 × 0.01701 = 0.1330182 of full brightness.
+    EXPECT_NEAR(screen.localTime, 0.01701, 1e-15);
+    const std::vector<LoadingScreen::RingSegment> ring =
+        LoadingScreen::ringSegments(screen.localTime);
+    ASSERT_EQ(ring.size(), 3u);
+    for (const LoadingScreen::RingSegment& s : ring) EXPECT_TRUE(s.highlighted);
+    EXPECT_EQ(LoadingScreen::circleVertices(0, screen.localTime).size(), 3u);
+    EXPECT_EQ(LoadingScreen::circleVertices(1, screen.localTime).size(), 3u);
+    EXPECT_NEAR(LoadingScreen::brightness(screen.localTime), 0.1330182, 1e-12);
+    // A second load's frame carries the clock on from there.
+    dt = 0.0567;
+    screen.advanceFrame(&dt, &fs);
+    EXPECT_EQ(screen.frameCounter, 2);
+    EXPECT_NEAR(screen.localTime, 0.03402, 1e-15);
 }
 
 }  // namespace

@@ -143,10 +143,15 @@ TEST(BathTendrils, TubesHaveNoLengthBeforeTheirStartAndGrowAfter) {
         EXPECT_GT(stations(groups.paths(c.group)[0], after.tube, 5), 0);
     }
     // The tip point is one past the grown end in group 3, one short of it in groups 4 and 5.
-    const RoomTendrilState third = roomTendrilState(3, 0, 20.0);
-    EXPECT_EQ(third.tipPoint, int(350.0 * third.grown + 1.0));
-    const RoomTendrilState fourth = roomTendrilState(4, 0, 30.0);
-    EXPECT_EQ(fourth.tipPoint, int(350.0 * fourth.grown - 1.0));
+    // Group 3's path 0 at 20.5 s: grown (20.5 − 18) × 0.07 = 0.175, its end at 350 × 0.175 =
+    // 61.25, the tip at 62. Group 4's at 30.5 s, on its own clock from 24 s: (30.5 − 26) × 0.07 =
+    // 0.315, its end at 110.25, the tip at 109.
+    const RoomTendrilState third = roomTendrilState(3, 0, 20.5);
+    EXPECT_NEAR(third.grown, 0.175, 1e-12);
+    EXPECT_EQ(third.tipPoint, 62);
+    const RoomTendrilState fourth = roomTendrilState(4, 0, 30.5);
+    EXPECT_NEAR(fourth.grown, 0.315, 1e-12);
+    EXPECT_EQ(fourth.tipPoint, 109);
     // A clock that is not finite grows nothing.
     for (const double t : {std::nan(""), double(INFINITY)}) {
         EXPECT_EQ(headTendrilState(1, 0, t).tube.segments, 0);
@@ -165,7 +170,19 @@ TEST(BathTendrils, RoomTubesPulseAndShowBySection) {
         const double r = roomTendrilRadius(state, 2, k, 25.0);
         EXPECT_GE(r, 0.17);
         EXPECT_LE(r, 0.21);
-        EXPECT_NEAR(r, 0.17 + 0.04 * std::max(0.0, std::sin(0.2 - 400.0 + 0.08 * k)), 1e-12);
+    }
+    // Group 3's pulse 0.17 + 0.04 max(sin(0.1 i − 16 t + 0.08 k), 0) on path 2 at 25 s: the
+    // phase −399.8 + 0.08 k, less 128π = 402.123860: at k = 0 sin 2.323860 = 0.729597; at k = 7
+    // sin 2.883860 = 0.254889; at k = 14 sin 3.443860 < 0, the bare radius; at k = 56
+    // sin 6.803860 = 0.497465.
+    struct Pulse {
+        int k;
+        double radius;
+    };
+    for (const Pulse p :
+         {Pulse{0, 0.199184}, Pulse{7, 0.180196}, Pulse{14, 0.17}, Pulse{56, 0.189899}}) {
+        SCOPED_TRACE(p.k);
+        EXPECT_NEAR(roomTendrilRadius(state, 2, p.k, 25.0), p.radius, 1e-6);
     }
     EXPECT_TRUE(roomTendrilGroupShown(3, 32.0));
     EXPECT_FALSE(roomTendrilGroupShown(3, 32.01));

@@ -282,11 +282,12 @@ TEST(MaskHandCamera, KeysAtChosenTimes) {
 }
 
 TEST(MaskHandCamera, PathIndexStaysOnThePath) {
-    EXPECT_EQ(MaskHandScene::pathKeyIndex(0.0, 6500), int(std::trunc(200.0)));
-    EXPECT_EQ(MaskHandScene::pathKeyIndex(36.0, 6500),
-              int(std::trunc(200.0 + 20.0 * std::sin(72.0))));
-    EXPECT_EQ(MaskHandScene::pathKeyIndex(61.0, 6500),
-              int(std::trunc(std::trunc(200.0 + 20.0 * std::sin(122.0) + 224.0 * 25.0) + 18.0)));
+    // 200 + 20 sin 2t + 224 max(0, t − 36), cut to a whole index, then after 60 s 2 (3 (t − 60))²
+    // more: at 0 s 200; at 36 s 200 + 20 × 0.253823 (sin 72) = 205.08; at 61 s
+    // 200 + 20 × 0.498713 (sin 122) + 5600 = 5809.97, cut to 5809, and 18 more.
+    EXPECT_EQ(MaskHandScene::pathKeyIndex(0.0, 6500), 200);
+    EXPECT_EQ(MaskHandScene::pathKeyIndex(36.0, 6500), 205);
+    EXPECT_EQ(MaskHandScene::pathKeyIndex(61.0, 6500), 5827);
     for (double t : {59.0, 64.0, 78.5, 1e6, std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()}) {
         const int i = MaskHandScene::pathKeyIndex(t, 6500);

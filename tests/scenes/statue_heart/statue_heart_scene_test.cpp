@@ -91,9 +91,16 @@ TEST(StatueHeartFrame, TimeShapingAtThePointsWhereItsFactorsChange) {
 TEST(StatueHeartFrame, TheClockScalesTheSharedStepAndAdvances) {
     struct Case {
         double t;
-        double extra;  // the factor applied before the shaping
+        double extra;    // the factor applied before the shaping
+        double shaping;  // the fifteen factors multiplied out by hand
     };
-    for (const Case c : {Case{10.0, 1.0}, Case{93.6, 1.0}, Case{95.0, 1.105}}) {
+    // At 10 s factors 1 and 2 are at their ends and factor 3 is 1 − 0.18 × (10 − 9.8) × 0.4; at
+    // 93.6 and 95 s every factor but the last is settled (the bumps back to 1) and the last,
+    // from 95 s, has not begun. The clock runs at 1 local second per step second from 3.83 s.
+    constexpr double kSettledButTheLast = kFirstFive * 1.144 * 1.074 * 1.1485;
+    for (const Case c :
+         {Case{10.0, 1.0, 1.044 * 1.036 * 0.9856}, Case{93.6, 1.0, kSettledButTheLast},
+          Case{95.0, 1.105, kSettledButTheLast}}) {
         SCOPED_TRACE(c.t);
         auto scene = makeScene();
         scene->localTime = c.t;
@@ -102,11 +109,10 @@ TEST(StatueHeartFrame, TheClockScalesTheSharedStepAndAdvances) {
         fs.wheel = 3.0;
         double dt = 0.02;
         ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
-        const double shaped = 0.02 * c.extra * StatueHeartScene::timeShapingFactor(c.t);
-        EXPECT_NEAR(dt, shaped, 1e-15);
+        EXPECT_NEAR(dt, 0.02 * c.extra * c.shaping, 1e-15);
         EXPECT_EQ(scene->shapedDelta, dt);
         EXPECT_NEAR(scene->rawTime, 1.2 + 0.02 * c.extra, 1e-15);
-        EXPECT_NEAR(scene->localTime, c.t + StatueHeartScene::advanceRate(c.t) * dt, 1e-12);
+        EXPECT_NEAR(scene->localTime, c.t + dt, 1e-12);
         EXPECT_EQ(scene->frameStateCopy.debugX, 0.25);
         EXPECT_EQ(scene->frameStateCopy.wheel, 3.0);
         EXPECT_EQ(scene->soloTime, 0.0);  // slot 3 still playing
@@ -189,7 +195,10 @@ TEST(StatueHeartFrame, FieldOfViewStartsNarrowAndStaysUsable) {
         EXPECT_LT(view, 180.0) << t;
     }
     EXPECT_EQ(StatueHeartScene::zoomDip(5.0), 0.0);
-    EXPECT_EQ(StatueHeartScene::zoomDip(10.0 + 1e-9), -30.0 / (0.8 * 1e-18 + 1.0));
+    // Just past 10 the dip is at its full depth: −30 / (0.8 (1e-9)² + 1), and 1 + 8e-19 rounds
+    // to 1. A second on, −30 / 1.8.
+    EXPECT_EQ(StatueHeartScene::zoomDip(10.0 + 1e-9), -30.0);
+    EXPECT_NEAR(StatueHeartScene::zoomDip(11.0), -16.666666666666667, 1e-12);
     EXPECT_EQ(StatueHeartScene::zoomDip(20.0), 0.0);
     EXPECT_EQ(StatueHeartScene::zoomDip(23.0), -25.0);
 }
