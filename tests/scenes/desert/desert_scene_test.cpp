@@ -177,16 +177,28 @@ TEST(DesertSceneCamera, DriftsUntilNineSecondsThenEasesIntoTheTarget) {
 
 TEST(DesertSceneCamera, DebugValuesDoNotReachTheFinalPose) {
     EngineContext* ctx = &engineContext;
-    DesertScene::setCameraKeys(ctx, 5.0, 0.0, 0.0, 0.0);
-    const CameraPose plain = ctx->camera;
-    DesertScene::setCameraKeys(ctx, 5.0, 3.0, -2.0, 7.0);
-    EXPECT_EQ(ctx->camera.eye.x, plain.eye.x);
-    EXPECT_EQ(ctx->camera.eye.z, plain.eye.z);
-    EXPECT_EQ(ctx->camera.centre.z, plain.centre.z);
+    // Before the blend (5 s) and halfway through it (14 s): the whole pose, every component and
+    // tag of eye, centre and up, is the same with and without debug values.
+    for (const double t : {5.0, 14.0}) {
+        SCOPED_TRACE(t);
+        DesertScene::setCameraKeys(ctx, t, 0.0, 0.0, 0.0);
+        const CameraPose plain = ctx->camera;
+        DesertScene::setCameraKeys(ctx, t, 3.0, -2.0, 7.0);
+        const TaggedVec4* got[3] = {&ctx->camera.eye, &ctx->camera.centre, &ctx->camera.up};
+        const TaggedVec4* want[3] = {&plain.eye, &plain.centre, &plain.up};
+        for (int v = 0; v < 3; ++v) {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(got[v]->tag, want[v]->tag);
+            EXPECT_EQ(got[v]->x, want[v]->x);
+            EXPECT_EQ(got[v]->y, want[v]->y);
+            EXPECT_EQ(got[v]->z, want[v]->z);
+        }
+    }
 }
 
 TEST(DesertSceneCamera, SunIsLowBesideTheDunes) {
     const CameraPose sun = DesertScene::lightPose();
+    // 50 from the centre's axis at 1.2 radians: (50 sin 1.2, 50 cos 1.2), 3 above the ground.
     expectVec(sun.eye, 46.601954298361317, 18.117887723833679, 3.0, 1e-5, "sun eye");
     expectVec(sun.centre, 1.0, 0.0, 0.0, 0.0, "sun centre");
     expectVec(sun.up, 0.0, 0.0, 1.0, 0.0, "sun up");
@@ -197,6 +209,7 @@ TEST(DesertSceneCamera, FieldOfViewZoomsOutThenIn) {
         double t;
         double offset;
     };
+    // −70 / (1 + 0.15 t) − 3 max(0, t − 16.6): at 16.6 s −70 / 3.49; at 20 s −70 / 4 − 10.2.
     for (const Case c : {Case{0.0, -70.0}, Case{10.0, -28.0}, Case{16.6, -20.057306590257880},
                          Case{20.0, -27.7}}) {
         EXPECT_NEAR(DesertScene::fieldOfViewOffsetAt(c.t), c.offset, 1e-9) << c.t;
@@ -246,6 +259,7 @@ TEST(DesertSceneTiming, PhotographsSetOffOneAfterAnother) {
         const double start = 17.0 + 0.22 * i;
         EXPECT_EQ(DesertScene::photographFlight(i, start - 0.01), 0.0) << i;
         EXPECT_NEAR(DesertScene::photographFlight(i, start), 0.0, 1e-20) << i;
+        // One second in: (0.33 × 1)^2.3.
         EXPECT_NEAR(DesertScene::photographFlight(i, start + 1.0), 0.078087597590909189, 1e-12);
         // Accelerating: the second second covers more than the first.
         const double first = DesertScene::photographFlight(i, start + 1.0);

@@ -165,7 +165,10 @@ TEST(PhotographsSceneCamera, KeyTimesGiveTheirPoses) {
         double t;
         double x, y, z, up;
     };
-    const double late = 593.07;  // every sideways ease complete
+    // Every ease complete at 40 s, so each term at its full size: x −0.09 − 0.4 + 1.8 + 2.0 + 6.4
+    // − 16.64 + 600 (the 0.036 sway back to 0), y 0.0084 − 0.014 − 1.6 + 11.0 − 20.9
+    // + 0.05 (1 − 3.8).
+    const double late = 593.07;
     const double lateY = -11.6456;
     const double up30 = 0.0585 * 0.38361;  // sin(12.96) = sin(12.96 − 4π)
     const Case cases[] = {

@@ -93,6 +93,7 @@ TEST(TunnelLampFrame, TheSharedStepSpeedsUpALittleFromFiveAndMoreAroundThirty) {
                           {5.0, 1.0},
                           {6.0, 1.003},
                           {20.0, 1.01},
+                          // 1.01 × (1 + 0.3 × 2 sin(π/12)): the rush's ramp at 1/12
                           {27.0333333333, 1.166844341325998},
                           {26.2 + 10.0 / 6.0, 1.313},  // the rush reaches 30 % here
                           {31.2, 1.313},
@@ -206,6 +207,10 @@ TEST(TunnelLampFrame, FlickerFieldOfViewBeatAndComposite) {
     struct FlickerCase {
         double t, s;
     };
+    // Before −7 s: dark while the swing |2 sin(19.9t) sin(14t)| × 0.2 is below 0.3 (0.072 at
+    // −8.2 s), else 0.5 + 0.3 sin(23t): at −8 s the swing is 0.304 and sin(−184) = −0.97658; at
+    // −7.5 s 0.388 and sin(−172.5) = −0.28365. After it k = 0.2 + 0.23 (t + 7), at most 1, and
+    // k − |2 sin(11.1t)| (1 − k): at −5 s k = 0.66 and |sin(−55.5)| = 0.86676.
     for (const FlickerCase c :
          {FlickerCase{-8.2, 0.0}, FlickerCase{-8.0, 0.20702468501281118},
           FlickerCase{-7.5, 0.41490568029352565}, FlickerCase{-5.0, 0.0706034895026838},
@@ -224,6 +229,8 @@ TEST(TunnelLampFrame, FlickerFieldOfViewBeatAndComposite) {
     struct BeatCase {
         double rawClock, t, beat;
     };
+    // v = (0.6 + 1.048) × 2/3 = 1.098667, an odd count: 8 (1 − f)^4.4 sin(6πf + 1 + 0.5) with
+    // f = 0.098667 (the phase ramp 28f is past 1), faded in by (13.1 − 12.1) × 0.2 at 13.1 s.
     for (const BeatCase c : {BeatCase{0.6, 20.0, -1.0965995826637454},
                              BeatCase{0.6, 13.1, -0.21931991653274907},  // fading in
                              BeatCase{0.6, 10.0, 0.0},                   // not yet
@@ -249,6 +256,8 @@ TEST(TunnelLampFrame, FlickerFieldOfViewBeatAndComposite) {
     struct SpreadCase {
         double t, spread;
     };
+    // 0.015 × min(1.2 sin(π × 0.12), 1) at 6.9 s (its window at 0.6 a second from 6.7 s), the
+    // top of that window at 7.5333 s; then 0.01 from each of the two later windows.
     for (const SpreadCase c :
          {SpreadCase{5.0, 0.0}, SpreadCase{6.9, 0.006626241948324208}, SpreadCase{7.5333, 0.015},
           SpreadCase{11.3, 0.01}, SpreadCase{28.8, 0.01}, SpreadCase{30.0, 0.0}}) {
@@ -278,7 +287,8 @@ TEST_F(TunnelLampCamera, BeforeTheFlightTheCameraWaitsAboveTheTracksStartLooking
     struct Case {
         double t, eyeY;
     };
-    // The first control point (-4.2, 1.68, -5.4), raised by up to 1 while it sinks in.
+    // The first control point (-4.2, 1.68, -5.4), raised by up to 1 while it sinks in: the eye is
+    // 3 (1.68 + ease(1 − 0.225 (t + 6))), at −4 s 3 (1.68 + ease(0.55)) = 3 (1.68 + 0.578217).
     for (const Case c : {Case{-9.08, 8.04}, Case{-4.0, 6.774651697560346}, Case{-1.0, 5.04}}) {
         SCOPED_TRACE(c.t);
         scene_->setCameraKeys(&ctx_, c.t, 0.0, 0.0, 0.0);
