@@ -4,7 +4,6 @@
 // (the head's parts and the face order of its glow shell, the line art that stays traceable).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -25,6 +24,7 @@
 #include "scenes/faces_video/faces_video_scene.h"
 #include "scenes/faces_video/outline_generations.h"
 #include "tests/support/reference_lcg.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/generator.h"
 
@@ -283,7 +283,8 @@ TEST(FacesVideoOutlines, EachRoundOutlinesTheShapeLeftByTheRoundBefore) {
 class FacesVideoContent : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = fs::temp_directory_path() / ("morvalent_faces_content_" + std::to_string(getpid()));
+        folder_ = std::make_unique<TempFolder>("faces_content");
+        root_ = folder_->path();
         GenerateOptions options;
         options.root = root_;
         options.force = true;
@@ -297,10 +298,10 @@ class FacesVideoContent : public ::testing::Test {
     }
     static void TearDownTestSuite() {
         setAssetRoot(".");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        folder_.reset();
     }
     void SetUp() override { ASSERT_TRUE(ok_); }
+    static inline std::unique_ptr<TempFolder> folder_;
     static inline fs::path root_;
     static inline bool ok_ = false;
 };
