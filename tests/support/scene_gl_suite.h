@@ -57,6 +57,7 @@ class SceneGlSuite : public ::testing::Test {
         gl_.close();
         delete assets_;
         assets_ = nullptr;
+        setupError_.clear();
     }
 
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "resources/engine_context.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
@@ -165,34 +167,32 @@ TEST_F(MoonlitWaterSceneGlTest, CardsShowThePhotographsScenesPictureOnceItExists
     ctx_->textureNames[MoonlitWaterScene::kPhotographsTarget] = 0;
 }
 
-// Last: it changes the generated tree (and puts it back).
 TEST_F(MoonlitWaterSceneGlTest, ContourFilesThatCannotBeLoadedLeaveTheirLayersOut) {
     using namespace moonlit_water_assets;
     const fs::path root = assets_->root();
     const fs::path shapes = root / singleSlashes(kShapes);
     const fs::path hand = root / singleSlashes(kHandAnimation);
-    const fs::path keep = root / "kept";
-    fs::create_directories(keep);
-    fs::rename(shapes, keep / "shapes");
-    fs::rename(hand, keep / "hand");
-    // 501 frames of two small squares: their lists would reach the shape file's numbers.
-    ContourAnimation tooLong;
-    tooLong.frameCount = 501;
-    tooLong.listsPerFrame = 2;
-    ContourShape square;
-    square.polygons.push_back(ContourPolygon{0.0, {{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
-    tooLong.shapes.assign(501 * 2, square);
-    const std::vector<uint8_t> bytes = writeContourFrames(tooLong);
-    std::ofstream(hand, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-
     auto scene = std::make_unique<MoonlitWaterScene>();
-    ::testing::internal::CaptureStderr();
-    scene->init(ctx_);
-    const std::string boxes = ::testing::internal::GetCapturedStderr();
-    fs::remove(hand);
-    fs::rename(keep / "shapes", shapes);
-    fs::rename(keep / "hand", hand);
+    std::string boxes;
+    {
+        // The tree without the shapes and with a hand animation too long, for this init only.
+        const KeptFiles kept({shapes, hand});
+        fs::remove(shapes);
+        // 501 frames of two small squares: their lists would reach the shape file's numbers.
+        ContourAnimation tooLong;
+        tooLong.frameCount = 501;
+        tooLong.listsPerFrame = 2;
+        ContourShape square;
+        square.polygons.push_back(ContourPolygon{0.0, {{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
+        tooLong.shapes.assign(501 * 2, square);
+        const std::vector<uint8_t> bytes = writeContourFrames(tooLong);
+        std::ofstream(hand, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+        ::testing::internal::CaptureStderr();
+        scene->init(ctx_);
+        boxes = ::testing::internal::GetCapturedStderr();
+    }
 
     EXPECT_NE(boxes.find("File is missing !: " + std::string(kShapes)), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("Contours !: "), std::string::npos) << boxes;

@@ -3,17 +3,17 @@
 // without GL errors in either context, keep the matrix and attribute stacks as they found them,
 // put back the engine context's object state and show a picture; the doves appear once their
 // frames are loaded; the frame past its end draws nothing; and a contour animation that cannot
-// be read is reported and left out while the scene goes on.
+// be read is reported and left out while the scene goes on, the tree put back after it.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/draw/display_size.h"
@@ -177,26 +178,20 @@ TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {
 }
 
 TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut) {
-    // A second instance loads from a tree whose figure animation is cut short.
+    // A second instance loads from a tree whose figure animation is cut short (for its init
+    // only).
     const std::filesystem::path file =
         assets_->root() / treePath(tunnel_lamp_assets::kFigureAnimation);
-    std::vector<char> bytes;
+    auto second = std::make_unique<TunnelLampScene>();
+    std::string reported;
     {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    ASSERT_GT(bytes.size(), 100u);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size() / 2));
-    }
-    testing::internal::CaptureStderr();
-    TunnelLampScene* second = new TunnelLampScene();
-    second->init(ctx_);
-    const std::string reported = testing::internal::GetCapturedStderr();
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
+        const KeptFiles kept({file});
+        const std::uintmax_t size = std::filesystem::file_size(file);
+        ASSERT_GT(size, 100u);
+        std::filesystem::resize_file(file, size / 2);
+        testing::internal::CaptureStderr();
+        second->init(ctx_);
+        reported = testing::internal::GetCapturedStderr();
     }
     EXPECT_NE(reported.find("Contours !"), std::string::npos) << reported;
     EXPECT_NE(reported.find("morvalent: asset file unreadable:"), std::string::npos) << reported;
@@ -211,7 +206,7 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
     double step = 0.0;
     const FrameCheck check = gl_.checkFrame([&] { second->render(&step, &gl_.rc, ctx_, &fs); });
     EXPECT_TRUE(check.clean());
-    delete second;
+    second.reset();
     TunnelLampScene::current = scene_;
 }
 
