@@ -1,8 +1,8 @@
 // The statue and heart scene drawn whole under a real window and pbuffer, from its generated
 // assets: frames in every window of both passes render without GL errors in either context,
-// leave the stacks as they found them and put a picture into the pass target; the night sky
-// layer waits for its faces; the heart's glow goes on without its OBJ file; the fluid's light
-// settles to white; the frame that hands over draws nothing.
+// leave the stacks as they found them and draw a fresh picture into the pass target and the
+// window; the night sky layer waits for its faces; the heart's glow goes on without its OBJ file;
+// the fluid's light settles to white; the frame that hands over draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -63,14 +63,6 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
                       StatueHeartScene::advanceRate(scene->localTime);
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
-
-    static void expectClean(const FrameCheck& check) {
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
-    }
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
@@ -96,6 +88,7 @@ TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
 TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) {
     // The heart half alone, both halves, the statue half, both passes, the closing pass, the
     // cloth: each frame draws into the pass target.
+    ScenePictures previous;
     for (double t :
          {-1.0, 6.0, 14.0, 21.0, 30.0, 45.0, 50.0, 60.0, 76.0, 84.0, 88.0, 96.0, 101.0}) {
         SCOPED_TRACE(t);
@@ -103,16 +96,18 @@ TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) 
         fs.started[4] = 1;
         fs.finished[3] = 1;
         const int framesBefore = scene_->frameCounter;
+        markPictures();
         expectClean(frameAt(scene_, t, &fs));
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 0.01);
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
         EXPECT_GT(picture.brightest, 0.1);
         EXPECT_GT(picture.spread, 0.01);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
-        EXPECT_GT(screen.brightest, 0.05);
+        // On screen the lit parts cover a good part of the window, however dark the moment.
+        EXPECT_GT(litShare(now.window, kWidth, {0, 0, kWidth, kHeight}, 0.05), 0.03);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        previous = now;
     }
 }
 
@@ -146,25 +141,12 @@ TEST_F(StatueHeartSceneGlTest, TheFluidsLightSettlesToWhiteOnce) {
 
 TEST_F(StatueHeartSceneGlTest, TheFinishingFrameDrawsNothing) {
     FrameState fs;
-    fs.started[4] = 1;
     fs.finished[3] = 1;
     fs.aux = -7.0;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene_->localTime = 103.45;
-    double step = 0.1;
     const int framesBefore = scene_->frameCounter;
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    expectClean(check);
-    EXPECT_EQ(fs.finished[4], 1);
-    EXPECT_EQ(fs.started[5], 1);
+    double step = 0.1;
+    expectTheFinishingFrameDrawsNothing(&fs, 103.45, &step);
     EXPECT_EQ(scene_->frameCounter, framesBefore);
-    EXPECT_EQ(fs.aux, -7.0);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
 }
 
 TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {

@@ -1,9 +1,10 @@
 // The tunnel and lamp scene drawn whole under a real window and pbuffer, from its generated
 // assets: it loads its meshes, programs, outlines and animations; frames across its span render
 // without GL errors in either context, keep the matrix and attribute stacks as they found them,
-// put back the engine context's object state and show a picture; the doves appear once their
-// frames are loaded; the frame past its end draws nothing; and a contour animation that cannot
-// be read is reported and left out while the scene goes on, the tree put back after it.
+// put back the engine context's object state and draw a fresh picture into the pass target and
+// the window; the doves appear once their frames are loaded; the frame past its end draws
+// nothing; and a contour animation that cannot be read is reported and left out while the scene
+// goes on, the tree put back after it.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -88,9 +89,11 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // hall and down the shaft in smoke, out past the dishes, the first wall, the figure and
     // the doves, the traced hand, the loop and the last tubes.
     setDoveFrames(true);
+    ScenePictures previous;
     for (const double t : {-8.0, -1.0, 3.0, 8.0, 12.5, 17.0, 24.0, 29.5, 34.0, 38.5}) {
         SCOPED_TRACE(t);
         FrameState fs;
+        markPictures();
         expectClean(frameAt(t, &fs));
         EXPECT_DOUBLE_EQ(fs.aux, t);
         // The engine context's object state is put back for whoever draws next.
@@ -102,9 +105,9 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         EXPECT_EQ(ctx_->objectTransform.scale.y, 1.0f);
         EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
 
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
         // Before -7 s only the lamp flickers, mostly dark.
         if (t > -7.0) {
@@ -113,6 +116,7 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
             EXPECT_GT(picture.brightest, 0.1);
             EXPECT_GT(screen.mean, 0.01);
         }
+        previous = now;
     }
     setDoveFrames(false);
 }
@@ -172,8 +176,9 @@ TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
 }
 
 TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {
+    FrameState fs;
     double step = 0.05;
-    expectTheFinishingFrameDrawsNothing(40.29, &step);
+    expectTheFinishingFrameDrawsNothing(&fs, 40.29, &step);
     EXPECT_NEAR(step, 0.05 * 1.01, 1e-12);  // scaled in place for the scenes after it
 }
 
