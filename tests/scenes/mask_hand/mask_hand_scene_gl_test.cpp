@@ -2,14 +2,16 @@
 // assets: frames across its span render without GL errors in either context, leave the stacks
 // as they found them, draw a fresh picture into the pass target and the window and give the
 // context back as found; the layers of the night sky are left out until its faces exist, and
-// drawn once they do; the hand's list is drawn; the frame that hands over draws nothing; the
-// traced title comes from the generated picture.
+// drawn once they do; the hand's list is drawn after its time and not before; the frame that
+// hands over draws nothing; the traced title comes from the generated picture.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/engine_context.h"
@@ -109,7 +111,7 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     }
 }
 
-TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
+TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnOnlyAfterItsTime) {
     ASSERT_NE(scene_->handList, 0u);
     EXPECT_TRUE(glIsList(scene_->handList));
     // The hand: one face group, 2 to 4 units from the forearm to the finger tips.
@@ -128,9 +130,38 @@ TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
     // The knife: three objects, each with its own material entry.
     EXPECT_GE(ctx_->meshObjectCount(2000), 3);
     EXPECT_GE(ctx_->meshRemap(2000).size(), 3u);
-    // The glass samples the last frame's picture: a frame at 60 s (no glass, no knife) first
-    // makes that picture the same for every pass at 65 s, which then differ only by the hand.
+    // Whether a frame calls the list, told by a stand-in list whose one command writes a white
+    // texel into a probe texture: up to 61.5 s it is not called, after that it is.
     const GLuint list = scene_->handList;
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    glBindTexture(GL_TEXTURE_2D, probe);
+    const uint8_t black[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    const GLuint standIn = glGenLists(1);
+    glNewList(standIn, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, probe);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glEndList();
+    for (const auto& [t, called] : {std::pair{50.0, false}, std::pair{61.5, false},
+                                    std::pair{61.55, true}, std::pair{65.0, true}}) {
+        SCOPED_TRACE(t);
+        glBindTexture(GL_TEXTURE_2D, probe);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
+        scene_->handList = standIn;
+        expectClean(frameAt(t));
+        scene_->handList = list;
+        uint8_t texel[4] = {};
+        glBindTexture(GL_TEXTURE_2D, probe);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        EXPECT_EQ(texel[0], called ? 255 : 0);
+    }
+    glDeleteLists(standIn, 1);
+    glDeleteTextures(1, &probe);
+
+    // What the hand's list draws shows. The glass samples the last frame's picture: a frame at
+    // 60 s (no glass, no knife) first makes that picture the same for every pass at 65 s, which
+    // then differ only by the hand.
     const auto passAt65 = [&](GLuint hand) {
         scene_->handList = hand;
         frameAt(60.0);

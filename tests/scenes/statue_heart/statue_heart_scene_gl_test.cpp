@@ -1,8 +1,9 @@
 // The statue and heart scene drawn whole under a real window and pbuffer, from its generated
 // assets: frames in every window of both passes render without GL errors in either context,
 // leave the stacks as they found them and draw a fresh picture into the pass target and the
-// window; the night sky layer waits for its faces; the heart's glow goes on without its OBJ file;
-// the fluid's light settles to white; the frame that hands over draws nothing.
+// window; the night sky layer waits for its faces; the heart's glow goes on without its OBJ file
+// after a notice; the fluid's light settles to white once and is left so; the frame that hands
+// over draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -126,17 +127,32 @@ TEST_F(StatueHeartSceneGlTest, TheNightSkyWaitsForItsFaces) {
 }
 
 TEST_F(StatueHeartSceneGlTest, TheFluidsLightSettlesToWhiteOnce) {
+    // The first frame past the fluid's ten seconds makes its light white in every channel, over
+    // whatever the texture held (marked here); the frames after it leave the texture alone.
+    using S = StatueHeartScene;
+    constexpr int kSide = S::kFluidSide;
+    const auto readLight = [&] {
+        gl_.makePbufferCurrent();
+        std::vector<uint8_t> light = gl_.readTexture(ctx_, S::kFluidTexture, kSide);
+        gl_.makeWindowCurrent();
+        return light;
+    };
     FrameState fs;
     fs.started[4] = 1;
     fs.finished[3] = 1;
     scene_->fluidTextureFrozen = false;
-    expectClean(frameAt(scene_, StatueHeartScene::kStatueHalfFrom + 10.05, &fs));
+    gl_.markTexture(ctx_, S::kFluidTexture, kSide, kSide);
+    expectClean(frameAt(scene_, S::kStatueHalfFrom + 10.05, &fs));
     EXPECT_TRUE(scene_->fluidTextureFrozen);
-    gl_.makePbufferCurrent();
-    const std::vector<uint8_t> light =
-        gl_.readTexture(ctx_, StatueHeartScene::kFluidTexture, StatueHeartScene::kFluidSide);
-    gl_.makeWindowCurrent();
-    for (size_t i = 0; i < light.size(); i += 4) ASSERT_EQ(light[i], 255) << i / 4;
+    const std::vector<uint8_t> light = readLight();
+    int notWhite = 0;
+    for (size_t i = 0; i < light.size(); i += 4)
+        for (int c = 0; c < 3; ++c) notWhite += light[i + c] != 255;
+    EXPECT_EQ(notWhite, 0);
+
+    gl_.markTexture(ctx_, S::kFluidTexture, kSide, kSide);
+    expectClean(frameAt(scene_, S::kStatueHalfFrom + 10.6, &fs));
+    EXPECT_EQ(targetMarkerTexels(readLight(), kSide, kSide, kSide), kSide * kSide);
 }
 
 TEST_F(StatueHeartSceneGlTest, TheFinishingFrameDrawsNothing) {
@@ -150,15 +166,23 @@ TEST_F(StatueHeartSceneGlTest, TheFinishingFrameDrawsNothing) {
 }
 
 TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
-    // The same assets without the OBJ heart: a notice, no display list, and frames that use it
-    // still draw.
+    // The same assets without the OBJ heart: a notice that names it, no display list, and frames
+    // that use it still draw.
     TempFolder folder("statue_no_heart");
     const fs::path copy = folder.path() / "tree";
     fs::copy(assets_->root(), copy, fs::copy_options::recursive);
     fs::remove(copy / "meshes" / "heart.obj");
     setAssetRoot(copy);
     StatueHeartScene* scene = new StatueHeartScene();
+    testing::internal::CaptureStderr();
     scene->init(ctx_);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string notice = "Obj: \"" + std::string(statue_heart_assets::kHeartObj) + "\": ";
+    size_t notices = 0;
+    for (size_t at = messages.find(notice); at != std::string::npos;
+         at = messages.find(notice, at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 1u) << messages;
     EXPECT_EQ(scene->heartList, 0u);
     EXPECT_TRUE(scene->heartMesh.groups.empty());
     FrameState fs;
