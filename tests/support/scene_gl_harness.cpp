@@ -43,6 +43,52 @@ double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
     return difference / (double(width) * height * 3.0 * 255.0);
 }
 
+double litShare(const std::vector<uint8_t>& rgba, int stride, const PictureRegion& region,
+                double level) {
+    int lit = 0;
+    for (int y = region.y; y < region.y + region.height; ++y)
+        for (int x = region.x; x < region.x + region.width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
+            lit += (p[0] + p[1] + p[2]) / (3.0 * 255.0) > level ? 1 : 0;
+        }
+    return double(lit) / (double(region.width) * region.height);
+}
+
+int markerPixels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
+            count +=
+                p[0] == kMarkerColour[0] && p[1] == kMarkerColour[1] && p[2] == kMarkerColour[2];
+        }
+    return count;
+}
+
+void targetMarker(int x, int y, uint8_t rgb[3]) {
+    // A 32-bit integer hash of the place (two multiply-xorshift rounds); from its low three bytes
+    // channels of 32 to 223, never the black or the saturated values pictures are full of.
+    uint32_t h = (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u) ^ 0x5BD1E995u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(32 + (h >> (8 * c)) % 192);
+}
+
+int targetMarkerTexels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
+            uint8_t marker[3];
+            targetMarker(x, y, marker);
+            count += p[0] == marker[0] && p[1] == marker[1] && p[2] == marker[2];
+        }
+    return count;
+}
+
 namespace {
 
 // A path as the program resolves it: single slashes, lower case.
@@ -171,4 +217,31 @@ std::vector<uint8_t> SceneGlHarness::readTexture(EngineContext* ctx, int id, int
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+void SceneGlHarness::markWindow() const {
+    makeWindowCurrent();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(kMarkerColour[0] / 255.0f, kMarkerColour[1] / 255.0f, kMarkerColour[2] / 255.0f,
+                 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+}
+
+void SceneGlHarness::markTexture(EngineContext* ctx, int id, int blockWidth,
+                                 int blockHeight) const {
+    std::vector<uint8_t> marker(size_t(blockWidth) * blockHeight * 3);
+    for (int y = 0; y < blockHeight; ++y)
+        for (int x = 0; x < blockWidth; ++x)
+            targetMarker(x, y, &marker[(size_t(y) * blockWidth + x) * 3]);
+    makePbufferCurrent();
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, ctx->textureName(id));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, blockWidth, blockHeight, GL_RGB, GL_UNSIGNED_BYTE,
+                    marker.data());
+    glPopClientAttrib();
+    makeWindowCurrent();
 }

@@ -33,6 +33,35 @@ PictureStats pictureStats(const std::vector<uint8_t>& rgba, int width, int heigh
 double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
                          int height, int stride);
 
+// A block of a picture, in pixels from its lower-left corner.
+struct PictureRegion {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// The share (0..1) of the pixels of `region` of RGBA rows `stride` pixels long whose brightness
+// (the mean of the three channels, 0..1) is above `level`: how much of the region a picture fills.
+double litShare(const std::vector<uint8_t>& rgba, int stride, const PictureRegion& region,
+                double level);
+
+// The colour the window is filled with before a frame that must draw it (an odd purple that no
+// scene draws): a pixel that still shows it afterwards was left as it was.
+inline constexpr uint8_t kMarkerColour[3] = {203, 13, 187};
+// Pixels of the width x height block at the start of RGBA rows `stride` pixels long that show the
+// marker colour.
+int markerPixels(const std::vector<uint8_t>& rgba, int width, int height, int stride);
+
+// The marker a pass target is filled with before a frame that must draw it: a colour of its own
+// for every texel, from a hash of the texel's place. Some scenes show the target's previous
+// picture inside the new one (the desert's photographs, the glass of the mask and hand and of the
+// bath mirror); they move, scale and filter it on the way, so that only a texel the frame left
+// alone shows its own marker afterwards, where a plain colour would come through them whole.
+void targetMarker(int x, int y, uint8_t rgb[3]);
+// Texels of the width x height block at the start of RGBA rows `stride` texels long that show
+// their own marker.
+int targetMarkerTexels(const std::vector<uint8_t>& rgba, int width, int height, int stride);
+
 // The outputs of some producers (and the effect programs) generated into a fresh temporary
 // folder of a name no other run shares; the folder is removed again at the end.
 class GeneratedAssets {
@@ -88,6 +117,11 @@ class SceneGlHarness {
 
     // The window's back buffer, RGBA rows bottom-up.
     std::vector<uint8_t> readWindow() const;
+    // Fills the window's back buffer with the marker colour.
+    void markWindow() const;
+    // Fills the lower-left blockWidth x blockHeight block of the 2D texture at table id `id` with
+    // the target marker (in the pbuffer's context; the window's is current again afterwards).
+    void markTexture(EngineContext* ctx, int id, int blockWidth, int blockHeight) const;
     // Level 0 of the 2D texture at table id `id`, RGBA, side x side.
     std::vector<uint8_t> readTexture(EngineContext* ctx, int id, int side) const;
 

@@ -8,6 +8,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -18,6 +20,14 @@
 #include "tests/support/scene_gl_harness.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
+
+// What a frame left on the two pictures it draws: the block of the scene's pass target that the
+// scene pass copies into (the window's size) and the window, both gl_.width x gl_.height RGBA rows
+// bottom-up.
+struct ScenePictures {
+    std::vector<uint8_t> pass;
+    std::vector<uint8_t> window;
+};
 
 template <class SceneType>
 class SceneGlSuite : public ::testing::Test {
@@ -57,6 +67,7 @@ class SceneGlSuite : public ::testing::Test {
         gl_.close();
         delete assets_;
         assets_ = nullptr;
+        setupError_.clear();
     }
 
     void SetUp() override {
@@ -82,36 +93,100 @@ class SceneGlSuite : public ::testing::Test {
         EXPECT_TRUE(check.pbufferStacksKept);
     }
 
-    // The frame whose step carries the clock from `from` past the scene's end: it hands over
-    // (finished for its slot, started for the next), leaves the window as it was (cleared to
-    // green here) and the next call is turned away by the guard. *step may be scaled in place.
-    void expectTheFinishingFrameDrawsNothing(double from, double* step) {
-        FrameState fs;
-        fs.started[SceneType::kSlot] = 1;
+    // The frame whose step carries the clock from `from` past the scene's end, with the flags of
+    // *fs (the scene's started flag set here): it hands over (finished for its slot, started for
+    // the next) and draws nothing, neither into the pass target nor onto the window; the call
+    // after it is turned away (expectTheNextFrameTouchesNothing). *step may be scaled in place.
+    void expectTheFinishingFrameDrawsNothing(FrameState* fs, double from, double* step) {
+        fs->started[SceneType::kSlot] = 1;
         scene_->localTime = from;
-        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const FrameCheck check = gl_.checkFrame([&] { scene_->render(step, &gl_.rc, ctx_, &fs); });
-        expectClean(check);
-        EXPECT_EQ(fs.finished[SceneType::kSlot], 1);
-        EXPECT_EQ(fs.started[SceneType::kSlot + 1], 1);
-        const std::vector<uint8_t> after = gl_.readWindow();
-        const uint8_t* centre = &after[(size_t(gl_.height / 2) * gl_.width + gl_.width / 2) * 4];
-        EXPECT_EQ(centre[0], 0);
-        EXPECT_EQ(centre[1], 255);
-        EXPECT_EQ(centre[2], 0);
-        const double localTime = scene_->localTime;
-        scene_->render(step, &gl_.rc, ctx_, &fs);
-        EXPECT_EQ(scene_->localTime, localTime);
+        const double aux = fs->aux;
+        markPictures();
+        expectClean(gl_.checkFrame([&] { scene_->render(step, &gl_.rc, ctx_, fs); }));
+        EXPECT_EQ(fs->finished[SceneType::kSlot], 1);
+        EXPECT_EQ(fs->started[SceneType::kSlot + 1], 1);
+        EXPECT_EQ(fs->aux, aux) << "the overlay's time was written";
+        expectUntouched(readPictures());
+        expectTheNextFrameTouchesNothing(fs, step);
     }
 
-    // The scene pass target (texture 1000), whole, as the pbuffer's context reads it.
+    // A call once the scene has finished: the guard turns it away, so the clock, the step, the
+    // overlay's time, the pass target and the window are all left as they were.
+    void expectTheNextFrameTouchesNothing(FrameState* fs, double* step) {
+        const double localTime = scene_->localTime;
+        const double stepBefore = *step;
+        const double aux = fs->aux;
+        markPictures();
+        expectClean(gl_.checkFrame([&] { scene_->render(step, &gl_.rc, ctx_, fs); }));
+        EXPECT_EQ(scene_->localTime, localTime);
+        EXPECT_EQ(*step, stepBefore);
+        EXPECT_EQ(fs->aux, aux);
+        expectUntouched(readPictures());
+    }
+
+    // The scene's pass target, whole, as the pbuffer's context reads it.
     std::vector<uint8_t> readPassTarget() {
         gl_.makePbufferCurrent();
-        std::vector<uint8_t> picture = gl_.readTexture(ctx_, 1000, kSceneTargetSide);
+        std::vector<uint8_t> picture = gl_.readTexture(ctx_, passTarget(), kSceneTargetSide);
         gl_.makeWindowCurrent();
         return picture;
     }
+
+    // Before a frame whose pictures are checked: the pass target's copied block filled with the
+    // target marker and the window with the marker colour, so that whatever they show afterwards
+    // is that frame's own.
+    void markPictures() {
+        gl_.markTexture(ctx_, passTarget(), gl_.width, gl_.height);
+        gl_.markWindow();
+    }
+
+    // Both pictures as the last frame left them.
+    ScenePictures readPictures() {
+        const std::vector<uint8_t> target = readPassTarget();
+        ScenePictures pictures;
+        pictures.pass.resize(size_t(gl_.width) * gl_.height * 4);
+        for (int y = 0; y < gl_.height; ++y)
+            std::copy_n(&target[size_t(y) * kSceneTargetSide * 4], size_t(gl_.width) * 4,
+                        &pictures.pass[size_t(y) * gl_.width * 4]);
+        pictures.window = gl_.readWindow();
+        return pictures;
+    }
+
+    // After a frame of a run at different times, marked before it (markPictures): both pictures
+    // read back. The frame drew them whole (no marker left in either) and afresh: each differs
+    // from the previous frame's of the run (`previous`; empty for the first), which a frame that
+    // drew nothing new would show again.
+    ScenePictures freshPictures(const ScenePictures& previous) {
+        ScenePictures now = readPictures();
+        const int w = gl_.width, h = gl_.height;
+        const int allowed = int(kMarkerLeftShare * w * h);
+        EXPECT_LE(targetMarkerTexels(now.pass, w, h, w), allowed)
+            << "texels of the pass target not drawn";
+        EXPECT_LE(markerPixels(now.window, w, h, w), allowed) << "pixels of the window not drawn";
+        if (!previous.pass.empty()) {
+            EXPECT_GT(pictureDifference(now.pass, previous.pass, w, h, w), kFreshChange)
+                << "the pass target shows the previous picture";
+            EXPECT_GT(pictureDifference(now.window, previous.window, w, h, w), kFreshChange)
+                << "the window shows the previous picture";
+        }
+        return now;
+    }
+
+    // Both pictures still wholly their markers: the frame drew nothing.
+    void expectUntouched(const ScenePictures& pictures) {
+        const int w = gl_.width, h = gl_.height;
+        EXPECT_EQ(targetMarkerTexels(pictures.pass, w, h, w), w * h) << "the pass target was drawn";
+        EXPECT_EQ(markerPixels(pictures.window, w, h, w), w * h) << "the window was drawn";
+    }
+
+    int passTarget() const { return scene_->ids.passTarget; }
+
+    // The share of a picture that may show its marker after a frame that drew it: a scene's own
+    // colour now and then matches the marker of its place by chance.
+    static constexpr double kMarkerLeftShare = 0.001;
+    // The least mean difference (0..1) between the pictures of two frames at different times of
+    // a run.
+    static constexpr double kFreshChange = 0.005;
 
     static inline GeneratedAssets* assets_ = nullptr;
     static inline std::string setupError_;

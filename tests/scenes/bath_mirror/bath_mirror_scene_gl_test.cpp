@@ -1,8 +1,8 @@
 // The bath mirror scene drawn whole under a real window and pbuffer, from its generated assets:
 // it loads its meshes and programs, frames across its span render without GL errors in either
-// context, keep the matrix and attribute stacks as they found them and show a picture, the
-// glass shows the pass target's picture at the hand-over, and the frame past its end draws
-// nothing.
+// context, keep the matrix and attribute stacks as they found them and draw a fresh picture
+// into the pass target and the window, the glass shows the pass target's picture at the
+// hand-over, and the frame past its end draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -86,28 +86,26 @@ TEST_F(BathMirrorSceneGlTest, LoadsTheRoomTheHeadAndTheirMaps) {
 TEST_F(BathMirrorSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // One frame in each layer's window: cloths, head and its tendrils, the room building up,
     // the starbursts, each later section with its tendrils, the flicker and the hand-over.
+    ScenePictures previous;
     for (const double t : {1.0, 5.2, 9.5, 14.9, 20.0, 27.0, 33.5, 36.0, 38.0}) {
         SCOPED_TRACE(t);
         FrameState fs;
-        const FrameCheck check = frameAt(t, &fs);
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        markPictures();
+        expectClean(frameAt(t, &fs));
         EXPECT_DOUBLE_EQ(fs.aux, t);
         EXPECT_EQ(ctx_->onlyObject, -1);
         EXPECT_EQ(ctx_->faceFraction, 1.0f);
         EXPECT_EQ(ctx_->aspectFactor, 1.0);
 
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
         EXPECT_GT(picture.mean, 0.02);
         EXPECT_GT(picture.spread, 0.02);
         EXPECT_GT(screen.mean, 0.01);
         EXPECT_GT(screen.spread, 0.01);
+        previous = now;
     }
 }
 
@@ -148,24 +146,8 @@ TEST_F(BathMirrorSceneGlTest, TheGlassShowsTheNextScenesPictureAtTheHandOver) {
 
 TEST_F(BathMirrorSceneGlTest, TheFrameThatFinishesDrawsNothing) {
     FrameState fs;
-    fs.started[BathMirrorScene::kSlot] = 1;
-    scene_->localTime = 38.99;
     double step = 0.05;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    EXPECT_TRUE(check.clean());
-    EXPECT_EQ(fs.finished[BathMirrorScene::kSlot], 1);
-    EXPECT_EQ(fs.started[BathMirrorScene::kSlot + 1], 1);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
-    // And the next call is turned away by the guard.
-    const double localTime = scene_->localTime;
-    scene_->render(&step, &gl_.rc, ctx_, &fs);
-    EXPECT_EQ(scene_->localTime, localTime);
+    expectTheFinishingFrameDrawsNothing(&fs, 38.99, &step);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The desert scene drawn whole under a real window and pbuffer, from its own generated assets:
 // frames at several local times render without GL errors in either context, leave the matrix
-// and attribute stacks as they found them, and show a picture.
+// and attribute stacks as they found them, and draw a fresh picture into the pass target and the
+// window; the frame that finishes still draws, and the call after it touches nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ class DesertSceneGlTest : public SceneGlSuite<DesertScene> {
 
 TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
     const double dt = 0.02;
+    ScenePictures previous;
     for (double t : {0.5, 4.0, 9.0, 12.5, 16.0, 19.5, 23.1}) {
         SCOPED_TRACE(t);
         FrameState fs;
@@ -41,30 +43,27 @@ TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
         scene_->localTime = t - dt;
         double step = dt;
         const int framesBefore = scene_->frameCounter;
-        const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        markPictures();
+        expectClean(gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
         EXPECT_EQ(step, dt);
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
 
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
         // The scene pass always draws the desert; the screen shows it once faded in, and only
-        // the glow before that.
+        // the glow before that: the sand's faint glow over the lower three quarters.
         EXPECT_GT(picture.mean, 0.05);
         EXPECT_GT(picture.spread, 0.02);
         if (t >= 4.0) {
             EXPECT_GT(screen.mean, 0.02);
             EXPECT_GT(screen.spread, 0.01);
         } else {
-            EXPECT_GT(screen.brightest, 0.0);
+            EXPECT_GT(litShare(now.window, kWidth, {0, 0, kWidth, kHeight * 3 / 4}, 0.01), 0.9);
         }
+        previous = now;
     }
 }
 
@@ -74,26 +73,18 @@ TEST_F(DesertSceneGlTest, TheFinishingFrameDrawsAndTheNextTouchesNothing) {
     scene_->localTime = 23.1;
     double step = 0.1;
     const int framesBefore = scene_->frameCounter;
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene_->render(&step, &gl_.rc, ctx_, &fs);
+    markPictures();
+    expectClean(gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
     EXPECT_EQ(fs.finished[0], 1);
     EXPECT_EQ(fs.started[1], 1);
     EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
-    EXPECT_GT(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).mean, 0.02);
-
-    // A marker colour on screen survives the next call: the scene no longer draws.
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene_->render(&step, &gl_.rc, ctx_, &fs);
-    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
     EXPECT_EQ(step, 0.1);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
-    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    const ScenePictures drawn = freshPictures(ScenePictures{});
+    EXPECT_GT(pictureStats(drawn.window, kWidth, kHeight, kWidth).mean, 0.02);
+
+    // The scene no longer draws.
+    expectTheNextFrameTouchesNothing(&fs, &step);
+    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
 }
 
 TEST_F(DesertSceneGlTest, TheCameraMovesThePicture) {

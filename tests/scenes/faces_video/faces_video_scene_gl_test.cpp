@@ -1,7 +1,8 @@
 // The faces scene drawn whole under a real window and pbuffer, from its generated assets: frames
 // across both groups of layers render without GL errors in either context, leave the stacks as
-// they found them and show a picture; the videos' frames reach the video texture as stored; and
-// from a tree without the videos the scene still plays, showing the still.
+// they found them and draw a fresh picture into the pass target and the window; the frame that
+// hands over draws nothing; the videos' frames reach the video texture as stored; and from a tree
+// without the videos the scene still plays, showing the still.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -138,28 +139,27 @@ TEST_F(FacesVideoSceneGlTest, InitLoadsWhatOtherScenesDrawAndTheVideoFramesReach
 }
 
 TEST_F(FacesVideoSceneGlTest, FramesAcrossBothGroupsRenderCleanlyAndShowAPicture) {
+    ScenePictures previous;
     for (double t : {9.0, 13.5, 19.0, 22.0, 24.5, 26.0, 28.5, 31.5, 36.0, 45.0, 51.0, 57.0, 64.0}) {
         SCOPED_TRACE(t);
         FrameState fs = openingOver();
         const int before = scene_->frameCounter;
-        const FrameCheck check = frameAt(scene_, t, &fs);
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        markPictures();
+        expectClean(frameAt(scene_, t, &fs));
         EXPECT_EQ(scene_->frameCounter, before + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
         EXPECT_GT(picture.spread, 0.01);
-        EXPECT_GT(picture.brightest, 0.2);
+        // The bright parts (the heads, the paper) cover a good part of the picture.
+        EXPECT_GT(litShare(now.pass, kWidth, {0, 0, kWidth, kHeight}, 0.2), 0.015);
         EXPECT_GT(screen.spread, 0.005);
         // What the mesh drawing reads is left as it expects it.
         EXPECT_EQ(engineContext.onlyObject, -1);
         EXPECT_EQ(engineContext.faceFraction, 1.0f);
         EXPECT_EQ(engineContext.aspectFactor, 1.0);
+        previous = now;
     }
 }
 
@@ -184,19 +184,10 @@ TEST_F(FacesVideoSceneGlTest, NothingIsShownWhileTheDesertPlaysAndTheFrameAfter6
     EXPECT_TRUE(frameAt(scene_, 65.2, &fs).clean());
     EXPECT_EQ(fs.finished[1], 0);
     const int drawn = scene_->frameCounter;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     double step = 0.02;
-    scene_->localTime = 65.21;
-    scene_->render(&step, &gl_.rc, &engineContext, &fs);
-    EXPECT_EQ(fs.finished[1], 1);
-    EXPECT_EQ(fs.started[2], 1);
+    expectTheFinishingFrameDrawsNothing(&fs, 65.21, &step);
     EXPECT_EQ(scene_->frameCounter, drawn);
     EXPECT_EQ(step, 0.02);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const uint8_t* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
 }
 
 TEST_F(FacesVideoSceneWithoutVideosGlTest, TheNoticeShowsOnceAndTheStillStays) {

@@ -1,7 +1,7 @@
 // The liquid plants scene drawn whole under a real window and pbuffer, from the files it loads:
 // frames across its span render without GL errors in either context, leave the stacks and the
-// shared state as they found them, and show a picture in which the liquid is dark under a pale
-// sky; the frame past 30 s draws nothing.
+// shared state as they found them, and draw a fresh picture into the pass target and the window,
+// in which the liquid is dark under a pale sky; the frame past 30 s draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
-#include "toolkit/render/pass_sizes.h"
 
 namespace {
 
@@ -51,17 +50,14 @@ class LiquidPlantsSceneGlTest : public SceneGlSuite<LiquidPlantsScene> {
 };
 
 TEST_F(LiquidPlantsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    ScenePictures previous;
     for (double t : {0.5, 3.0, 9.0, 14.0, 20.0, 23.5, 25.5, 27.5, 29.5}) {
         SCOPED_TRACE(t);
         FrameState fs;
         fs.started[LiquidPlantsScene::kSlot] = 1;
         const int framesBefore = scene_->frameCounter;
-        const FrameCheck check = frameAt(t, &fs);
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        markPictures();
+        expectClean(frameAt(t, &fs));
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 1e-9);
         EXPECT_EQ(fs.started[LiquidPlantsScene::kSlot + 1], t > 28.0 ? 1 : 0);
@@ -72,16 +68,21 @@ TEST_F(LiquidPlantsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture)
         EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
         ASSERT_TRUE(gl_.makeWindowCurrent());
 
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
-        const PictureStats picture = pictureStats(gl_.readTexture(ctx_, 1000, kSceneTargetSide),
-                                                  kWidth, kHeight, kSceneTargetSide);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
-        // Until the camera draws back the frame is the dark liquid with its warm gaps; from then
-        // on the pale sky is in it.
-        const double lit = t < 12.0 ? 0.03 : 0.5;
-        EXPECT_GT(picture.brightest, lit);
-        EXPECT_GT(screen.brightest, lit);
+        // Until the camera draws back the frame is the dark liquid with its warm gaps, which
+        // fills most of it; from then on the pale sky fills much of its top tenth.
+        const PictureRegion whole{0, 0, kWidth, kHeight};
+        const PictureRegion topTenth{0, kHeight * 9 / 10, kWidth, kHeight / 10};
+        for (const std::vector<uint8_t>* shown : {&now.pass, &now.window}) {
+            if (t < 12.0)
+                EXPECT_GT(litShare(*shown, kWidth, whole, 0.01), 0.5);
+            else
+                EXPECT_GT(litShare(*shown, kWidth, topTenth, 0.5), 0.25);
+        }
         EXPECT_GT(screen.spread, t < 12.0 ? 0.002 : 0.05);
+        previous = now;
     }
 }
 
@@ -98,22 +99,9 @@ TEST_F(LiquidPlantsSceneGlTest, TheLiquidIsDarkUnderAPaleSky) {
 
 TEST_F(LiquidPlantsSceneGlTest, TheFrameThatFinishesDrawsNothing) {
     FrameState fs;
-    fs.started[LiquidPlantsScene::kSlot] = 1;
-    scene_->localTime = 29.99;
     double step = 0.1;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    EXPECT_TRUE(check.clean());
-    EXPECT_EQ(fs.finished[LiquidPlantsScene::kSlot], 1);
-    EXPECT_EQ(fs.started[LiquidPlantsScene::kSlot + 1], 1);
-    EXPECT_NEAR(step, 0.1095, 1e-12);
-    // A marker colour on screen survives: the scene drew nothing.
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
+    expectTheFinishingFrameDrawsNothing(&fs, 29.99, &step);
+    EXPECT_NEAR(step, 0.1095, 1e-12);  // scaled in place for the scenes after it
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The mask and hand scene drawn whole under a real window and pbuffer, from its generated
 // assets: frames across its span render without GL errors in either context, leave the stacks
-// as they found them, put a picture into the pass target and give the context back as found;
-// the layers of the night sky are left out until its faces exist, and drawn once they do; the
-// hand's list is drawn; the traced title comes from the generated picture.
+// as they found them, draw a fresh picture into the pass target and the window and give the
+// context back as found; the layers of the night sky are left out until its faces exist, and
+// drawn once they do; the hand's list is drawn after its time and not before; the frame that
+// hands over draws nothing; the traced title comes from the generated picture.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/engine_context.h"
@@ -73,6 +76,7 @@ class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
 
 TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // Without the night sky first (its layers are left out), then with it.
+    ScenePictures previous;
     for (int withSky = 0; withSky < 2; ++withSky) {
         if (withSky == 1) loadNightSky();
         const std::vector<double> times =
@@ -81,18 +85,17 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
                                                60.5, 62.0, 64.0, 69.0, 73.0, 77.0};
         for (double t : times) {
             SCOPED_TRACE(std::to_string(t) + (withSky ? " with the sky" : " without the sky"));
-            const FrameCheck check = frameAt(t);
-            EXPECT_TRUE(check.endedInWindow);
-            EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-            EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-            EXPECT_TRUE(check.windowStacksKept);
-            EXPECT_TRUE(check.pbufferStacksKept);
-            const PictureStats picture =
-                pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+            markPictures();
+            expectClean(frameAt(t));
+            const ScenePictures now = freshPictures(previous);
+            const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
             EXPECT_GT(picture.mean, 0.01);
             EXPECT_GT(picture.spread, 0.01);
-            EXPECT_GT(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).mean, 0.005);
+            // On screen the lit layers cover a good part of the window (a twentieth at the least,
+            // when only the red line crosses the dark).
+            EXPECT_GT(litShare(now.window, kWidth, {0, 0, kWidth, kHeight}, 0.05), 0.04);
             EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+            previous = now;
 
             // What later scenes read from the context is as they expect it.
             EXPECT_EQ(ctx_->cubeTexture, -1);
@@ -108,7 +111,7 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     }
 }
 
-TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
+TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnOnlyAfterItsTime) {
     ASSERT_NE(scene_->handList, 0u);
     EXPECT_TRUE(glIsList(scene_->handList));
     // The hand: one face group, 2 to 4 units from the forearm to the finger tips.
@@ -127,9 +130,38 @@ TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
     // The knife: three objects, each with its own material entry.
     EXPECT_GE(ctx_->meshObjectCount(2000), 3);
     EXPECT_GE(ctx_->meshRemap(2000).size(), 3u);
-    // The glass samples the last frame's picture: a frame at 60 s (no glass, no knife) first
-    // makes that picture the same for every pass at 65 s, which then differ only by the hand.
+    // Whether a frame calls the list, told by a stand-in list whose one command writes a white
+    // texel into a probe texture: up to 61.5 s it is not called, after that it is.
     const GLuint list = scene_->handList;
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    glBindTexture(GL_TEXTURE_2D, probe);
+    const uint8_t black[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    const GLuint standIn = glGenLists(1);
+    glNewList(standIn, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, probe);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glEndList();
+    for (const auto& [t, called] : {std::pair{50.0, false}, std::pair{61.5, false},
+                                    std::pair{61.55, true}, std::pair{65.0, true}}) {
+        SCOPED_TRACE(t);
+        glBindTexture(GL_TEXTURE_2D, probe);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
+        scene_->handList = standIn;
+        expectClean(frameAt(t));
+        scene_->handList = list;
+        uint8_t texel[4] = {};
+        glBindTexture(GL_TEXTURE_2D, probe);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        EXPECT_EQ(texel[0], called ? 255 : 0);
+    }
+    glDeleteLists(standIn, 1);
+    glDeleteTextures(1, &probe);
+
+    // What the hand's list draws shows. The glass samples the last frame's picture: a frame at
+    // 60 s (no glass, no knife) first makes that picture the same for every pass at 65 s, which
+    // then differ only by the hand.
     const auto passAt65 = [&](GLuint hand) {
         scene_->handList = hand;
         frameAt(60.0);
@@ -146,20 +178,8 @@ TEST_F(MaskHandSceneGlTest, TheHandsListIsDrawnAfterItsTime) {
 
 TEST_F(MaskHandSceneGlTest, TheHandOverFrameTouchesNothingOnScreen) {
     FrameState fs;
-    fs.started[MaskHandScene::kSlot] = 1;
-    scene_->localTime = 78.49;
     double step = 0.1;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    EXPECT_TRUE(check.clean());
-    EXPECT_EQ(fs.finished[2], 1);
-    EXPECT_EQ(fs.started[3], 1);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
+    expectTheFinishingFrameDrawsNothing(&fs, 78.49, &step);
 }
 
 // The title is thin white lettering: the program's decoder and tracer find its strokes whole

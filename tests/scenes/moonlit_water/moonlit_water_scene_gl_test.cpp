@@ -1,9 +1,10 @@
 // The moonlit water scene drawn whole under a real window and pbuffer, from its generated assets
 // (its own and the shared files it loads): frames across the span render without GL errors in
 // either context and leave the stacks as they found them, over a hundred frames in a row too;
-// they show a picture; the veil of the last second leaves the window black; the photographs
-// scene's target shows on the cards once it exists; and a missing or oversized contour file
-// leaves its layer out after the box.
+// they draw a fresh picture into the pass target and the window; the veil of the last second
+// leaves the window black; the frame that hands over draws nothing; the photographs scene's
+// target shows on the cards once it exists; and a missing or oversized contour file leaves its
+// layer out after the box.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "resources/engine_context.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
@@ -71,32 +74,30 @@ class MoonlitWaterSceneGlTest : public SceneGlSuite<MoonlitWaterScene> {
 };
 
 TEST_F(MoonlitWaterSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    ScenePictures previous;
     for (double t : {0.3, 2.0, 6.0, 10.0, 13.5, 17.0, 21.5, 23.0, 24.9}) {
         SCOPED_TRACE(t);
         FrameState fs;
         fs.started[MoonlitWaterScene::kSlot] = 1;
         const TaggedVec4 placed = ctx_->objectTransform.position;
         double step = 0.0;
-        const FrameCheck check = frameAt(scene_, t, &fs, &step);
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        markPictures();
+        expectClean(frameAt(scene_, t, &fs, &step));
         EXPECT_DOUBLE_EQ(fs.aux, scene_->localTime);
         EXPECT_LT(step, kStep / 0.958);  // the shared step was scaled
         // What the water draw changes in the context comes back.
         EXPECT_EQ(ctx_->aspectFactor, 1.0);
         EXPECT_EQ(ctx_->objectTransform.position.z, placed.z);
 
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
         EXPECT_GT(picture.mean, 0.03);
         EXPECT_GT(picture.spread, 0.01);
         EXPECT_GT(screen.mean, 0.02);
         EXPECT_GT(screen.spread, 0.005);
+        previous = now;
     }
 }
 
@@ -129,20 +130,8 @@ TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesRest) {
 
 TEST_F(MoonlitWaterSceneGlTest, TheFinishingFrameHandsOverAndDrawsNothing) {
     FrameState fs;
-    fs.started[MoonlitWaterScene::kSlot] = 1;
-    scene_->localTime = 26.29;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     double step = 0.1;
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    EXPECT_TRUE(check.clean());
-    EXPECT_EQ(fs.finished[MoonlitWaterScene::kSlot], 1);
-    EXPECT_EQ(fs.started[MoonlitWaterScene::kSlot + 1], 1);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const uint8_t* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
+    expectTheFinishingFrameDrawsNothing(&fs, 26.29, &step);
 }
 
 TEST_F(MoonlitWaterSceneGlTest, CardsShowThePhotographsScenesPictureOnceItExists) {
@@ -165,34 +154,32 @@ TEST_F(MoonlitWaterSceneGlTest, CardsShowThePhotographsScenesPictureOnceItExists
     ctx_->textureNames[MoonlitWaterScene::kPhotographsTarget] = 0;
 }
 
-// Last: it changes the generated tree (and puts it back).
 TEST_F(MoonlitWaterSceneGlTest, ContourFilesThatCannotBeLoadedLeaveTheirLayersOut) {
     using namespace moonlit_water_assets;
     const fs::path root = assets_->root();
     const fs::path shapes = root / singleSlashes(kShapes);
     const fs::path hand = root / singleSlashes(kHandAnimation);
-    const fs::path keep = root / "kept";
-    fs::create_directories(keep);
-    fs::rename(shapes, keep / "shapes");
-    fs::rename(hand, keep / "hand");
-    // 501 frames of two small squares: their lists would reach the shape file's numbers.
-    ContourAnimation tooLong;
-    tooLong.frameCount = 501;
-    tooLong.listsPerFrame = 2;
-    ContourShape square;
-    square.polygons.push_back(ContourPolygon{0.0, {{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
-    tooLong.shapes.assign(501 * 2, square);
-    const std::vector<uint8_t> bytes = writeContourFrames(tooLong);
-    std::ofstream(hand, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-
     auto scene = std::make_unique<MoonlitWaterScene>();
-    ::testing::internal::CaptureStderr();
-    scene->init(ctx_);
-    const std::string boxes = ::testing::internal::GetCapturedStderr();
-    fs::remove(hand);
-    fs::rename(keep / "shapes", shapes);
-    fs::rename(keep / "hand", hand);
+    std::string boxes;
+    {
+        // The tree without the shapes and with a hand animation too long, for this init only.
+        const KeptFiles kept({shapes, hand});
+        fs::remove(shapes);
+        // 501 frames of two small squares: their lists would reach the shape file's numbers.
+        ContourAnimation tooLong;
+        tooLong.frameCount = 501;
+        tooLong.listsPerFrame = 2;
+        ContourShape square;
+        square.polygons.push_back(ContourPolygon{0.0, {{0, 0}, {300, 0}, {300, 300}, {0, 300}}});
+        tooLong.shapes.assign(501 * 2, square);
+        const std::vector<uint8_t> bytes = writeContourFrames(tooLong);
+        std::ofstream(hand, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+        ::testing::internal::CaptureStderr();
+        scene->init(ctx_);
+        boxes = ::testing::internal::GetCapturedStderr();
+    }
 
     EXPECT_NE(boxes.find("File is missing !: " + std::string(kShapes)), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("Contours !: "), std::string::npos) << boxes;

@@ -1,9 +1,9 @@
 // The photographs scene drawn whole under a real window and pbuffer, from the build's generated
 // asset tree (read only): it loads every photograph upright into its texture and every drawing into
 // lists; frames across its span render without GL errors and with the stacks as they were, over a
-// long run of frames too, and show a picture; it adds to the slot before it until that one
-// finishes; it hands over at 36.7 s; and a photograph or drawing that cannot be read is reported
-// and left out while the rest plays.
+// long run of frames too, and draw a fresh picture into the pass target and the window; it adds
+// to the slot before it until that one finishes; it hands over at 36.7 s, drawing nothing; and a
+// photograph or drawing that cannot be read is reported and left out while the rest plays.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "platform/asset_files.h"
-#include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/photographs/photograph_chain.h"
 #include "scenes/photographs/photographs_assets.h"
 #include "scenes/photographs/photographs_scene.h"
 #include "tests/support/scene_gl_harness.h"
+#include "tests/support/scene_gl_suite.h"
 #include "tests/support/temp_folder.h"
-#include "toolkit/render/pass_sizes.h"
 
 namespace {
 
@@ -33,37 +32,14 @@ constexpr const char* kTree = PHOTOGRAPHS_TEST_TREE;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-class PhotographsSceneGlTest : public ::testing::Test {
+class PhotographsSceneGlTest : public SceneGlSuite<PhotographsScene> {
   protected:
     static void SetUpTestSuite() {
-        if (!gl_.open("photographs", kWidth, kHeight, kTree, &setupError_)) return;
-        EngineContext* ctx = &engineContext;
-        SceneGlHarness::makeSharedPassTargets(ctx);
-        scene_ = new PhotographsScene();
-        scene_->init(ctx);
-        const std::vector<GLenum> errors = drainErrors();
-        if (!errors.empty()) setupError_ = "GL error " + std::to_string(errors[0]) + " in init";
-        for (int program : {721, 723})
-            if (!shaderProgramCompiled(ctx->programHandle(program)))
-                setupError_ += "program " + std::to_string(program) + " did not compile; ";
+        openSuite(std::filesystem::path(kTree), "photographs", kWidth, kHeight);
+        // Both blur programs.
+        if (setupError_.empty()) requireCompiled({721, 723});
     }
-    static void TearDownTestSuite() {
-        delete scene_;
-        scene_ = nullptr;
-        PhotographsScene::current = nullptr;
-        gl_.close();
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        ctx_ = &engineContext;
-        ASSERT_TRUE(gl_.makeWindowCurrent());
-    }
-
-    // The scene pass's picture: the lower-left render-size block of target 1555.
-    std::vector<uint8_t> readPassTarget() {
-        return gl_.readTexture(ctx_, PhotographsScene::kPassTarget, kSceneTargetSide);
-    }
+    static void TearDownTestSuite() { closeSuite(); }
 
     // One frame of `scene` at local time t (reached by a zero step), slot 6 finished.
     FrameCheck frameAt(PhotographsScene* scene, double t, FrameState* fs) {
@@ -73,11 +49,6 @@ class PhotographsSceneGlTest : public ::testing::Test {
         double step = 0.0;
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
-
-    static inline std::string setupError_;
-    static inline SceneGlHarness gl_;
-    static inline PhotographsScene* scene_ = nullptr;
-    EngineContext* ctx_ = nullptr;
 };
 
 TEST_F(PhotographsSceneGlTest, InitLoadsEveryPhotographUprightAndEveryDrawing) {
@@ -140,29 +111,27 @@ TEST_F(PhotographsSceneGlTest, InitLoadsEveryPhotographUprightAndEveryDrawing) {
 }
 
 TEST_F(PhotographsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
+    ScenePictures previous;
     for (double t :
          {-1.0, 0.5, 3.0, 6.0, 9.0, 12.5, 14.5, 16.0, 17.5, 20.0, 24.0, 28.0, 32.0, 36.6}) {
         SCOPED_TRACE(t);
         FrameState fs;
         const int framesBefore = scene_->frameCounter;
-        const FrameCheck check = frameAt(scene_, t, &fs);
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
+        markPictures();
+        expectClean(frameAt(scene_, t, &fs));
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
         EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
         EXPECT_EQ(ctx_->quadResolution, 512);
 
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
         EXPECT_GT(picture.spread, 0.03);
         EXPECT_GT(picture.brightest, 0.5);
         EXPECT_GT(screen.spread, 0.03);
+        previous = now;
     }
 }
 
@@ -206,25 +175,11 @@ TEST_F(PhotographsSceneGlTest, ItAddsToTheSlotBeforeUntilThatOneFinishes) {
 
 TEST_F(PhotographsSceneGlTest, TheHandOverFrameDrawsNothingAndTheNextTouchesNothing) {
     FrameState fs;
-    fs.started[7] = 1;
     fs.finished[6] = 1;
-    scene_->localTime = 36.69;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     const int framesBefore = scene_->frameCounter;
-    for (int call = 0; call < 2; ++call) {
-        double step = 0.1;
-        const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-        EXPECT_TRUE(check.clean());
-    }
-    EXPECT_EQ(fs.finished[7], 1);
-    EXPECT_EQ(fs.started[8], 1);
-    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const uint8_t* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
+    double step = 0.1;
+    expectTheFinishingFrameDrawsNothing(&fs, 36.69, &step);
+    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);  // the hand-over frame is counted
 }
 
 TEST_F(PhotographsSceneGlTest, InThePreviewItPlaysInTheFirstSlot) {

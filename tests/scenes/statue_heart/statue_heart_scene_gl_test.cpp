@@ -1,8 +1,9 @@
 // The statue and heart scene drawn whole under a real window and pbuffer, from its generated
 // assets: frames in every window of both passes render without GL errors in either context,
-// leave the stacks as they found them and put a picture into the pass target; the night sky
-// layer waits for its faces; the heart's glow goes on without its OBJ file; the fluid's light
-// settles to white; the frame that hands over draws nothing.
+// leave the stacks as they found them and draw a fresh picture into the pass target and the
+// window; the night sky layer waits for its faces; the heart's glow goes on without its OBJ file
+// after a notice; the fluid's light settles to white once and is left so; the frame that hands
+// over draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -63,14 +64,6 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
                       StatueHeartScene::advanceRate(scene->localTime);
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
-
-    static void expectClean(const FrameCheck& check) {
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
-    }
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
@@ -96,6 +89,7 @@ TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
 TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) {
     // The heart half alone, both halves, the statue half, both passes, the closing pass, the
     // cloth: each frame draws into the pass target.
+    ScenePictures previous;
     for (double t :
          {-1.0, 6.0, 14.0, 21.0, 30.0, 45.0, 50.0, 60.0, 76.0, 84.0, 88.0, 96.0, 101.0}) {
         SCOPED_TRACE(t);
@@ -103,16 +97,18 @@ TEST_F(StatueHeartSceneGlTest, FramesInEveryWindowRenderCleanlyAndShowAPicture) 
         fs.started[4] = 1;
         fs.finished[3] = 1;
         const int framesBefore = scene_->frameCounter;
+        markPictures();
         expectClean(frameAt(scene_, t, &fs));
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 0.01);
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
         EXPECT_GT(picture.brightest, 0.1);
         EXPECT_GT(picture.spread, 0.01);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
-        EXPECT_GT(screen.brightest, 0.05);
+        // On screen the lit parts cover a good part of the window, however dark the moment.
+        EXPECT_GT(litShare(now.window, kWidth, {0, 0, kWidth, kHeight}, 0.05), 0.03);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        previous = now;
     }
 }
 
@@ -131,52 +127,62 @@ TEST_F(StatueHeartSceneGlTest, TheNightSkyWaitsForItsFaces) {
 }
 
 TEST_F(StatueHeartSceneGlTest, TheFluidsLightSettlesToWhiteOnce) {
+    // The first frame past the fluid's ten seconds makes its light white in every channel, over
+    // whatever the texture held (marked here); the frames after it leave the texture alone.
+    using S = StatueHeartScene;
+    constexpr int kSide = S::kFluidSide;
+    const auto readLight = [&] {
+        gl_.makePbufferCurrent();
+        std::vector<uint8_t> light = gl_.readTexture(ctx_, S::kFluidTexture, kSide);
+        gl_.makeWindowCurrent();
+        return light;
+    };
     FrameState fs;
     fs.started[4] = 1;
     fs.finished[3] = 1;
     scene_->fluidTextureFrozen = false;
-    expectClean(frameAt(scene_, StatueHeartScene::kStatueHalfFrom + 10.05, &fs));
+    gl_.markTexture(ctx_, S::kFluidTexture, kSide, kSide);
+    expectClean(frameAt(scene_, S::kStatueHalfFrom + 10.05, &fs));
     EXPECT_TRUE(scene_->fluidTextureFrozen);
-    gl_.makePbufferCurrent();
-    const std::vector<uint8_t> light =
-        gl_.readTexture(ctx_, StatueHeartScene::kFluidTexture, StatueHeartScene::kFluidSide);
-    gl_.makeWindowCurrent();
-    for (size_t i = 0; i < light.size(); i += 4) ASSERT_EQ(light[i], 255) << i / 4;
+    const std::vector<uint8_t> light = readLight();
+    int notWhite = 0;
+    for (size_t i = 0; i < light.size(); i += 4)
+        for (int c = 0; c < 3; ++c) notWhite += light[i + c] != 255;
+    EXPECT_EQ(notWhite, 0);
+
+    gl_.markTexture(ctx_, S::kFluidTexture, kSide, kSide);
+    expectClean(frameAt(scene_, S::kStatueHalfFrom + 10.6, &fs));
+    EXPECT_EQ(targetMarkerTexels(readLight(), kSide, kSide, kSide), kSide * kSide);
 }
 
 TEST_F(StatueHeartSceneGlTest, TheFinishingFrameDrawsNothing) {
     FrameState fs;
-    fs.started[4] = 1;
     fs.finished[3] = 1;
     fs.aux = -7.0;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene_->localTime = 103.45;
-    double step = 0.1;
     const int framesBefore = scene_->frameCounter;
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    expectClean(check);
-    EXPECT_EQ(fs.finished[4], 1);
-    EXPECT_EQ(fs.started[5], 1);
+    double step = 0.1;
+    expectTheFinishingFrameDrawsNothing(&fs, 103.45, &step);
     EXPECT_EQ(scene_->frameCounter, framesBefore);
-    EXPECT_EQ(fs.aux, -7.0);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
 }
 
 TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
-    // The same assets without the OBJ heart: a notice, no display list, and frames that use it
-    // still draw.
+    // The same assets without the OBJ heart: a notice that names it, no display list, and frames
+    // that use it still draw.
     TempFolder folder("statue_no_heart");
     const fs::path copy = folder.path() / "tree";
     fs::copy(assets_->root(), copy, fs::copy_options::recursive);
     fs::remove(copy / "meshes" / "heart.obj");
     setAssetRoot(copy);
     StatueHeartScene* scene = new StatueHeartScene();
+    testing::internal::CaptureStderr();
     scene->init(ctx_);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    const std::string notice = "Obj: \"" + std::string(statue_heart_assets::kHeartObj) + "\": ";
+    size_t notices = 0;
+    for (size_t at = messages.find(notice); at != std::string::npos;
+         at = messages.find(notice, at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 1u) << messages;
     EXPECT_EQ(scene->heartList, 0u);
     EXPECT_TRUE(scene->heartMesh.groups.empty());
     FrameState fs;

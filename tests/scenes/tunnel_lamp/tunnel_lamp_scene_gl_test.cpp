@@ -1,19 +1,20 @@
 // The tunnel and lamp scene drawn whole under a real window and pbuffer, from its generated
 // assets: it loads its meshes, programs, outlines and animations; frames across its span render
 // without GL errors in either context, keep the matrix and attribute stacks as they found them,
-// put back the engine context's object state and show a picture; the doves appear once their
-// frames are loaded; the frame past its end draws nothing; and a contour animation that cannot
-// be read is reported and left out while the scene goes on.
+// put back the engine context's object state and draw a fresh picture into the pass target and
+// the window; the doves appear once their frames are loaded; the frame past its end draws
+// nothing; and a contour animation that cannot be read is reported and left out while the scene
+// goes on, the tree put back after it.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/draw/display_size.h"
@@ -87,9 +89,11 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // hall and down the shaft in smoke, out past the dishes, the first wall, the figure and
     // the doves, the traced hand, the loop and the last tubes.
     setDoveFrames(true);
+    ScenePictures previous;
     for (const double t : {-8.0, -1.0, 3.0, 8.0, 12.5, 17.0, 24.0, 29.5, 34.0, 38.5}) {
         SCOPED_TRACE(t);
         FrameState fs;
+        markPictures();
         expectClean(frameAt(t, &fs));
         EXPECT_DOUBLE_EQ(fs.aux, t);
         // The engine context's object state is put back for whoever draws next.
@@ -101,9 +105,9 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         EXPECT_EQ(ctx_->objectTransform.scale.y, 1.0f);
         EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
 
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
-        const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
+        const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
         // Before -7 s only the lamp flickers, mostly dark.
         if (t > -7.0) {
@@ -112,6 +116,7 @@ TEST_F(TunnelLampSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
             EXPECT_GT(picture.brightest, 0.1);
             EXPECT_GT(screen.mean, 0.01);
         }
+        previous = now;
     }
     setDoveFrames(false);
 }
@@ -171,32 +176,27 @@ TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
 }
 
 TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {
+    FrameState fs;
     double step = 0.05;
-    expectTheFinishingFrameDrawsNothing(40.29, &step);
+    expectTheFinishingFrameDrawsNothing(&fs, 40.29, &step);
     EXPECT_NEAR(step, 0.05 * 1.01, 1e-12);  // scaled in place for the scenes after it
 }
 
 TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut) {
-    // A second instance loads from a tree whose figure animation is cut short.
+    // A second instance loads from a tree whose figure animation is cut short (for its init
+    // only).
     const std::filesystem::path file =
         assets_->root() / treePath(tunnel_lamp_assets::kFigureAnimation);
-    std::vector<char> bytes;
+    auto second = std::make_unique<TunnelLampScene>();
+    std::string reported;
     {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    ASSERT_GT(bytes.size(), 100u);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size() / 2));
-    }
-    testing::internal::CaptureStderr();
-    TunnelLampScene* second = new TunnelLampScene();
-    second->init(ctx_);
-    const std::string reported = testing::internal::GetCapturedStderr();
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
+        const KeptFiles kept({file});
+        const std::uintmax_t size = std::filesystem::file_size(file);
+        ASSERT_GT(size, 100u);
+        std::filesystem::resize_file(file, size / 2);
+        testing::internal::CaptureStderr();
+        second->init(ctx_);
+        reported = testing::internal::GetCapturedStderr();
     }
     EXPECT_NE(reported.find("Contours !"), std::string::npos) << reported;
     EXPECT_NE(reported.find("morvalent: asset file unreadable:"), std::string::npos) << reported;
@@ -211,7 +211,7 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
     double step = 0.0;
     const FrameCheck check = gl_.checkFrame([&] { second->render(&step, &gl_.rc, ctx_, &fs); });
     EXPECT_TRUE(check.clean());
-    delete second;
+    second.reset();
     TunnelLampScene::current = scene_;
 }
 

@@ -1,9 +1,9 @@
 // The water drop scene drawn whole under a real window and pbuffer, from the build's generated
 // asset tree (read only): init traces every drawing and loads what the draws use; frames across
 // the whole span render without GL errors in either context, keep the stacks as they found them,
-// put back the engine context's shared state and show a picture; the night sky waits for its
-// faces; the last drawing's sparks stay within the drops' table; the frame past the end draws
-// nothing and ends the demo.
+// put back the engine context's shared state and draw a fresh picture into the pass target and
+// the window; the night sky waits for its faces; the last drawing's sparks stay within the drops'
+// table; the frame past the end draws nothing and ends the demo.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -55,14 +55,6 @@ class WaterDropSceneGlTest : public SceneGlSuite<WaterDropScene> {
         return check;
     }
 
-    static void expectClean(const FrameCheck& check) {
-        EXPECT_TRUE(check.endedInWindow);
-        EXPECT_EQ(check.windowErrors, std::vector<GLenum>{});
-        EXPECT_EQ(check.pbufferErrors, std::vector<GLenum>{});
-        EXPECT_TRUE(check.windowStacksKept);
-        EXPECT_TRUE(check.pbufferStacksKept);
-    }
-
     static inline GLint sharedTargetWrap_ = 0;
 };
 
@@ -100,6 +92,7 @@ TEST_F(WaterDropSceneGlTest, InitTracesTheDrawingsAndLoadsWhatTheDrawsUse) {
 
 TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // The meshes, each drawing as it draws itself and scatters, the last one's sparks, the close.
+    ScenePictures previous;
     for (double t :
          {0.5, 3.0, 6.0, 9.0, 12.0, 16.0, 20.0, 24.0, 28.0, 33.0, 38.0, 42.5, 44.8, 47.0, 50.3}) {
         SCOPED_TRACE(t);
@@ -107,6 +100,7 @@ TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         const int framesBefore = scene_->frameCounter;
         ctx_->fieldOfViewOffset = 3.0;
         ctx_->cubeTexture = 77;
+        markPictures();
         expectClean(frameAt(t, &fs));
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 1e-9);
@@ -121,16 +115,17 @@ TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         EXPECT_EQ(ctx_->aspectFactor, 1.0);
         EXPECT_LE(scene_->dropCount, Scene9::kDropCapacity);
 
-        const PictureStats picture =
-            pictureStats(readPassTarget(), kWidth, kHeight, kSceneTargetSide);
+        const ScenePictures now = freshPictures(previous);
+        const PictureStats picture = pictureStats(now.pass, kWidth, kHeight, kWidth);
         EXPECT_GT(picture.brightest, 0.2);
         EXPECT_GT(picture.spread, 0.01);
         if (t > 1.0 && t < 48.0) {
-            const PictureStats screen = pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth);
+            const PictureStats screen = pictureStats(now.window, kWidth, kHeight, kWidth);
             EXPECT_GT(screen.brightest, 0.2);
             EXPECT_GT(screen.spread, 0.02);
         }
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        previous = now;
     }
     ctx_->fieldOfViewOffset = 0.0;
     ctx_->cubeTexture = -1;
@@ -162,25 +157,12 @@ TEST_F(WaterDropSceneGlTest, TheNightSkyWaitsForItsFaces) {
 
 TEST_F(WaterDropSceneGlTest, TheFramePastTheEndDrawsNothingAndEndsTheDemo) {
     FrameState fs;
-    fs.started[Scene9::kSlot] = 1;
     fs.finished[Scene9::kSlot - 1] = 1;
     fs.aux = -7.0;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene_->localTime = 50.29;
-    double step = 0.02;
     const int framesBefore = scene_->frameCounter;
-    const FrameCheck check = gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); });
-    expectClean(check);
-    EXPECT_EQ(fs.finished[Scene9::kSlot], 1);
-    EXPECT_EQ(fs.started[Scene9::kSlot + 1], 1);
-    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
-    EXPECT_EQ(fs.aux, -7.0);
-    const std::vector<uint8_t> after = gl_.readWindow();
-    const unsigned char* centre = &after[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_EQ(centre[1], 255);
-    EXPECT_EQ(centre[2], 0);
+    double step = 0.02;
+    expectTheFinishingFrameDrawsNothing(&fs, 50.29, &step);
+    EXPECT_EQ(scene_->frameCounter, framesBefore + 1);  // the frame that ends the demo is counted
 }
 
 }  // namespace
