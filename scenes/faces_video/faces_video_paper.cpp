@@ -399,9 +399,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 
-    // The ground the ribbons stand on, behind whatever lies nearer (the videos above leave the
-    // depth test off).
-    glEnable(GL_DEPTH_TEST);
+    // The ground the ribbons stand on, drawn last and with the depth test still off, as the
+    // videos left it: it covers whatever lies in its part of the picture.
     glColor3d(0.13, 0.05, 0.0);
     glPushMatrix();
     glTranslated(0.0, -41.0, 15.0);

@@ -60,7 +60,7 @@ void MaskHandScene::draw(EngineContext* ctx) {
     drawStars(f);
     drawPathRibbons(f);
     drawGuideLines(f);
-    drawShadeRibbons(f);
+    drawGreyRibbons(f);
     drawSpirals(f);
     drawRibbonCars(f);
     drawWaveCars(f);

@@ -39,12 +39,12 @@ void drawPhotographs(const MaskHandFrame& f);
 void drawOutlines(const MaskHandFrame& f);
 
 // Paths: bending path 0's end, the thin ribbons of the end, the main ribbons,
-// their guide lines, the shading ribbons, the spirals, the cars.
+// their guide lines, the grey ribbons, the spirals, the cars.
 void bendPathEnd(const MaskHandFrame& f);
 void drawEndRibbons(const MaskHandFrame& f);
 void drawPathRibbons(const MaskHandFrame& f);
 void drawGuideLines(const MaskHandFrame& f);
-void drawShadeRibbons(const MaskHandFrame& f);
+void drawGreyRibbons(const MaskHandFrame& f);
 void drawSpirals(const MaskHandFrame& f);
 void drawRibbonCars(const MaskHandFrame& f);
 

@@ -1,6 +1,6 @@
 // The path layers of the mask and hand scene: the six ribbons unrolling along the member paths
-// (the camera's road from 36 s on), the guide lines beside them, their shading, the cars riding
-// them, the spirals and thin ribbons of the end, and the dive of path 0's end.
+// (the camera's road from 36 s on), the guide lines beside them, the grey ribbons over them, the
+// cars riding them, the spirals and thin ribbons of the end, and the dive of path 0's end.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -329,7 +329,7 @@ void drawGuideLines(const MaskHandFrame& f) {
     glLineWidth(1.0f);
 }
 
-void drawShadeRibbons(const MaskHandFrame& f) {
+void drawGreyRibbons(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(23423);
     for (int i = 0; i < 1000; ++i) randomUnit();
@@ -337,17 +337,10 @@ void drawShadeRibbons(const MaskHandFrame& f) {
     const int count = int(std::trunc(6.0 - 6.0 * c01((t - 60.0) * 0.5)));
     const double grey = c01((t - 37.0) * 0.6) - c01(t - 62.0);
     if (count <= 0 || grey <= 0.0) return;
-    // Shading ribbons above the coloured ones: seen from above they darken the middle of each
-    // and leave a bright rim on the side away from the view's centre. They write depth and pass
-    // only where nearer, so where a tight bend folds a ribbon over itself it darkens once.
+    // Grey ribbons a little above the coloured ones, opaque, in the depth test the main ribbons
+    // left on.
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-    glEnable(GL_DEPTH_TEST);
-    GLint depthFunc = GL_LESS;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     const TaggedVec4 eye = f.ctx->camera.eye;
     VertexBatch& batch = f.scene->batch;
     batch.clear();
@@ -372,11 +365,9 @@ void drawShadeRibbons(const MaskHandFrame& f) {
             batch.vertex(p - a);
         }
     }
-    const float level = float(0.45 * grey);
+    const float level = float(grey);
     glColor3f(level, level, level);
     batch.draw(GL_QUAD_STRIP, VertexBatch::kPositions);
-    glDepthFunc(GLenum(depthFunc));
-    glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 

@@ -254,12 +254,10 @@ void PhotographsScene::init(EngineContext* ctx) {
     loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
     loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
 
-    // Each photograph resized into the lower-left region of a black texture, upright. The
-    // texture is made by the upload itself, so no blank one is left behind unused. They are kept
-    // uncompressed: they fill the screen for most of the scene, and a software renderer samples
-    // plain texels faster than compressed blocks (and the pictures keep their detail).
-    const bool compression = ctx->compressionSwitch;
-    ctx->compressionSwitch = false;
+    // Each photograph resized into the lower-left region of a black image, upright. Its id gets
+    // a blank compressed target first; the upload then gives the id the picture, compressed as
+    // the program's other textures are under the compression switch (the driver's decoded
+    // texels, kept uncompressed).
     for (int i = 0; i < kCount; ++i) {
         photographLoaded[i] = false;
         const cv::Mat photo = loadOptionalImage(kPhotographs[i], 1);
@@ -272,10 +270,12 @@ void PhotographsScene::init(EngineContext* ctx) {
             work(cv::Rect(0, kTextureHeight - region.height, region.width, region.height));
         cv::resize(photo, picture, picture.size(), 0.0, 0.0, cv::INTER_LINEAR);
         cv::cvtColor(work, work, cv::COLOR_BGR2RGB);
+        ctx->createBlankTexture(kFirstPhotographId + i, kTextureWidth, kTextureHeight, true);
+        const GLuint blank = ctx->textureName(kFirstPhotographId + i);
         ctx->createTextureFromImage(&work, kFirstPhotographId + i);
-        photographLoaded[i] = ctx->textureName(kFirstPhotographId + i) != 0;
+        const GLuint uploaded = ctx->textureName(kFirstPhotographId + i);
+        photographLoaded[i] = uploaded != 0 && uploaded != blank;
     }
-    ctx->compressionSwitch = compression;
 
     loadOptionalContourLists(&outlines, kFigure, kFigureLists, 1.0, nullptr);
     loadOptionalContourLists(&outlines, kSecondFigure, kSecondFigureLists, 1.0, nullptr);

@@ -17,8 +17,8 @@ inline constexpr const char* kCityline = shared_assets::kCityline;  // city3
 inline constexpr const char* kBrightClouds = shared_assets::kBrightClouds;  // cloud1
 inline constexpr char kPuffs[] = "textures/cloudt1.jpg";                    // soft puffs on black
 inline constexpr char kThinPuffs[] = "textures/cloudt2.jpg";  // thinner, wispier puffs
-// Both puffs are black in a border this wide (a share of the side): the scene's sprites of them
-// leave it out.
+// Both puffs fade to black before a border this wide (a share of the side), so that the whole
+// sprites the scene draws of them show no edge.
 inline constexpr double kPuffMargin = 0.18;
 inline constexpr const char* kSideLight = shared_assets::kSideLight;  // sides: the ribbons
 

@@ -266,7 +266,7 @@ void TunnelLampScene::drawCloudPuffs(EngineContext* ctx, double t) {
             const double z = band.spread * (2.0 * randomUnit() - 1.0) + band.z;
             const double angle = 360.0 * randomUnit() + 10.0 * t;
             drawBillboardAt(makeVec(-16.0f, static_cast<float>(y), static_cast<float>(z)), angle,
-                        band.scale, band.scale, tunnel_lamp_assets::kPuffMargin);
+                            band.scale, band.scale);
         }
     }
     glDepthMask(GL_FALSE);

@@ -223,7 +223,7 @@ void TunnelLampScene::drawCloudSprites(EngineContext* ctx, double t) {
         c.z = static_cast<float>(c.z + randomUnit() * std::max(0.0, t - 11.0) * 1.48 - 3.0);
         const double m = 0.5 * randomUnit() + 2.8;
         const double angle = 360.0 * randomUnit() + 3.0 * t;
-        drawBillboardAt(c, angle, m, m, tunnel_lamp_assets::kPuffMargin);
+        drawBillboardAt(c, angle, m, m);
     }
     for (int i = 0; i < 3; ++i) randomVector();
 }
@@ -246,8 +246,8 @@ void TunnelLampScene::drawSmoke(EngineContext* ctx, double t) {
         const double r5 = randomUnit();
         const double angle = 360.0 * r5 + 43.0 * t * (2.0 * r4 - 1.0);
         drawBillboardAt(makeVec(static_cast<float>(x3 - 0.5), static_cast<float>(x2 - 2.5),
-                            static_cast<float>(x1)),
-                    angle, 1.32, 1.32, tunnel_lamp_assets::kPuffMargin);
+                                static_cast<float>(x1)),
+                        angle, 1.32, 1.32);
     }
 }
 

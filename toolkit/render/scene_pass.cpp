@@ -28,6 +28,8 @@ void renderScenePass(EngineContext* ctx, RenderContexts* rc, int, SceneDrawCallb
     if (toPbuffer) {
         if (!makePbufferCurrent(rc, "renderScenePass")) return;
         glViewport(0, 0, displaySize.renderWidth, displaySize.renderHeight);
+    } else if (!makeWindowCurrent(rc, "renderScenePass")) {
+        return;
     }
 
     glDisable(GL_BLEND);

@@ -1,14 +1,16 @@
 // The faces scene drawn whole under a real window and pbuffer, from its generated assets: frames
 // across both groups of layers render without GL errors in either context, leave the stacks as
 // they found them and draw a fresh picture into the pass target and the window; the frame that
-// hands over draws nothing; the videos' frames reach the video texture as stored; and from a tree
-// without the videos the scene still plays, showing the still.
+// hands over draws nothing; the videos' frames reach the video texture as stored; from a tree
+// without the videos the scene still plays, showing the still; and the ground is drawn over
+// whatever lies in its part of the picture.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -208,6 +210,49 @@ TEST_F(FacesVideoSceneWithoutVideosGlTest, TheNoticeShowsOnceAndTheStillStays) {
     EXPECT_EQ(videoTexture(), still);
     EXPECT_GT(pictureStats(still, kVideoFrameSide, kVideoFrameSide, kVideoFrameSide).brightest,
               0.1);
+}
+
+// Runs of set cells along each row (across) or each column (down) of a width x height mask:
+// the most any one line holds.
+int mostRunsInALine(const std::vector<bool>& mask, int width, int height, bool across) {
+    const int lines = across ? height : width, length = across ? width : height;
+    int most = 0;
+    for (int l = 0; l < lines; ++l) {
+        int runs = 0;
+        bool inside = false;
+        for (int k = 0; k < length; ++k) {
+            const bool set = across ? mask[size_t(l) * width + k] : mask[size_t(k) * width + l];
+            runs += set && !inside;
+            inside = set;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+TEST_F(FacesVideoSceneGlTest, TheGroundIsDrawnOverEverythingInItsPartOfThePicture) {
+    // The ground quad comes last, with the depth test off: wherever it lies in the picture it
+    // covers what is there, so its colour fills one convex patch, a single run in every row and
+    // column, however the head, the sprites and the videos lie in front of it.
+    for (const double t : {8.0, 22.0, 25.0}) {
+        SCOPED_TRACE(t);
+        FrameState fs = openingOver();
+        ASSERT_TRUE(frameAt(scene_, t, &fs).clean());
+        const std::vector<uint8_t> picture = readPassTarget();
+        std::vector<bool> ground(size_t(kWidth) * kHeight);
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &picture[(size_t(y) * kSceneTargetSide + x) * 4];
+                // Colour (0.13, 0.05, 0).
+                const bool on = std::abs(p[0] - 33) <= 1 && std::abs(p[1] - 13) <= 1 && p[2] <= 1;
+                ground[size_t(y) * kWidth + x] = on;
+                count += on;
+            }
+        EXPECT_GT(count, kWidth * kHeight / 100);
+        EXPECT_EQ(mostRunsInALine(ground, kWidth, kHeight, true), 1);
+        EXPECT_EQ(mostRunsInALine(ground, kWidth, kHeight, false), 1);
+    }
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 // as they found them, draw a fresh picture into the pass target and the window and give the
 // context back as found; the layers of the night sky are left out until its faces exist, and
 // drawn once they do; the hand's list is drawn after its time and not before; the frame that
-// hands over draws nothing; the traced title comes from the generated picture.
+// hands over draws nothing; the traced title comes from the generated picture; the grey ribbons
+// cover the coloured ones in their own grey.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +220,33 @@ TEST_F(MaskHandSceneGlTest, TheTitleTracesIntoOutlines) {
         const int first = int(0.2 * measured.arcLength);
         EXPECT_FALSE(p.closed);
         EXPECT_EQ(p.count, first >= 4 ? int(1.8 * measured.arcLength) : first) << i;
+    }
+}
+
+// Pixels of the pass picture whose red, green and blue all lie within 2 of `grey` (0..255).
+int greyPixels(const std::vector<uint8_t>& picture, int grey) {
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &picture[(size_t(y) * kSceneTargetSide + x) * 4];
+            count += std::abs(p[0] - grey) <= 2 && std::abs(p[1] - grey) <= 2 &&
+                     std::abs(p[2] - grey) <= 2;
+        }
+    return count;
+}
+
+TEST_F(MaskHandSceneGlTest, TheGreyRibbonsCoverTheColouredOnesInTheirOwnGrey) {
+    // The grey ribbons ride above the coloured ones from 37 s, opaque, brightening from black
+    // to white by 38.7 s: half a second in they are a grey of 0.3, later white. Where they lie
+    // the picture is that grey itself, over a tenth of it.
+    struct Case {
+        double t;
+        int grey;
+    };
+    for (const Case c : {Case{37.5, 77}, Case{45.0, 255}, Case{50.0, 255}}) {
+        SCOPED_TRACE(c.t);
+        ASSERT_TRUE(frameAt(c.t).clean());
+        EXPECT_GT(greyPixels(readPassTarget(), c.grey), kWidth * kHeight / 10);
     }
 }
 

@@ -2,8 +2,9 @@
 // asset tree (read only): it loads every photograph upright into its texture and every drawing into
 // lists; frames across its span render without GL errors and with the stacks as they were, over a
 // long run of frames too, and draw a fresh picture into the pass target and the window; it adds
-// to the slot before it until that one finishes; it hands over at 36.7 s, drawing nothing; and a
-// photograph or drawing that cannot be read is reported and left out while the rest plays.
+// to the slot before it until that one finishes; it hands over at 36.7 s, drawing nothing; a
+// photograph or drawing that cannot be read is reported and left out while the rest plays; and
+// the photographs are compressed as the program's other compressed textures are.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,61 @@ TEST_F(PhotographsSceneGlTest, AnUnreadablePhotographOrDrawingIsReportedAndLeftO
         EXPECT_TRUE(frameAt(&scene, t, &state).clean()) << t;
     }
     PhotographsScene::current = scene_;
+}
+
+// Level 0 of the texture `name` as tight RGB rows, bottom row first.
+std::vector<uint8_t> rgbTexels(GLuint name, int width, int height) {
+    std::vector<uint8_t> texels(size_t(width) * height * 3);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+TEST_F(PhotographsSceneGlTest, EveryPhotographIsCompressedAsTheOtherCompressedTexturesAre) {
+    // The reference: the photograph resized to its region (linear), upright in the lower left
+    // of a black texture, put through the driver's generic compression in a texture of the
+    // test's own and read back decoded. The scene's texture holds exactly those texels, which
+    // differ from the uncompressed picture.
+    ASSERT_TRUE(ctx_->compressionSwitch);
+    const int w = chain::kTextureWidth, h = chain::kTextureHeight;
+    for (int i = 0; i < chain::kCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(scene_->photographLoaded[i]);
+        std::string error;
+        const cv::Mat file = cv::imread(resolveAssetPath(assets::kPhotographs[i], &error).string(),
+                                        cv::IMREAD_COLOR);
+        ASSERT_FALSE(file.empty()) << error;
+        const chain::Region region = chain::pictureRegion(i);
+        cv::Mat resized;
+        cv::resize(file, resized, cv::Size(region.width, region.height), 0.0, 0.0,
+                   cv::INTER_LINEAR);
+        std::vector<uint8_t> plain(size_t(w) * h * 3, 0);
+        for (int y = 0; y < region.height; ++y) {
+            const uint8_t* row = resized.ptr<uint8_t>(region.height - 1 - y);
+            for (int x = 0; x < region.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    plain[(size_t(y) * w + x) * 3 + c] = row[3 * x + 2 - c];  // blue first
+        }
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     plain.data());
+        GLint compressed = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+        ASSERT_EQ(compressed, GL_TRUE);
+        const std::vector<uint8_t> expected = rgbTexels(reference, w, h);
+        glDeleteTextures(1, &reference);
+
+        const std::vector<uint8_t> texels =
+            rgbTexels(ctx_->textureName(PhotographsScene::kFirstPhotographId + i), w, h);
+        EXPECT_NE(expected, plain);
+        size_t differing = 0;
+        for (size_t k = 0; k < texels.size(); ++k) differing += texels[k] != expected[k];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(TunnelLampContent, TheHandDrawingTracesIntoAFewOutlinesThatTakeInEveryLin
     }
 }
 
-TEST_F(TunnelLampContent, PuffsAreBlackInTheBorderTheirSpritesLeaveOut) {
+TEST_F(TunnelLampContent, PuffsFadeToBlackBeforeTheirBorder) {
     for (const char* file : {tunnel_lamp_assets::kPuffs, tunnel_lamp_assets::kThinPuffs}) {
         SCOPED_TRACE(file);
         const DecodedImage image = decoded(file);

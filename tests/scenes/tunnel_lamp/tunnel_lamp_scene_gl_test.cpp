@@ -3,8 +3,8 @@
 // without GL errors in either context, keep the matrix and attribute stacks as they found them,
 // put back the engine context's object state and draw a fresh picture into the pass target and
 // the window; the doves appear once their frames are loaded; the frame past its end draws
-// nothing; and a contour animation that cannot be read is reported and left out while the scene
-// goes on, the tree put back after it.
+// nothing; a contour animation that cannot be read is reported and left out while the scene
+// goes on, the tree put back after it; and the puff sprites show their whole texture.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -213,6 +213,60 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
     EXPECT_TRUE(check.clean());
     second.reset();
     TunnelLampScene::current = scene_;
+}
+
+// A 64 x 64 RGBA texture, white and opaque inside a border `border` texels wide that is black
+// and clear; linear filters without mipmaps, so nothing of the border reaches the inside.
+GLuint borderedTexture(int border) {
+    constexpr int kSide = 64;
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4, 0);
+    for (int y = border; y < kSide - border; ++y)
+        for (int x = border; x < kSide - border; ++x)
+            std::fill_n(&texels[(size_t(y) * kSide + x) * 4], 4, uint8_t(255));
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+    return name;
+}
+
+TEST_F(TunnelLampSceneGlTest, PuffSpritesShowTheirWholeTexture) {
+    // In place of the four puff textures (colour and alpha), one that is white inside a black
+    // border of 11 texels in 64, then one white to its edges. Sprites that showed only the
+    // middle of their texture would draw both alike; whole sprites light, with the second, a
+    // wide band round every puff that the first leaves dark: in the smoke of the shaft, in the
+    // clouds beyond the wall and in the puffs round the shaft's end.
+    const int ids[4] = {
+        kBase + TunnelLampScene::kPuffTexture, kBase + TunnelLampScene::kPuffTexture + 1,
+        kBase + TunnelLampScene::kPuffAlphaTexture, kBase + TunnelLampScene::kPuffAlphaTexture + 1};
+    GLuint kept[4] = {};
+    for (int k = 0; k < 4; ++k) kept[k] = ctx_->textureName(ids[k]);
+    const GLuint bordered = borderedTexture(11);
+    const GLuint whole = borderedTexture(0);
+    const auto passWith = [&](GLuint puffs, double t) {
+        for (int id : ids) *ctx_->textureEntry(id) = puffs;
+        FrameState fs;
+        EXPECT_TRUE(frameAt(t, &fs).clean());
+        return readPassTarget();
+    };
+    for (const double t : {7.0, 17.0}) {
+        SCOPED_TRACE(t);
+        const std::vector<uint8_t> inside = passWith(bordered, t);
+        const std::vector<uint8_t> edgeToEdge = passWith(whole, t);
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = (size_t(y) * kSceneTargetSide + x) * 4;
+                lit += edgeToEdge[i] > inside[i] + 2;
+            }
+        EXPECT_GT(lit, kWidth * kHeight / 10);
+    }
+    for (int k = 0; k < 4; ++k) *ctx_->textureEntry(ids[k]) = kept[k];
+    glDeleteTextures(1, &bordered);
+    glDeleteTextures(1, &whole);
 }
 
 }  // namespace

@@ -531,4 +531,53 @@ TEST_F(PassesGl, EveryBlurProgramCompilesAndBlurs) {
     }
 }
 
+TEST_F(PassesGl, WithoutPbufferTheWindowIsMadeCurrentAndItsViewportKept) {
+    open(128, 96);
+    makeTexture(kTarget, 256, 256, kRed);
+    // The window's own viewport and clear colour; then the pbuffer current, as a glow pass
+    // leaves it, holding a red picture.
+    glViewport(8, 4, 32, 40);
+    glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(makeContextCurrent(rc.pbufferSurface, rc.pbufferContext));
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_FALSE(windowIsCurrent());
+
+    scenePass(drawGreenSquare, 0, false);
+    EXPECT_EQ(drawCalls, 1);
+    ASSERT_TRUE(windowIsCurrent());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+              (std::array<GLint, 4>{8, 4, 32, 40}));
+    glFinish();
+    // The square in the middle of the window's viewport, the window's clear colour beside it.
+    EXPECT_EQ(windowPixel(8 + 16, 4 + 20), kGreen);
+    EXPECT_EQ(windowPixel(8 + 1, 4 + 1), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The pbuffer kept its picture, and nothing was copied into the target.
+    ASSERT_TRUE(makeContextCurrent(rc.pbufferSurface, rc.pbufferContext));
+    EXPECT_EQ(windowPixel(10, 10), kRed);
+    EXPECT_EQ(windowPixel(64, 48), kRed);
+    const Texels t = readTexture(kTarget);
+    for (int y = 0; y < 256; y += 5)
+        for (int x = 0; x < 256; x += 5) ASSERT_EQ(t.at(x, y), kRed) << x << "," << y;
+
+    // Without a window context to switch to, nothing is drawn.
+    RenderContexts noWindow = rc;
+    noWindow.windowContext = nullptr;
+    ::testing::internal::CaptureStderr();
+    renderScenePass(ctx.get(), &noWindow, 0, drawGreenSquare, 0, 16, 0, &ctx->camera,
+                    &ctx->lightPose, false, 800, kTarget);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drawCalls, 1);
+    EXPECT_FALSE(windowIsCurrent());
+    EXPECT_NE(said.find("renderScenePass: the window context cannot be made current"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(windowPixel(64, 48), kRed);
+}
+
 }  // namespace

@@ -13,8 +13,8 @@
 
 namespace {
 
-// Soft round puffs on black, nothing in the border the scene's sprites leave out: a few
-// overlapping lobes with a little cloudy detail. `wisp` flattens them into streaks.
+// Soft round puffs on black, nothing in the border: a few overlapping lobes with a little
+// cloudy detail. `wisp` flattens them into streaks.
 Canvas drawPuffs(uint32_t seed, float wisp) {
     const int size = 256;
     const float margin = float(tunnel_lamp_assets::kPuffMargin);
