@@ -40,8 +40,9 @@ double petalProfile(double u);
 
 // A petal fan at the end of a flowering branch: position moves 0.3 along the direction (flattened
 // into z = 0); a dark red fan whose size opens with `opening`, then, once liquidClock is past
-// 28 s, a black fan growing over it, then a black rim band. Nothing for an opening below 1e-5,
-// fewer than three petals or a direction with no x or y.
+// 28 s, a black fan growing over it, then a black strip that joins the red fan's rim to itself
+// one step on (u and u + 0.01) into a closed cup. Nothing for an opening below 1e-5, fewer than
+// three petals or a direction with no x or y.
 void drawPetalFan(PlantDrawing* out, double opening, TaggedVec4 position, TaggedVec4 direction,
                   int petals);
 

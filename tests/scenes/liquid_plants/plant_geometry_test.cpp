@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
@@ -47,7 +49,7 @@ TEST(PlantGeometry, PetalFansOpenTurnBlackLateAndSkipTheDegenerateCases) {
     const Case cases[] = {
         {0.000009, 3, 20.0, 0, 0},    // not open yet
         {0.5, 2, 20.0, 0, 0},         // too few petals
-        {0.5, 3, 20.0, 100, 200},     // the fan and the rim band
+        {0.5, 3, 20.0, 100, 200},     // the fan and the strip that closes it
         {0.5, 3, 28.0, 100, 200},     // the black fan waits until past 28 s
         {0.5, 3, 28.0009, 100, 200},  // ... and a size above 0.001
         {0.5, 3, 28.5, 100, 300},     // then grows over the red one
@@ -59,22 +61,52 @@ TEST(PlantGeometry, PetalFansOpenTurnBlackLateAndSkipTheDegenerateCases) {
         EXPECT_EQ(countColour(d, 0.2f) / 3, c.red) << c.opening << " " << c.clock;
         EXPECT_EQ(countColour(d, 0.0f) / 3, c.black) << c.opening << " " << c.clock;
     }
-    // The fan's centre is 0.3 along the flattened direction; every rim point lies within the
-    // widest petal (0.3 × 1.126) plus the rim band, in the picture plane.
+    // The fan's centre is 0.3 along the flattened direction; every point, the closing strip's
+    // included, lies within the widest petal (0.3 × 1.126), in the picture plane.
     PlantDrawing d;
     drawPetalFan(&d, 1.0, at, down, 3);
     ASSERT_FALSE(d.triangles.empty());
     EXPECT_NEAR(d.triangles[0].position[0], 1.0, 1e-6);
     EXPECT_NEAR(d.triangles[0].position[1], 1.7, 1e-6);
+    double widest = 0.0;
     for (const PlantVertex& v : d.triangles) {
-        const double r = std::hypot(v.position[0] - 1.0, v.position[1] - 1.7);
-        EXPECT_LE(r, 0.3 * petalProfile(0.5) * (1.12 + 0.02) + 1e-5);
+        widest = std::max(widest, std::hypot(v.position[0] - 1.0, v.position[1] - 1.7));
         EXPECT_EQ(v.position[2], 0.0f);
     }
+    EXPECT_LE(widest, 0.3 * petalProfile(0.5) + 1e-5);
     // A direction with nothing across the picture draws nothing.
     PlantDrawing none;
     drawPetalFan(&none, 1.0, at, makeVec(0.0f, 0.0f, 3.0f), 3);
     EXPECT_TRUE(none.triangles.empty());
+}
+
+TEST(PlantGeometry, PetalCupIsClosedAlongTheFansOwnRim) {
+    // Before 28 s a fan is its red triangles and the black strip that closes it. The strip lies
+    // on the red fan's outline, neither inside nor outside it, and goes all the way round: every
+    // corner of the strip is a corner of the fan, and every corner of the fan (its centre, where
+    // the outline starts and ends, included) is one of the strip's.
+    for (double opening : {0.1, 0.35, 1.0}) {
+        SCOPED_TRACE(opening);
+        PlantDrawing d;
+        d.liquidClock = 20.0;
+        drawPetalFan(&d, opening, makeVec(-0.4f, 0.9f, 0.0f), makeVec(0.7f, 0.2f, 0.0f), 3);
+        std::vector<std::pair<float, float>> red, black;
+        for (const PlantVertex& v : d.triangles)
+            (v.colour[0] == 0.2f ? red : black).push_back({v.position[0], v.position[1]});
+        ASSERT_EQ(red.size(), 300u);
+        ASSERT_EQ(black.size(), 600u);
+        const auto near = [](const std::vector<std::pair<float, float>>& among,
+                             std::pair<float, float> p) {
+            return std::any_of(among.begin(), among.end(), [&](const std::pair<float, float>& q) {
+                return std::hypot(p.first - q.first, p.second - q.second) < 1e-5;
+            });
+        };
+        size_t strayBlack = 0, uncoveredRed = 0;
+        for (const auto& p : black) strayBlack += !near(red, p);
+        for (const auto& p : red) uncoveredRed += !near(black, p);
+        EXPECT_EQ(strayBlack, 0u);
+        EXPECT_EQ(uncoveredRed, 0u);
+    }
 }
 
 TEST(PlantGeometry, FloweringPlantsSproutLevelByLevelFromTheirSeed) {
