@@ -272,18 +272,21 @@ void growLeafyBranch(PlantDrawing* out, double growth, TaggedVec4 position, Tagg
     const double bend = 0.2 * depth * (std::sin(0.4 * depth + growth) + 1.0) * 0.02;
     const Branch branch = layBranch(position, direction, bend);
 
+    // The children set off from points 1 and 4, and they and the leaves take the direction the
+    // branch has when its eight points are laid, as the flowering kind's petals do; each child
+    // turns and scales a copy of its own.
     if (depth < 3) {
-        TaggedVec4 child = branch.directions[1];
+        TaggedVec4 child = branch.end;
         turn(&child, 0.2, 0.1, -0.1);
         growLeafyBranch(out, growth, branch.points[1], child * 0.9f, depth + 1, size * 0.7);
-        child = branch.directions[4];
+        child = branch.end;
         turn(&child, -0.2, 0.1, -0.1);
         growLeafyBranch(out, growth, branch.points[4], child * 0.7f, depth + 1, size * 0.5);
     }
-    TaggedVec4 child = branch.directions[4];
+    TaggedVec4 child = branch.end;
     turn(&child, -0.2, -0.3, 0.2);
     growLeafyBranch(out, growth, branch.points[4], child * 0.7f, depth + 1, size * 0.5);
 
-    drawLeaf(out, growth, branch.points[6], branch.directions[6], depth + 1);
+    drawLeaf(out, growth, branch.points[6], branch.end, depth + 1);
     addTube(out, branch, size);
 }

@@ -19,7 +19,7 @@ struct PlantDrawing {
         0.0;  // radians: each level of the leafy kind turns by (0.3 depth + 1) × this
     double liquidClock = 0.0;          // seconds, the scene clock: after 28 s the petals turn black
     std::vector<TaggedVec4> leafTips;  // plant space, one per drawLeaf that drew
-    std::vector<TaggedVec4> leafDirections;  // the branch direction there
+    std::vector<TaggedVec4> leafDirections;  // the direction the branch ends with
     std::vector<PlantVertex> triangles;      // every three vertices one triangle
 
     // Empties the tips, the directions and the triangles (the sway and clock stay).
@@ -56,6 +56,7 @@ void growFlowerBranch(PlantDrawing* out, double growth, TaggedVec4 position, Tag
 void drawLeaf(PlantDrawing* out, double growth, TaggedVec4 position, TaggedVec4 direction,
               int depth);
 
-// A leafy branch: turned by the sway, eight points, up to three children, leaves, a tube.
+// A leafy branch: turned by the sway, eight points, up to three children (from points 1 and 4,
+// turned from the direction the branch ends with), leaves, a tube.
 void growLeafyBranch(PlantDrawing* out, double growth, TaggedVec4 position, TaggedVec4 direction,
                      int depth, double size);

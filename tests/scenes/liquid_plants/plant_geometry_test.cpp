@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "math/matrix4d.h"
 #include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/liquid_plants/plant_geometry.h"
@@ -23,6 +24,39 @@ size_t countColour(const PlantDrawing& d, float r) {
     size_t n = 0;
     for (const PlantVertex& v : d.triangles) n += v.colour[0] == r && v.colour[1] == 0.0f;
     return n;
+}
+
+TaggedVec4 vertexAt(const PlantDrawing& d, size_t index) {
+    const PlantVertex& v = d.triangles[index];
+    return makeVec(v.position[0], v.position[1], v.position[2]);
+}
+
+// Point k of the branch whose tube starts at triangle `tube` of the drawing. A tube is seven
+// segments of seven quads, two triangles each, and the first corner of every quad lies on the
+// segment's starting ring: the mean of those seven corners is the ring's centre, the point.
+TaggedVec4 tubePoint(const PlantDrawing& d, size_t tube, int k) {
+    const size_t first = 3 * tube + size_t(k) * 6 * kTubeSides;
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (int j = 0; j < kTubeSides; ++j) {
+        const TaggedVec4 corner = vertexAt(d, first + 6 * size_t(j));
+        sum[0] += corner.x;
+        sum[1] += corner.y;
+        sum[2] += corner.z;
+    }
+    return makeVec(float(sum[0] / kTubeSides), float(sum[1] / kTubeSides),
+                   float(sum[2] / kTubeSides));
+}
+
+// The largest difference between the coordinates of the vertices of `a` and of b's triangles from
+// `from` on, in order (infinity when b has too few).
+double largestDifference(const std::vector<PlantVertex>& a, const PlantDrawing& b, size_t from) {
+    if (b.triangles.size() < from + a.size()) return INFINITY;
+    double largest = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            largest = std::max(largest, std::abs(double(a[i].position[axis]) -
+                                                 b.triangles[from + i].position[axis]));
+    return largest;
 }
 
 TEST(PlantGeometry, PetalOutlineRisesToABumpAtItsWidest) {
@@ -167,6 +201,60 @@ TEST(PlantGeometry, LeafyPlantLeavesTipsAtItsTwoDeepestLevels) {
     // The sway bends it.
     const PlantDrawing swayed = grow(scene.leafyStart, -0.5);
     EXPECT_NE(swayed.leafTips.back().x, plant.leafTips.back().x);
+}
+
+TEST(PlantGeometry, LeafyChildrenSetOffFromTheDirectionTheirBranchEndsWith) {
+    // A leafy branch turns its direction at each of its eight points. Its three children (from
+    // points 1, 4 and 4) each turn and scale a copy of the direction it ends with, the one its
+    // leaves record. Checked by growing the children of a root on their own from that direction,
+    // with the generator where the root left it (two draws per point), and finding every one of
+    // the plant's triangles again.
+    // The root's last direction is read from the leaves of a depth-3 branch laid the same way: at
+    // this growth sin(0.4 · 3 + growth) = −1 and the depth-3 branch has no bend, like the root
+    // (depth 0), so from one seed and start both lay the same eight points and end alike.
+    const double growth = 1.5 * M_PI - 1.2;
+    const TaggedVec4 from = makeVec(0.3f, -0.2f, 0.0f), heading = makeVec(0.1f, -0.5f, 0.0f);
+    struct Child {
+        double a, b, c;
+        float scale;
+        int point;  // of the root, where it grows from
+        double size;
+    };
+    const Child children[3] = {{0.2, 0.1, -0.1, 0.9f, 1, 0.7},
+                               {-0.2, 0.1, -0.1, 0.7f, 4, 0.5},
+                               {-0.2, -0.3, 0.2, 0.7f, 4, 0.5}};
+    const size_t tube = 2 * (kBranchPoints - 1) * kTubeSides;  // triangles of one branch's tube
+    for (uint32_t seed : {34232u, 77u, 5150u}) {
+        SCOPED_TRACE(seed);
+        PlantDrawing plant, probe;
+        seedRandom(seed);
+        growLeafyBranch(&plant, growth, from, heading, 0, 1.0);
+        seedRandom(seed);
+        growLeafyBranch(&probe, growth, from, heading, 3, 1.0);
+        // Both end with their own tube, and it is the same branch.
+        ASSERT_GT(triangles(plant), tube);
+        ASSERT_GT(triangles(probe), tube);
+        const std::vector<PlantVertex> rootTube(plant.triangles.end() - 3 * tube,
+                                                plant.triangles.end());
+        ASSERT_LT(largestDifference(rootTube, probe, probe.triangles.size() - 3 * tube), 1e-6);
+        ASSERT_FALSE(probe.leafDirections.empty());
+        const TaggedVec4 ends = probe.leafDirections.back();
+
+        PlantDrawing grown;
+        seedRandom(seed);
+        for (int draw = 0; draw < 2 * kBranchPoints; ++draw) randomUnit();
+        for (const Child& child : children) {
+            TaggedVec4 direction = ends;
+            rotateByEulerAngles(&direction, &child.a, &child.b, &child.c);
+            growLeafyBranch(&grown, growth, tubePoint(plant, triangles(plant) - tube, child.point),
+                            direction * child.scale, 1, child.size);
+        }
+        // Everything before the root's tube is its children (its own leaves begin a level
+        // deeper), in the order they grow.
+        EXPECT_EQ(triangles(grown) + tube, triangles(plant));
+        EXPECT_LT(largestDifference(grown.triangles, plant, 0), 1e-5);
+        EXPECT_EQ(grown.leafTips.size(), plant.leafTips.size());
+    }
 }
 
 }  // namespace
