@@ -36,20 +36,9 @@ TaggedVec4 vec(double x, double y, double z) {
     return makeVec(float(x), float(y), float(z));
 }
 
-// The particle sprite (the warm glow sprite) falls to black at 94 % of its half-size and below
-// 1/400 past 72 %, under anything the liquid's threshold can see: its particles are drawn as the
-// middle 72 % of their quads, the same field at half the fill.
-constexpr double kSpriteInset = 0.72;
-
+// A particle or glow sprite: the whole texture on a square of the picture plane.
 Quad particleQuad(const TaggedVec4& centre, double half) {
-    constexpr float lo = float(0.5 - 0.5 * kSpriteInset), hi = float(0.5 + 0.5 * kSpriteInset);
-    Quad quad = quadXY(centre, half * kSpriteInset, half * kSpriteInset);
-    const float s[4] = {lo, hi, hi, lo}, t[4] = {lo, lo, hi, hi};
-    for (int k = 0; k < 4; ++k) {
-        quad[size_t(k)].texCoord[0] = s[k];
-        quad[size_t(k)].texCoord[1] = t[k];
-    }
-    return quad;
+    return quadXY(centre, half, half);
 }
 
 // One layer of clouds or city: a quad through emitQuadAxes with fresh axes, y flipped on request.
@@ -74,22 +63,6 @@ void drawLayer(EngineContext* ctx, int base, const Layer& layer) {
     glBegin(GL_QUADS);
     emitQuadAxes(&layer.halfU, &layer.halfV, &layer.centre, &u, &v);
     glEnd();
-}
-
-// The block of the pass target the liquid's field is drawn into, and the share of the full
-// render size it is, by which the liquid pass scales its texture coordinates.
-struct FieldSize {
-    int width = 1, height = 1;
-    double sScale = 1.0, tScale = 1.0;
-};
-FieldSize fieldSize() {
-    FieldSize f;
-    const int w = std::max(displaySize.renderWidth, 1), h = std::max(displaySize.renderHeight, 1);
-    f.width = (w + 1) / 2;
-    f.height = (h + 1) / 2;
-    f.sScale = double(f.width) / w;
-    f.tScale = double(f.height) / h;
-    return f;
 }
 
 void drawPlantTriangles(const PlantDrawing& plants) {
@@ -117,10 +90,6 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     ctx->onedTexture = b + kOnedTexture;
     ctx->objectTransform.scale = vec(1, 1, 1);
     beginWorldDrawing(ctx);
-    // Everything but the plants is soft sprites, smooth layers and edges that are straight or
-    // lie under the liquid: drawn without multisampling, which costs the software renderer a
-    // third of the time of the sprite field and shows nowhere.
-    glDisable(GL_MULTISAMPLE);
 
     // The emitters write their swirl into the grid cells they pass through.
     stirByEmitters(t);
@@ -134,10 +103,6 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + kBlobTexture);
-    // The field is smooth at the scale of its sprites: it is drawn at half the render size into
-    // the lower-left corner, and read back stretched over the frame.
-    const FieldSize field = fieldSize();
-    glViewport(0, 0, field.width, field.height);
     VertexBatch batch;
 
     // Emitters: rising blobs, shrinking inside the liquid once the fade has run.
@@ -183,9 +148,9 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     glColor3f(1.0f, 1.0f, 1.0f);
     batch.draw(GL_QUADS, VertexBatch::kTexCoords);
 
+    // Grabbed at the full render size, as the pass's own copy is.
     copyFramebufferToTexture(ctx->textureName(ids.passTarget, "LiquidPlantsScene::draw"),
-                             field.width, field.height);
-    glViewport(0, 0, displaySize.renderWidth, displaySize.renderHeight);
+                             displaySize.renderWidth, displaySize.renderHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -305,9 +270,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     }
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_MULTISAMPLE);
     drawPlantTriangles(plants);
-    glDisable(GL_MULTISAMPLE);
     glPopMatrix();
 
     // The leaf tips that hang in the liquid push it down.
@@ -322,17 +285,9 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     glColor3f(1.0f, 1.0f, 1.0f);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 2.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScaled(field.sScale, field.tScale, 1.0);
-    glMatrixMode(GL_MODELVIEW);
     const double angle = 0.0, scaleX = 2.0 * renderAspect(), scaleY = 2.0;
     drawScreenCopyBillboard(800, &angle, &scaleX, &scaleY);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
     disableCgProfiles(ctx);
     ctx->onedTexture = -1;
-    glEnable(GL_MULTISAMPLE);
     endWorldDrawing();
 }

@@ -171,22 +171,24 @@ void drawPetalFan(PlantDrawing* out, double opening, TaggedVec4 position, Tagged
     position = position + across1 * 0.3f;
 
     // The outline at unit size, once: for i = 50..150, u = (i mod 100) / 100, the profile's
-    // radius along sin(2πu) and cos(2πu).
+    // radius along sin(2πu) and cos(2πu), at u and at the next step u + 0.01.
     struct Outline {
-        double along[101];
-        double across[101];
+        double along[2][101];
+        double across[2][101];
         Outline() {
             for (int i = 50; i <= 150; ++i) {
-                const double u = (i % 100) * 0.01;
-                along[i - 50] = petalProfile(u) * std::sin(2.0 * kPi * u);
-                across[i - 50] = petalProfile(u) * std::cos(2.0 * kPi * u);
+                for (int next = 0; next < 2; ++next) {
+                    const double u = (i % 100) * 0.01 + 0.01 * next;
+                    along[next][i - 50] = petalProfile(u) * std::sin(2.0 * kPi * u);
+                    across[next][i - 50] = petalProfile(u) * std::cos(2.0 * kPi * u);
+                }
             }
         }
     };
     static const Outline outline;
-    const auto rim = [&](int i, double size) {
-        const double a = outline.along[i - 50] * size * 0.3;
-        const double c = outline.across[i - 50] * size * 0.3;
+    const auto rim = [&](int i, double size, int next = 0) {
+        const double a = outline.along[next][i - 50] * size * 0.3;
+        const double c = outline.across[next][i - 50] * size * 0.3;
         return makeVec(float(position.x + a * across1.x + c * across2.x),
                        float(position.y + a * across1.y + c * across2.y),
                        float(position.z + a * across1.z + c * across2.z));
@@ -203,10 +205,11 @@ void drawPetalFan(PlantDrawing* out, double opening, TaggedVec4 position, Tagged
             std::min(2.0 * clamp01(0.5 * (out->liquidClock - kPetalTurnsBlackAt)), 1.0);
         if (black > 0.001) fan(black, kBlack);
     }
-    // The rim: a band between the outline and a slightly wider one, closing the cup.
-    const double wider = open * 1.12 + 0.02;
+    // The cup: a black strip of 101 pairs from i = 50, each the rim point at u and the one at
+    // u + 0.01, which joins the outline to itself one step on and closes it. Its rim is the red
+    // fan's, drawn for every petal (the black fan's size factor is that fan's own).
     for (int i = 50; i < 150; ++i)
-        addQuad(out, rim(i, open), rim(i, wider), rim(i + 1, wider), rim(i + 1, open), kBlack);
+        addQuad(out, rim(i, open), rim(i, open, 1), rim(i + 1, open, 1), rim(i + 1, open), kBlack);
 }
 
 void growFlowerBranch(PlantDrawing* out, double growth, TaggedVec4 position, TaggedVec4 direction,
@@ -269,18 +272,21 @@ void growLeafyBranch(PlantDrawing* out, double growth, TaggedVec4 position, Tagg
     const double bend = 0.2 * depth * (std::sin(0.4 * depth + growth) + 1.0) * 0.02;
     const Branch branch = layBranch(position, direction, bend);
 
+    // The children set off from points 1 and 4, and they and the leaves take the direction the
+    // branch has when its eight points are laid, as the flowering kind's petals do; each child
+    // turns and scales a copy of its own.
     if (depth < 3) {
-        TaggedVec4 child = branch.directions[1];
+        TaggedVec4 child = branch.end;
         turn(&child, 0.2, 0.1, -0.1);
         growLeafyBranch(out, growth, branch.points[1], child * 0.9f, depth + 1, size * 0.7);
-        child = branch.directions[4];
+        child = branch.end;
         turn(&child, -0.2, 0.1, -0.1);
         growLeafyBranch(out, growth, branch.points[4], child * 0.7f, depth + 1, size * 0.5);
     }
-    TaggedVec4 child = branch.directions[4];
+    TaggedVec4 child = branch.end;
     turn(&child, -0.2, -0.3, 0.2);
     growLeafyBranch(out, growth, branch.points[4], child * 0.7f, depth + 1, size * 0.5);
 
-    drawLeaf(out, growth, branch.points[6], branch.directions[6], depth + 1);
+    drawLeaf(out, growth, branch.points[6], branch.end, depth + 1);
     addTube(out, branch, size);
 }

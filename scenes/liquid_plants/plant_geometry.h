@@ -19,7 +19,7 @@ struct PlantDrawing {
         0.0;  // radians: each level of the leafy kind turns by (0.3 depth + 1) × this
     double liquidClock = 0.0;          // seconds, the scene clock: after 28 s the petals turn black
     std::vector<TaggedVec4> leafTips;  // plant space, one per drawLeaf that drew
-    std::vector<TaggedVec4> leafDirections;  // the branch direction there
+    std::vector<TaggedVec4> leafDirections;  // the direction the branch ends with
     std::vector<PlantVertex> triangles;      // every three vertices one triangle
 
     // Empties the tips, the directions and the triangles (the sway and clock stay).
@@ -40,8 +40,9 @@ double petalProfile(double u);
 
 // A petal fan at the end of a flowering branch: position moves 0.3 along the direction (flattened
 // into z = 0); a dark red fan whose size opens with `opening`, then, once liquidClock is past
-// 28 s, a black fan growing over it, then a black rim band. Nothing for an opening below 1e-5,
-// fewer than three petals or a direction with no x or y.
+// 28 s, a black fan growing over it, then a black strip that joins the red fan's rim to itself
+// one step on (u and u + 0.01) into a closed cup. Nothing for an opening below 1e-5, fewer than
+// three petals or a direction with no x or y.
 void drawPetalFan(PlantDrawing* out, double opening, TaggedVec4 position, TaggedVec4 direction,
                   int petals);
 
@@ -55,6 +56,7 @@ void growFlowerBranch(PlantDrawing* out, double growth, TaggedVec4 position, Tag
 void drawLeaf(PlantDrawing* out, double growth, TaggedVec4 position, TaggedVec4 direction,
               int depth);
 
-// A leafy branch: turned by the sway, eight points, up to three children, leaves, a tube.
+// A leafy branch: turned by the sway, eight points, up to three children (from points 1 and 4,
+// turned from the direction the branch ends with), leaves, a tube.
 void growLeafyBranch(PlantDrawing* out, double growth, TaggedVec4 position, TaggedVec4 direction,
                      int depth, double size);

@@ -6,15 +6,20 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/gl_context.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
+#include "toolkit/render/pass_sizes.h"
+#include "toolkit/render/scene_pass.h"
 
 namespace {
 
@@ -102,6 +107,156 @@ TEST_F(LiquidPlantsSceneGlTest, TheFrameThatFinishesDrawsNothing) {
     double step = 0.1;
     expectTheFinishingFrameDrawsNothing(&fs, 29.99, &step);
     EXPECT_NEAR(step, 0.1095, 1e-12);  // scaled in place for the scenes after it
+}
+
+// The liquid's sprite field as the scene's draw grabs it into texture 1000: emitters, drops and
+// lattice added up before anything else is drawn.
+class LiquidPlantsFieldGlTest : public LiquidPlantsSceneGlTest {
+  protected:
+    static constexpr int kBlob = LiquidPlantsScene::kIdBase + LiquidPlantsScene::kBlobTexture;
+
+    // One scene pass with the scene's own draw, after texture 1000 is cleared, whose closing copy
+    // goes into the glow texture 1003 instead of 1000, so that 1000 keeps the grab. The pass uses
+    // the context's camera and whatever pbuffer gl_.rc names.
+    std::vector<uint8_t> grabbedField() {
+        EXPECT_TRUE(gl_.makePbufferCurrent());
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        const std::vector<uint8_t> zeros(size_t(kWidth) * kHeight * 4, 0);
+        glBindTexture(GL_TEXTURE_2D, ctx_->textureName(1000));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                        zeros.data());
+        LiquidPlantsScene::current = scene_;
+        renderScenePass(ctx_, &gl_.rc, 0, &LiquidPlantsScene::drawCallback, 0, 16, 0, &ctx_->camera,
+                        &ctx_->lightPose, true, 800, 1003);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        std::vector<uint8_t> field = gl_.readTexture(ctx_, 1000, kSceneTargetSide);
+        glPopAttrib();
+        EXPECT_TRUE(gl_.makeWindowCurrent());
+        return field;
+    }
+
+    // Brightest channel of texel (x, y) of a picture read from texture 1000.
+    static int level(const std::vector<uint8_t>& field, int x, int y) {
+        const uint8_t* p = &field[(size_t(y) * kSceneTargetSide + x) * 4];
+        return std::max({p[0], p[1], p[2]});
+    }
+
+    // Texels of the render-size block whose brightest channel lies in [low, high].
+    static int texelsBetween(const std::vector<uint8_t>& field, int x0, int y0, int x1, int y1,
+                             int low, int high) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += level(field, x, y) >= low && level(field, x, y) <= high;
+        return n;
+    }
+
+    // The scene as at 2 s (camera close on the liquid), then only one emitter in the field: the
+    // clock past the drops and the lattice, the emitter at the point the camera looks at (the
+    // middle of the picture) at its full size, the others far outside the picture. The emitters
+    // come back afterwards.
+    void withOneEmitterInView(const std::function<void()>& check) {
+        FrameState fs;
+        fs.started[LiquidPlantsScene::kSlot] = 1;
+        frameAt(2.0, &fs);
+        const std::vector<LiquidParticle> emitters = scene_->emitters;
+        const double clock = scene_->localTime, fade = scene_->fade;
+        scene_->localTime = 27.5;
+        scene_->fade = 1.0;
+        for (LiquidParticle& e : scene_->emitters) e.position = makeVec(-1e4f, -1e4f, 0.0f);
+        const TaggedVec4 centre = ctx_->camera.centre;
+        const float cellsPerUnit = 40.0f;  // 160 cells over 4 units, 80 over 2
+        scene_->emitters[0].position = makeVec((centre.x / 1.01f + 2.0f) * cellsPerUnit,
+                                               (centre.y + 1.0f) * cellsPerUnit, 0.0f);
+        check();
+        scene_->emitters = emitters;
+        scene_->localTime = clock;
+        scene_->fade = fade;
+    }
+
+    // Runs `check` with the particle sprite's level 0 replaced by `texel`(x, y, width, height)
+    // (grey), put back afterwards; its mipmaps follow.
+    void withSpriteTexture(const std::function<uint8_t(int, int, int, int)>& texel,
+                           const std::function<void()>& check) {
+        glBindTexture(GL_TEXTURE_2D, ctx_->textureName(kBlob));
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        ASSERT_GT(w, 0);
+        std::vector<uint8_t> saved(size_t(w) * h * 4), replaced(size_t(w) * h * 4, 255);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    replaced[(size_t(y) * w + x) * 4 + c] = texel(x, y, w, h);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, replaced.data());
+        check();
+        glBindTexture(GL_TEXTURE_2D, ctx_->textureName(kBlob));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    }
+};
+
+TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedAtTheFullRenderSize) {
+    // At 2 s the lattice fills the frame: its sprites land in every quarter of the render-size
+    // block of the grab, not in one corner of it.
+    FrameState fs;
+    fs.started[LiquidPlantsScene::kSlot] = 1;
+    frameAt(2.0, &fs);
+    const std::vector<uint8_t> field = grabbedField();
+    const int hw = kWidth / 2, hh = kHeight / 2;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        SCOPED_TRACE(quarter);
+        const int x0 = (quarter % 2) * hw, y0 = (quarter / 2) * hh;
+        EXPECT_GT(texelsBetween(field, x0, y0, x0 + hw, y0 + hh, 8, 255), hw * hh / 4);
+    }
+}
+
+TEST_F(LiquidPlantsFieldGlTest, SpritesAreDrawnOnTheirWholeQuads) {
+    // A sprite texture that is black but for a border of a sixteenth of its side: an emitter in
+    // the middle of the picture adds that border to the field (so its quad is whole, not a middle
+    // part of it) and nothing in its own middle.
+    withSpriteTexture(
+        [](int x, int y, int w, int h) {
+            const int border = std::max(w, h) / 16;
+            const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+            return uint8_t(edge ? 255 : 0);
+        },
+        [&] {
+            withOneEmitterInView([&] {
+                const std::vector<uint8_t> field = grabbedField();
+                EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 64, 255), 100);
+                EXPECT_LT(level(field, kWidth / 2, kHeight / 2), 8);
+            });
+        });
+}
+
+TEST_F(LiquidPlantsFieldGlTest, TheFieldIsMultisampled) {
+    // In a pbuffer with four samples per pixel, as the demo opens it, an emitter drawn with a
+    // uniformly white texture covers the pixels along its edges in part: the grab resolves them
+    // to levels between black and white.
+    PbufferHandles multisampled;
+    std::string error;
+    const PixelSize size = pbufferSizeFor(kWidth, kHeight);
+    ASSERT_EQ(
+        createPbuffer(PbufferFormat::Multisample4, size.width, size.height, &multisampled, &error),
+        PbufferError::None)
+        << error;
+    const RenderContexts single = gl_.rc;
+    gl_.rc.pbufferSurface = gl_.rc.pbuffer = multisampled.surface;
+    gl_.rc.pbufferContext = multisampled.context;
+    withSpriteTexture([](int, int, int, int) { return uint8_t(255); },
+                      [&] {
+                          withOneEmitterInView([&] {
+                              const std::vector<uint8_t> field = grabbedField();
+                              EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 250, 255), 400);
+                              EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 16, 239), 20);
+                          });
+                      });
+    gl_.rc = single;
+    ASSERT_TRUE(gl_.makeWindowCurrent());
+    destroyPbuffer(&multisampled);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "math/matrix4d.h"
 #include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "scenes/liquid_plants/plant_geometry.h"
@@ -21,6 +24,39 @@ size_t countColour(const PlantDrawing& d, float r) {
     size_t n = 0;
     for (const PlantVertex& v : d.triangles) n += v.colour[0] == r && v.colour[1] == 0.0f;
     return n;
+}
+
+TaggedVec4 vertexAt(const PlantDrawing& d, size_t index) {
+    const PlantVertex& v = d.triangles[index];
+    return makeVec(v.position[0], v.position[1], v.position[2]);
+}
+
+// Point k of the branch whose tube starts at triangle `tube` of the drawing. A tube is seven
+// segments of seven quads, two triangles each, and the first corner of every quad lies on the
+// segment's starting ring: the mean of those seven corners is the ring's centre, the point.
+TaggedVec4 tubePoint(const PlantDrawing& d, size_t tube, int k) {
+    const size_t first = 3 * tube + size_t(k) * 6 * kTubeSides;
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (int j = 0; j < kTubeSides; ++j) {
+        const TaggedVec4 corner = vertexAt(d, first + 6 * size_t(j));
+        sum[0] += corner.x;
+        sum[1] += corner.y;
+        sum[2] += corner.z;
+    }
+    return makeVec(float(sum[0] / kTubeSides), float(sum[1] / kTubeSides),
+                   float(sum[2] / kTubeSides));
+}
+
+// The largest difference between the coordinates of the vertices of `a` and of b's triangles from
+// `from` on, in order (infinity when b has too few).
+double largestDifference(const std::vector<PlantVertex>& a, const PlantDrawing& b, size_t from) {
+    if (b.triangles.size() < from + a.size()) return INFINITY;
+    double largest = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            largest = std::max(largest, std::abs(double(a[i].position[axis]) -
+                                                 b.triangles[from + i].position[axis]));
+    return largest;
 }
 
 TEST(PlantGeometry, PetalOutlineRisesToABumpAtItsWidest) {
@@ -47,7 +83,7 @@ TEST(PlantGeometry, PetalFansOpenTurnBlackLateAndSkipTheDegenerateCases) {
     const Case cases[] = {
         {0.000009, 3, 20.0, 0, 0},    // not open yet
         {0.5, 2, 20.0, 0, 0},         // too few petals
-        {0.5, 3, 20.0, 100, 200},     // the fan and the rim band
+        {0.5, 3, 20.0, 100, 200},     // the fan and the strip that closes it
         {0.5, 3, 28.0, 100, 200},     // the black fan waits until past 28 s
         {0.5, 3, 28.0009, 100, 200},  // ... and a size above 0.001
         {0.5, 3, 28.5, 100, 300},     // then grows over the red one
@@ -59,22 +95,52 @@ TEST(PlantGeometry, PetalFansOpenTurnBlackLateAndSkipTheDegenerateCases) {
         EXPECT_EQ(countColour(d, 0.2f) / 3, c.red) << c.opening << " " << c.clock;
         EXPECT_EQ(countColour(d, 0.0f) / 3, c.black) << c.opening << " " << c.clock;
     }
-    // The fan's centre is 0.3 along the flattened direction; every rim point lies within the
-    // widest petal (0.3 × 1.126) plus the rim band, in the picture plane.
+    // The fan's centre is 0.3 along the flattened direction; every point, the closing strip's
+    // included, lies within the widest petal (0.3 × 1.126), in the picture plane.
     PlantDrawing d;
     drawPetalFan(&d, 1.0, at, down, 3);
     ASSERT_FALSE(d.triangles.empty());
     EXPECT_NEAR(d.triangles[0].position[0], 1.0, 1e-6);
     EXPECT_NEAR(d.triangles[0].position[1], 1.7, 1e-6);
+    double widest = 0.0;
     for (const PlantVertex& v : d.triangles) {
-        const double r = std::hypot(v.position[0] - 1.0, v.position[1] - 1.7);
-        EXPECT_LE(r, 0.3 * petalProfile(0.5) * (1.12 + 0.02) + 1e-5);
+        widest = std::max(widest, std::hypot(v.position[0] - 1.0, v.position[1] - 1.7));
         EXPECT_EQ(v.position[2], 0.0f);
     }
+    EXPECT_LE(widest, 0.3 * petalProfile(0.5) + 1e-5);
     // A direction with nothing across the picture draws nothing.
     PlantDrawing none;
     drawPetalFan(&none, 1.0, at, makeVec(0.0f, 0.0f, 3.0f), 3);
     EXPECT_TRUE(none.triangles.empty());
+}
+
+TEST(PlantGeometry, PetalCupIsClosedAlongTheFansOwnRim) {
+    // Before 28 s a fan is its red triangles and the black strip that closes it. The strip lies
+    // on the red fan's outline, neither inside nor outside it, and goes all the way round: every
+    // corner of the strip is a corner of the fan, and every corner of the fan (its centre, where
+    // the outline starts and ends, included) is one of the strip's.
+    for (double opening : {0.1, 0.35, 1.0}) {
+        SCOPED_TRACE(opening);
+        PlantDrawing d;
+        d.liquidClock = 20.0;
+        drawPetalFan(&d, opening, makeVec(-0.4f, 0.9f, 0.0f), makeVec(0.7f, 0.2f, 0.0f), 3);
+        std::vector<std::pair<float, float>> red, black;
+        for (const PlantVertex& v : d.triangles)
+            (v.colour[0] == 0.2f ? red : black).push_back({v.position[0], v.position[1]});
+        ASSERT_EQ(red.size(), 300u);
+        ASSERT_EQ(black.size(), 600u);
+        const auto near = [](const std::vector<std::pair<float, float>>& among,
+                             std::pair<float, float> p) {
+            return std::any_of(among.begin(), among.end(), [&](const std::pair<float, float>& q) {
+                return std::hypot(p.first - q.first, p.second - q.second) < 1e-5;
+            });
+        };
+        size_t strayBlack = 0, uncoveredRed = 0;
+        for (const auto& p : black) strayBlack += !near(red, p);
+        for (const auto& p : red) uncoveredRed += !near(black, p);
+        EXPECT_EQ(strayBlack, 0u);
+        EXPECT_EQ(uncoveredRed, 0u);
+    }
 }
 
 TEST(PlantGeometry, FloweringPlantsSproutLevelByLevelFromTheirSeed) {
@@ -135,6 +201,60 @@ TEST(PlantGeometry, LeafyPlantLeavesTipsAtItsTwoDeepestLevels) {
     // The sway bends it.
     const PlantDrawing swayed = grow(scene.leafyStart, -0.5);
     EXPECT_NE(swayed.leafTips.back().x, plant.leafTips.back().x);
+}
+
+TEST(PlantGeometry, LeafyChildrenSetOffFromTheDirectionTheirBranchEndsWith) {
+    // A leafy branch turns its direction at each of its eight points. Its three children (from
+    // points 1, 4 and 4) each turn and scale a copy of the direction it ends with, the one its
+    // leaves record. Checked by growing the children of a root on their own from that direction,
+    // with the generator where the root left it (two draws per point), and finding every one of
+    // the plant's triangles again.
+    // The root's last direction is read from the leaves of a depth-3 branch laid the same way: at
+    // this growth sin(0.4 · 3 + growth) = −1 and the depth-3 branch has no bend, like the root
+    // (depth 0), so from one seed and start both lay the same eight points and end alike.
+    const double growth = 1.5 * M_PI - 1.2;
+    const TaggedVec4 from = makeVec(0.3f, -0.2f, 0.0f), heading = makeVec(0.1f, -0.5f, 0.0f);
+    struct Child {
+        double a, b, c;
+        float scale;
+        int point;  // of the root, where it grows from
+        double size;
+    };
+    const Child children[3] = {{0.2, 0.1, -0.1, 0.9f, 1, 0.7},
+                               {-0.2, 0.1, -0.1, 0.7f, 4, 0.5},
+                               {-0.2, -0.3, 0.2, 0.7f, 4, 0.5}};
+    const size_t tube = 2 * (kBranchPoints - 1) * kTubeSides;  // triangles of one branch's tube
+    for (uint32_t seed : {34232u, 77u, 5150u}) {
+        SCOPED_TRACE(seed);
+        PlantDrawing plant, probe;
+        seedRandom(seed);
+        growLeafyBranch(&plant, growth, from, heading, 0, 1.0);
+        seedRandom(seed);
+        growLeafyBranch(&probe, growth, from, heading, 3, 1.0);
+        // Both end with their own tube, and it is the same branch.
+        ASSERT_GT(triangles(plant), tube);
+        ASSERT_GT(triangles(probe), tube);
+        const std::vector<PlantVertex> rootTube(plant.triangles.end() - 3 * tube,
+                                                plant.triangles.end());
+        ASSERT_LT(largestDifference(rootTube, probe, probe.triangles.size() - 3 * tube), 1e-6);
+        ASSERT_FALSE(probe.leafDirections.empty());
+        const TaggedVec4 ends = probe.leafDirections.back();
+
+        PlantDrawing grown;
+        seedRandom(seed);
+        for (int draw = 0; draw < 2 * kBranchPoints; ++draw) randomUnit();
+        for (const Child& child : children) {
+            TaggedVec4 direction = ends;
+            rotateByEulerAngles(&direction, &child.a, &child.b, &child.c);
+            growLeafyBranch(&grown, growth, tubePoint(plant, triangles(plant) - tube, child.point),
+                            direction * child.scale, 1, child.size);
+        }
+        // Everything before the root's tube is its children (its own leaves begin a level
+        // deeper), in the order they grow.
+        EXPECT_EQ(triangles(grown) + tube, triangles(plant));
+        EXPECT_LT(largestDifference(grown.triangles, plant, 0), 1e-5);
+        EXPECT_EQ(grown.leafTips.size(), plant.leafTips.size());
+    }
 }
 
 }  // namespace
