@@ -252,4 +252,35 @@ TEST_F(MoonlitWaterSceneGlTest, TheShakeCarriesTheGlowsWithThePicturesLayers) {
     EXPECT_GT(pictureStats(rest, kWidth - columns, kHeight, kWidth - columns).mean, 0.02);
 }
 
+TEST_F(MoonlitWaterSceneGlTest, LookingDownAtTheWaterTheSkyIsNotMirroredIntoIt) {
+    // Only the outlines and the sprite layers are mirrored for the reflection: the sky stays
+    // above the water in the mirror picture too. Looking straight down at the start, the camera
+    // sees neither the sky nor the water's mirror of it, so a star field of plain white changes
+    // nothing in the picture. (A few frames at the same time first: the cards show the pass
+    // target of the frame before, and the blurred mirror keeps part of the one before that.)
+    FrameState fs;
+    const auto settledPicture = [&] {
+        for (int frame = 0; frame < 10; ++frame)
+            EXPECT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(0.3, &fs).clean());
+        return readPassTarget();
+    };
+    const std::vector<uint8_t> first = settledPicture();
+    const std::vector<uint8_t> again = settledPicture();
+    const int32_t stars = scene_->idBase + MoonlitWaterScene::kStarFieldId;
+    const GLuint kept = ctx_->textureName(stars);
+    GLuint white = 0;
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    ctx_->textureNames[stars] = white;
+    const std::vector<uint8_t> whiteStars = settledPicture();
+    ctx_->textureNames[stars] = kept;
+    glDeleteTextures(1, &white);
+    // The same settled picture twice: the frames at one time are the same.
+    EXPECT_EQ(pictureDifference(first, again, kWidth, kHeight, kSceneTargetSide), 0.0);
+    EXPECT_EQ(pictureDifference(again, whiteStars, kWidth, kHeight, kSceneTargetSide), 0.0);
+}
+
 }  // namespace
