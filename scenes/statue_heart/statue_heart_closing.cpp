@@ -75,9 +75,8 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glEnable(GL_CULL_FACE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_BLEND);
+    // The camera only: the mosque is lit by the light pose the frame already holds.
     ctx->camera = closingCamera(T);
-    // The low sun lights the mosque from behind.
-    ctx->lightPose.set(0.0, -60.0, 60.0, 0.0, 0.0, 20.0, 0.0, 0.0, 1.0);
 
     beginWorldDrawing(ctx);
     glEnable(GL_CULL_FACE);

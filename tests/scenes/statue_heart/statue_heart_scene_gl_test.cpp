@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/asset_files.h"
@@ -188,6 +189,30 @@ TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
     }
     delete scene;
     setAssetRoot(assets_->root());
+}
+
+TEST_F(StatueHeartSceneGlTest, TheClosingPassWritesNoLight) {
+    // The closing pass writes the camera and the object filters only: the mosque is lit by the
+    // light pose the frame already holds, and the frames that run the closing pass alone leave
+    // it as they found it.
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    for (double t : {95.0, 101.0}) {
+        SCOPED_TRACE(t);
+        CameraPose light;
+        light.set(3.0, -7.0, 52.0, 1.0, 2.0, 40.0, 0.0, 0.0, 1.0);
+        ctx_->lightPose = light;
+        expectClean(frameAt(scene_, t, &fs));
+        ASSERT_FALSE(StatueHeartScene::mainPassRuns(scene_->localTime));
+        for (const auto& [was, is] : {std::pair{light.eye, ctx_->lightPose.eye},
+                                      std::pair{light.centre, ctx_->lightPose.centre},
+                                      std::pair{light.up, ctx_->lightPose.up}}) {
+            EXPECT_EQ(is.x, was.x);
+            EXPECT_EQ(is.y, was.y);
+            EXPECT_EQ(is.z, was.z);
+        }
+    }
 }
 
 }  // namespace
