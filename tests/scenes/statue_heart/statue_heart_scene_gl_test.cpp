@@ -215,4 +215,45 @@ TEST_F(StatueHeartSceneGlTest, TheClosingPassWritesNoLight) {
     }
 }
 
+TEST_F(StatueHeartSceneGlTest, TheClocksFaceLiesBehindTheHeartOfRock) {
+    // The clock's face is drawn before the clock and the heart of rock and writes no depth: the
+    // rock, drawn around everything until u = 43.07, is drawn over it. With the face's texture
+    // made clear, the picture is the same while the rock stands, and changes once it has gone.
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    const auto picture = [&](double u) {
+        expectClean(
+            SceneGlSuite<StatueHeartScene>::frameAt(StatueHeartScene::kStatueHalfFrom + u, &fs));
+        return readPassTarget();
+    };
+    struct Case {
+        double u;
+        bool rockStands;
+    };
+    for (const Case& c :
+         {Case{37.0, true}, Case{39.5, true}, Case{42.0, true}, Case{43.5, false}}) {
+        SCOPED_TRACE(c.u);
+        const std::vector<uint8_t> withFace = picture(c.u);
+        const GLuint kept = ctx_->textureName(StatueHeartScene::kClockFaceTexture);
+        GLuint clear = 0;
+        glGenTextures(1, &clear);
+        glBindTexture(GL_TEXTURE_2D, clear);
+        const uint8_t texel[4] = {0, 0, 0, 0};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        ctx_->textureNames[StatueHeartScene::kClockFaceTexture] = clear;
+        const std::vector<uint8_t> withoutFace = picture(c.u);
+        ctx_->textureNames[StatueHeartScene::kClockFaceTexture] = kept;
+        glDeleteTextures(1, &clear);
+        const double difference =
+            pictureDifference(withFace, withoutFace, kWidth, kHeight, kSceneTargetSide);
+        if (c.rockStands) {
+            EXPECT_EQ(difference, 0.0);
+        } else {
+            EXPECT_GT(difference, 0.001);
+        }
+    }
+}
+
 }  // namespace
