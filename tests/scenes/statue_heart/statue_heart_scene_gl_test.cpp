@@ -4,7 +4,9 @@
 // layer waits for its faces; the heart's glow goes on without its OBJ file; the fluid's light
 // settles to white; the frame that hands over draws nothing.
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "platform/asset_files.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/scene_gl_harness.h"
@@ -253,6 +256,35 @@ TEST_F(StatueHeartSceneGlTest, TheClocksFaceLiesBehindTheHeartOfRock) {
         } else {
             EXPECT_GT(difference, 0.001);
         }
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheRockShellTakesTheTimeAndNoBeat) {
+    // The heart half hands the rock's program "Reduction" (t, 0, 0): its seams glow at their
+    // resting level, however strongly the heart beats.
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    for (double t : {4.28, 10.58, 16.88}) {
+        SCOPED_TRACE(t);
+        ASSERT_GT(heartBeat(t), 0.5);
+        expectClean(SceneGlSuite<StatueHeartScene>::frameAt(t, &fs));
+        // The value the program holds, read from its linked combination.
+        bindShaderProgram(ctx_->programHandle(StatueHeartScene::kShellProgram));
+        bindShaderProgram(ctx_->programHandle(StatueHeartScene::kShellProgram + 1));
+        enableShaderStage(ShaderStage::Vertex);
+        enableShaderStage(ShaderStage::Fragment);
+        const GLuint object = currentShaderProgramObject();
+        GLfloat reduction[3] = {-1.0f, -1.0f, -1.0f};
+        if (object != 0)
+            glGetUniformfv(object, glGetUniformLocation(object, "Reduction"), reduction);
+        disableShaderStage(ShaderStage::Fragment);
+        disableShaderStage(ShaderStage::Vertex);
+        ASSERT_NE(object, 0u);
+        EXPECT_EQ(reduction[0], float(t));
+        EXPECT_EQ(reduction[1], 0.0f);
+        EXPECT_EQ(reduction[2], 0.0f);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
     }
 }
 
