@@ -231,9 +231,8 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     }
     glPopMatrix();
 
-    // Sky and landscape; mirrored for the reflection like the layers after them.
-    glPushMatrix();
-    if (mirrored != 0) glScaled(1.0, 1.0, -1.0);
+    // Sky and landscape, the same in both views: only the outlines and the sprite layers after
+    // them are mirrored for the reflection.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_TEXTURE_2D);
@@ -259,13 +258,13 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     bindTableTexture(ctx, b + kMoonId);
     glColor3f(0.48f, 0.4f, 0.4f);
     drawBillboardAt(-12.0, 40.0, 21.0, 0.0, 3.2, 3.2);
-    // Two ceilings of sky: drifting cloud that darkens what lies behind it, then faint lit wisps
-    // and stars added on top.
-    const auto skyQuad = [&](double height, double sDrift, double tDrift) {
+    // Two ceilings of sky: cloud that darkens what lies behind it, then faint lit wisps and
+    // stars added on top.
+    const auto skyQuad = [](double height) {
         const double st[4][2] = {{0.0, 0.0}, {1.5, 0.0}, {1.5, 1.5}, {0.0, 1.5}};
         glBegin(GL_QUADS);
         for (int k = 0; k < 4; ++k) {
-            glTexCoord2d(st[k][0] + sDrift, st[k][1] + tDrift);
+            glTexCoord2d(st[k][0], st[k][1]);
             glVertex3d(kSkyCorners[k][0], kSkyCorners[k][1], height);
         }
         glEnd();
@@ -273,18 +272,16 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     bindTableTexture(ctx, b + kCloudVeilId);
     glColor3f(1.0f, 1.0f, 1.0f);
-    skyQuad(kCloudHeight, 0.004 * t, 0.0);
+    skyQuad(kCloudHeight);
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, b + kStarFieldId);
     glColor3f(0.8f, 0.8f, 0.9f);
-    skyQuad(kStarHeight, 0.0015 * t, 0.0);
+    skyQuad(kStarHeight);
     // The town in front of its glow: dark towers, lit windows.
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     bindTableTexture(ctx, b + kCitylineId);
     glColor3f(1.0f, 1.0f, 1.0f);
-    // A billboard only moves with the mirror; the skyline is turned upside down by hand.
-    drawBillboardAt(-4.6, 40.0, 5.0, 0.0, 22.0, mirrored != 0 ? -7.5 : 7.5);
-    glPopMatrix();
+    drawBillboardAt(-4.6, 40.0, 5.0, 0.0, 22.0, 7.5);
 
     // The black outlines: the silhouette of the horizon and, from 5 s, the hand rising.
     glDisable(GL_BLEND);

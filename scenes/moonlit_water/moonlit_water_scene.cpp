@@ -166,7 +166,9 @@ double MoonlitWaterScene::fadeLevel(double t) {
 }
 
 bool MoonlitWaterScene::veiled(double t) {
-    return t > 10.0 && fadeLevel(t) >= 1.0;
+    // The veil stands where the shake left the glows, which may leave a strip of the window
+    // uncovered; the picture's layers reach into it until their level has fallen to 0.
+    return t > 10.0 && fadeLevel(t) >= 1.0 && pictureLevel(t) <= 0.0;
 }
 
 int MoonlitWaterScene::handFrame(double t, int32_t frameCount, int32_t listsPerFrame) {
@@ -263,13 +265,20 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     }
 
     // The composite: the picture (six shaken layers while the shake is on), the two glows, the
-    // veil.
+    // veil. The layers are moved one after another with nothing pushed between them, so each
+    // starts where the one before it left the modelview: from the second layer on, its offset is
+    // taken under the (1.3, 1.3 · aspect, 0) scale that the billboard before it left, so the
+    // up-down offsets add up (scaled) and the right-left ones fall into depth, where they move
+    // nothing. The glows and the veil are drawn under the offset the last layer left; a billboard
+    // replaces the matrix's turn and scale by its own but keeps the offset. One push before the
+    // group and one pop after it keep the stack as it was.
     const double aspect = windowAspectCorrection();
     beginWindowComposite(ctx, rc, kRaisedCompositeEye);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     const double f = pictureLevel(t);
     const double angle = 0.0, scale = 1.3, scaleY = 1.3 * aspect;
+    glPushMatrix();
     if (shake.layerAmplitude < 0.0001) {
         drawCompositePicture(ctx, ids.passTarget, f);
     } else {
@@ -277,10 +286,8 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
         glEnable(GL_TEXTURE_2D);
         for (int i = 0; i < kCompositeLayers; ++i) {
             glColor3d(f / 6.0, f / 6.0, f / 6.0);
-            glPushMatrix();
             glTranslatef(0.0f, shakeOffsets[i].y, shakeOffsets[i].x);
             drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-            glPopMatrix();
             if (i == 0) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE);
@@ -293,9 +300,7 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     bindTableTexture(ctx, ids.glowTarget);
     const TaggedVec4 glow = glowColour(t);
     glColor3f(glow.x, glow.y, glow.z);
-    glPushMatrix();
     drawBillboard(&angle, &scale, &scaleY);
-    glPopMatrix();
 
     if (t > 13.0) addCompositeGlow(ctx, ids.secondGlowTarget, secondGlowLevel(t));
 
@@ -304,11 +309,8 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     const float veil = t <= 10.0 ? 1.0f : 0.0f;
     glColor4f(veil, veil, veil, float(d));
     glDisable(GL_TEXTURE_2D);
-    if (d > 0.001) {
-        glPushMatrix();
-        drawBillboard(&angle, &scale, &scaleY);
-        glPopMatrix();
-    }
+    if (d > 0.001) drawBillboard(&angle, &scale, &scaleY);
+    glPopMatrix();
 
     closeSceneFrame(fs, t);
 }

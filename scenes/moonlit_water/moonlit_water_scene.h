@@ -122,7 +122,8 @@ class MoonlitWaterScene : public Scene {
     static TaggedVec4 glowColour(double t);  // {1, r, g, b}
     static double secondGlowLevel(double t);
     static double fadeLevel(double t);
-    // True when the veil is black and opaque (from 25.3 s): the window shows nothing else.
+    // True when the veil is black and opaque and the picture's layers are black too (from about
+    // 25.43 s): the window shows nothing but black, whatever the passes drew.
     static bool veiled(double t);
 
     // The hand animation's frame at t, or -1 before 5 s, without frames or without a second
@@ -147,6 +148,15 @@ class MoonlitWaterScene : public Scene {
     // The swirl's records at shifted time t (scene time − 13): N = 900 (270 mirrored) records
     // filled from their seeds and sorted back to front; returns N.
     int fillSortedBillboards(double t, bool mirrored);
+    // The smoke over the near water in the swirl's direct view, at shifted time t: eight orange
+    // puffs, then eight dark ones, four draws each from the generator as it stands (after the
+    // swirl's records). The dark puffs' second draw is taken and not used.
+    static constexpr int kNearSmokePuffs = 8;
+    struct SmokePuff {
+        TaggedVec4 at;       // in the frame of the smoke, which stands beside the swirl
+        double angle = 0.0;  // degrees
+    };
+    static void nearWaterSmoke(double t, SmokePuff* orange, SmokePuff* dark);
     // qsort-style: negative when a lies farther along +y than b (it is drawn first). Compares
     // y × 10^7 truncated to whole numbers, so positions within 10^-7 are equal.
     static int compareByDepth(const Billboard& a, const Billboard& b);

@@ -113,6 +113,29 @@ int MoonlitWaterScene::fillSortedBillboards(double t, bool mirrored) {
     return count;
 }
 
+void MoonlitWaterScene::nearWaterSmoke(double t, SmokePuff* orange, SmokePuff* dark) {
+    // Every draw in a statement of its own, in the order written (the turning rate's before the
+    // starting angle's): the operands of one expression are evaluated in no fixed order.
+    for (int k = 0; k < kNearSmokePuffs; ++k) {
+        const int i = 52 + k;
+        const double x = 10.0 * randomUnit() + 4.0 * (i - 50);
+        const double y = 18.0 * randomUnit() - 62.0;
+        const double rate = randomUnit();
+        const double start = randomUnit();
+        const double angle = (2.0 * rate - 1.0) * t * 40.0 + 60.0 * start - 30.0;
+        orange[k] = SmokePuff{TaggedVec4{1, float(x), float(y), 0.6f}, angle};
+    }
+    for (int k = 0; k < kNearSmokePuffs; ++k) {
+        const int i = 52 + k;
+        const double x = 3.0 * randomUnit() + 2.5 * (i - 50) + 20.4;
+        const double y = randomUnit() * 0.0 - 62.0;
+        const double rate = randomUnit();
+        const double start = randomUnit();
+        const double angle = (2.0 * rate - 1.0) * t * 30.0 + 60.0 * start - 30.0;
+        dark[k] = SmokePuff{TaggedVec4{1, float(x), float(y), 2.6f}, angle};
+    }
+}
+
 void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
     const double t = localTime;  // the shifted clock
     const int b = idBase;
@@ -138,26 +161,18 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
         glTranslated(-36.0, 30.0, -1.8);
         glDepthMask(GL_FALSE);
         bindTableTexture(ctx, b + kSmokeId);
+        SmokePuff orange[kNearSmokePuffs], dark[kNearSmokePuffs];
+        nearWaterSmoke(t, orange, dark);
         SpriteBatch smoke;
         smoke.begin();
         smoke.setTextureReach(kRoundReach);
         glBlendFunc(GL_ONE, GL_ONE);
-        for (int i = 52; i < 60; ++i) {
-            const double x = 10.0 * randomUnit() + 4.0 * (i - 50);
-            const double y = 18.0 * randomUnit() - 62.0;
-            const double angle = (2.0 * randomUnit() - 1.0) * t * 40.0 + 60.0 * randomUnit() - 30.0;
-            smoke.add(TaggedVec4{1, float(x), float(y), 0.6f}, angle, 5.0, 5.0, 0.13f, 0.07f, 0.0f,
-                      1.0f);
-        }
+        for (const SmokePuff& puff : orange)
+            smoke.add(puff.at, puff.angle, 5.0, 5.0, 0.13f, 0.07f, 0.0f, 1.0f);
         smoke.draw();
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (int i = 52; i < 60; ++i) {
-            const double x = 3.0 * randomUnit() + 2.5 * (i - 50) + 20.4;
-            const double y = randomUnit() * 0.0 - 62.0;
-            const double angle = (2.0 * randomUnit() - 1.0) * t * 30.0 + 60.0 * randomUnit() - 30.0;
-            smoke.add(TaggedVec4{1, float(x), float(y), 2.6f}, angle, 4.0, 4.0, 0.0f, 0.0f, 0.0f,
-                      0.5f);
-        }
+        for (const SmokePuff& puff : dark)
+            smoke.add(puff.at, puff.angle, 4.0, 4.0, 0.0f, 0.0f, 0.0f, 0.5f);
         smoke.draw();
         glDepthMask(GL_TRUE);
         glPopMatrix();

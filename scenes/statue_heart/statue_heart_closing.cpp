@@ -46,7 +46,11 @@ StatueHeartScene::DoveFlight StatueHeartScene::nextDove(int dove, double T) {
     if (flight.flying) phase += (0.4 * r0 + 1.0) * shapedDelta * s;
     randomUnit();
     randomUnit();
-    const double z = (randomUnit() + 1.0) * 6.0 * y0 - 32.0 + 10.0 * std::pow(randomUnit(), 7.0);
+    // Z's two draws in their written order, each in its own statement: the operands of one
+    // expression are evaluated in no fixed order.
+    const double rise = randomUnit();
+    const double scatter = randomUnit();
+    const double z = (rise + 1.0) * 6.0 * y0 - 32.0 + 10.0 * std::pow(scatter, 7.0);
     const double x = (randomUnit() - 0.5) * y0 * 2.4;
     const double w = x + 6.0 * std::pow(randomUnit(), 7.0) + 0.2 * s * std::sin(0.8 * kPi * phase);
     const double v = 7.0 * y0 - 30.0;
@@ -71,9 +75,8 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glEnable(GL_CULL_FACE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_BLEND);
+    // The camera only: the mosque is lit by the light pose the frame already holds.
     ctx->camera = closingCamera(T);
-    // The low sun lights the mosque from behind.
-    ctx->lightPose.set(0.0, -60.0, 60.0, 0.0, 0.0, 20.0, 0.0, 0.0, 1.0);
 
     beginWorldDrawing(ctx);
     glEnable(GL_CULL_FACE);

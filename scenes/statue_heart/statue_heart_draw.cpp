@@ -158,6 +158,34 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     // Fixed-function drawing in world space from here to the fade.
     glEnable(GL_CULL_FACE);
     beginWorldDrawing(ctx);
+
+    // The clock's face, dark red in the sky, flickering in from u = 36.5. It writes no depth and
+    // takes the depth test as it stands: the clock and the heart of rock drawn after it cover it.
+    glEnable(GL_TEXTURE_2D);
+    bindTableTexture(ctx, kClockFaceTexture);
+    glPushMatrix();
+    seedRandom(static_cast<uint32_t>(std::clamp(u * 23423423.0, 0.0, double(INT_MAX))));
+    const double shown = ease(ramp(u, 36.5, 0.35));
+    const double v = shown - std::fabs(std::sin(5.0 * u)) * (1.1 - shown) * 3.0;
+    if (u > 30.0) {
+        glColor4d(0.5 * v, 0.1 * v, 0.05 * v, 1.0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        if (u < 47.0) {
+            const TaggedVec4 centre = clockFaceCentre();
+            TaggedVec4 across, up;
+            facingAxes(ctx->camera.centre - ctx->camera.eye, ctx->camera.up, &across, &up);
+            const double half = kClockFaceHalfSize;
+            glBegin(GL_QUADS);
+            emitQuadAxes(&half, &half, &centre, &across, &up);
+            glEnd();
+        }
+        glDepthMask(GL_TRUE);
+    }
+    glEnable(GL_CULL_FACE);
+    glPopMatrix();
     enableCgProfiles(ctx);
 
     // The clock in the palm, turning, and a tiny one spinning beside it.
@@ -203,12 +231,8 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
             object.axis = axis;
             object.angle = u + 70.0;
             ctx->setParameter3f(kHeartProgram, kReductionSlot, 0.0f, 0.0f, 0.0f);
-            // Seen from inside, the rock's outer faces all lie behind its inner ones: culling
-            // them leaves the same picture for half the work.
-            glEnable(GL_CULL_FACE);
             drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kStoneTexture, kHeartProgram,
                                  &ctx->camera, &ctx->lightPose, ctx->meshTime);
-            glDisable(GL_CULL_FACE);
             object.angle = 0.0;
             object.scale = makeVec(1.0f, 1.0f, 1.0f);
             object.position = makeVec(0.0f, 0.0f, 0.0f);
@@ -221,37 +245,6 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
             glPopMatrix();
         }
         glEnable(GL_CULL_FACE);
-    }
-
-    // The clock's face, dark red in the sky, flickering in from u = 36.5; drawn last and over
-    // everything, the heart of rock around it included.
-    if (u > 30.0 && u < 47.0) {
-        disableCgProfiles(ctx);
-        resetFixedFunctionState();
-        glEnable(GL_TEXTURE_2D);
-        bindTableTexture(ctx, kClockFaceTexture);
-        seedRandom(static_cast<uint32_t>(std::clamp(u * 23423423.0, 0.0, double(INT_MAX))));
-        const double shown = ease(ramp(u, 36.5, 0.35));
-        const double v = shown - std::fabs(std::sin(5.0 * u)) * (1.1 - shown) * 3.0;
-        glColor4d(0.5 * v, 0.1 * v, 0.05 * v, 1.0);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
-        // While it flickers in, it shakes a little.
-        const TaggedVec4 shake = randomVector() * float(0.05 * (1.0 - shown));
-        const TaggedVec4 centre = clockFaceCentre() + shake;
-        TaggedVec4 across, up;
-        facingAxes(ctx->camera.centre - ctx->camera.eye, ctx->camera.up, &across, &up);
-        const double half = kClockFaceHalfSize;
-        glBegin(GL_QUADS);
-        emitQuadAxes(&half, &half, &centre, &across, &up);
-        glEnd();
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
     }
 
     endWorldDrawing();

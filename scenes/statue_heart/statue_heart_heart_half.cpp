@@ -93,8 +93,8 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
-    ctx->setParameter3f(kShellProgram, kReductionSlot, static_cast<float>(t),
-                        static_cast<float>(beat), 0.0f);
+    // The rock's seams glow at their resting level: the shell takes the time and no beat.
+    ctx->setParameter3f(kShellProgram, kReductionSlot, static_cast<float>(t), 0.0f, 0.0f);
     const int pieces = ctx->meshObjectCount(kHeartShellSlot);
     if (t < 24.0) {
         ctx->objectTransforms.assign(pieces, ObjectTransform{});

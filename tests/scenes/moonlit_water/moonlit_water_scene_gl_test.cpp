@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,76 @@ TEST_F(MoonlitWaterSceneGlTest, ContourFilesThatCannotBeLoadedLeaveTheirLayersOu
     EXPECT_TRUE(check.clean());
     EXPECT_GT(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).mean, 0.02);
     MoonlitWaterScene::current = nullptr;
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheShakeCarriesTheGlowsWithThePicturesLayers) {
+    // In the shake of the end the six layers are moved one after another and the glows are
+    // drawn where the last one was left. From the second layer on an offset is taken under the
+    // flat scale the billboard before it left, so its right-left part falls into depth: every
+    // layer and both glows stand moved right-left by the first layer's offset, and the band
+    // that opens along one edge of the window is left as cleared, black.
+    // The largest right-left offset of the first second of the shake.
+    double t = 21.4, largest = 0.0;
+    for (int k = 0; k < 70; ++k) {
+        const double s = 21.4 + 0.01 * k;
+        const double x = std::fabs(MoonlitWaterScene::shakeAt(s).offsets[0].x);
+        if (x > largest) {
+            largest = x;
+            t = s;
+        }
+    }
+    // The composite looks from 1.675 with a field of view of 75 degrees, where the billboards'
+    // scale of 1.3 reaches a little past the window's edges.
+    const double halfView = 1.675 * std::tan(37.5 * std::numbers::pi / 180.0);
+    const double band = (largest - (1.3 - halfView)) / halfView * (kWidth / 2.0);
+    ASSERT_GE(band, 3.0);
+    FrameState fs;
+    ASSERT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(t, &fs).clean());
+    const std::vector<uint8_t> window = gl_.readWindow();
+    // A world offset along +z moves the picture to the window's left.
+    const bool left = MoonlitWaterScene::shakeAt(t).offsets[0].x < 0.0f;
+    const int columns = int(band) - 1;
+    const int from = left ? 0 : kWidth - columns;
+    std::vector<uint8_t> edge, rest;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &window[(size_t(y) * kWidth + x) * 4];
+            std::vector<uint8_t>& into = x >= from && x < from + columns ? edge : rest;
+            into.insert(into.end(), p, p + 4);
+        }
+    EXPECT_EQ(pictureStats(edge, columns, kHeight, columns).brightest, 0.0);
+    EXPECT_GT(pictureStats(rest, kWidth - columns, kHeight, kWidth - columns).mean, 0.02);
+}
+
+TEST_F(MoonlitWaterSceneGlTest, LookingDownAtTheWaterTheSkyIsNotMirroredIntoIt) {
+    // Only the outlines and the sprite layers are mirrored for the reflection: the sky stays
+    // above the water in the mirror picture too. Looking straight down at the start, the camera
+    // sees neither the sky nor the water's mirror of it, so a star field of plain white changes
+    // nothing in the picture. (A few frames at the same time first: the cards show the pass
+    // target of the frame before, and the blurred mirror keeps part of the one before that.)
+    FrameState fs;
+    const auto settledPicture = [&] {
+        for (int frame = 0; frame < 10; ++frame)
+            EXPECT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(0.3, &fs).clean());
+        return readPassTarget();
+    };
+    const std::vector<uint8_t> first = settledPicture();
+    const std::vector<uint8_t> again = settledPicture();
+    const int32_t stars = scene_->idBase + MoonlitWaterScene::kStarFieldId;
+    const GLuint kept = ctx_->textureName(stars);
+    GLuint white = 0;
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    ctx_->textureNames[stars] = white;
+    const std::vector<uint8_t> whiteStars = settledPicture();
+    ctx_->textureNames[stars] = kept;
+    glDeleteTextures(1, &white);
+    // The same settled picture twice: the frames at one time are the same.
+    EXPECT_EQ(pictureDifference(first, again, kWidth, kHeight, kSceneTargetSide), 0.0);
+    EXPECT_EQ(pictureDifference(again, whiteStars, kWidth, kHeight, kSceneTargetSide), 0.0);
 }
 
 }  // namespace

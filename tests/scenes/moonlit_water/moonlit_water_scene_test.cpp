@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "math/random.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "tests/support/reference_lcg.h"
 
 namespace {
 
@@ -235,11 +237,17 @@ TEST(MoonlitWaterComposite, LevelsChangeWhereTheyShould) {
     EXPECT_NEAR(Scene::secondGlowLevel(0.6), 0.4, 1e-12);
     EXPECT_NEAR(Scene::secondGlowLevel(20.0), 0.32, 1e-12);
     EXPECT_NEAR(Scene::secondGlowLevel(25.0), 0.4, 1e-12);
-    // The veil: none until 24.8 s, opaque from 25.3 s.
+    // The veil: none until 24.8 s, opaque from 25.3 s. It stands where the shake left it, so the
+    // window is black whatever the passes drew only once the picture's level has reached 0 too.
     EXPECT_DOUBLE_EQ(Scene::fadeLevel(24.8), 0.0);
     EXPECT_NEAR(Scene::fadeLevel(25.05), 0.5, 1e-12);
+    EXPECT_GE(Scene::fadeLevel(25.3), 1.0);
     EXPECT_FALSE(Scene::veiled(25.29));
-    EXPECT_TRUE(Scene::veiled(25.3));
+    EXPECT_FALSE(Scene::veiled(25.3));
+    EXPECT_GT(Scene::pictureLevel(25.43), 0.0);
+    EXPECT_FALSE(Scene::veiled(25.43));
+    EXPECT_LE(Scene::pictureLevel(25.44), 0.0);
+    EXPECT_TRUE(Scene::veiled(25.44));
     EXPECT_TRUE(Scene::veiled(26.3));
     EXPECT_FALSE(Scene::veiled(5.0));
 }
@@ -349,6 +357,37 @@ TEST(MoonlitWaterSprites, TheRingRisesWithTheShiftedClock) {
         return sum / count;
     };
     EXPECT_NEAR(meanHeight(6.0) - meanHeight(2.0), 8.0, 1.0);
+}
+
+TEST(MoonlitWaterSprites, NearSmokeTakesItsDrawsInTheOrderWritten) {
+    // Four draws a puff: its two places, then its angle's turning rate (2r - 1) before its
+    // starting angle 60r - 30. At shifted time 0 the angle is the starting angle alone; a second
+    // later it has turned by the rate, 40 degrees a second for the orange puffs and 30 for the
+    // dark ones.
+    Scene::SmokePuff orange[2][Scene::kNearSmokePuffs], dark[2][Scene::kNearSmokePuffs];
+    for (int second = 0; second < 2; ++second) {
+        seedRandom(23423);
+        Scene::nearWaterSmoke(double(second), orange[second], dark[second]);
+    }
+    ReferenceLcg reference(23423);
+    struct Kind {
+        const char* name;
+        Scene::SmokePuff (*puffs)[Scene::kNearSmokePuffs];
+        double degreesPerSecond;
+    };
+    for (const Kind& kind : {Kind{"orange", orange, 40.0}, Kind{"dark", dark, 30.0}}) {
+        for (int i = 0; i < Scene::kNearSmokePuffs; ++i) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(i));
+            reference.unit();
+            reference.unit();
+            const double rate = 2.0 * reference.unit() - 1.0;
+            const double start = 60.0 * reference.unit() - 30.0;
+            EXPECT_DOUBLE_EQ(kind.puffs[0][i].angle, start);
+            EXPECT_NEAR(kind.puffs[1][i].angle - start, rate * kind.degreesPerSecond, 1e-9);
+        }
+    }
+    // Nothing else is drawn: the generator goes on after the 64 draws.
+    EXPECT_EQ(randomUnit(), reference.unit());
 }
 
 TEST(MoonlitWaterCards, FloatUntilTheShakeThenFlyTowardTheCamera) {

@@ -5,16 +5,20 @@
 // after a notice; the fluid's light settles to white once and is left so; the frame that hands
 // over draws nothing.
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/asset_files.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/scene_gl_harness.h"
@@ -194,6 +198,100 @@ TEST_F(StatueHeartSceneGlTest, GoesOnWithoutItsHeartFile) {
     }
     delete scene;
     setAssetRoot(assets_->root());
+}
+
+TEST_F(StatueHeartSceneGlTest, TheClosingPassWritesNoLight) {
+    // The closing pass writes the camera and the object filters only: the mosque is lit by the
+    // light pose the frame already holds, and the frames that run the closing pass alone leave
+    // it as they found it.
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    for (double t : {95.0, 101.0}) {
+        SCOPED_TRACE(t);
+        CameraPose light;
+        light.set(3.0, -7.0, 52.0, 1.0, 2.0, 40.0, 0.0, 0.0, 1.0);
+        ctx_->lightPose = light;
+        expectClean(frameAt(scene_, t, &fs));
+        ASSERT_FALSE(StatueHeartScene::mainPassRuns(scene_->localTime));
+        for (const auto& [was, is] : {std::pair{light.eye, ctx_->lightPose.eye},
+                                      std::pair{light.centre, ctx_->lightPose.centre},
+                                      std::pair{light.up, ctx_->lightPose.up}}) {
+            EXPECT_EQ(is.x, was.x);
+            EXPECT_EQ(is.y, was.y);
+            EXPECT_EQ(is.z, was.z);
+        }
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheClocksFaceLiesBehindTheHeartOfRock) {
+    // The clock's face is drawn before the clock and the heart of rock and writes no depth: the
+    // rock, drawn around everything until u = 43.07, is drawn over it. With the face's texture
+    // made clear, the picture is the same while the rock stands, and changes once it has gone.
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    const auto picture = [&](double u) {
+        expectClean(
+            SceneGlSuite<StatueHeartScene>::frameAt(StatueHeartScene::kStatueHalfFrom + u, &fs));
+        return readPassTarget();
+    };
+    struct Case {
+        double u;
+        bool rockStands;
+    };
+    for (const Case& c :
+         {Case{37.0, true}, Case{39.5, true}, Case{42.0, true}, Case{43.5, false}}) {
+        SCOPED_TRACE(c.u);
+        const std::vector<uint8_t> withFace = picture(c.u);
+        const GLuint kept = ctx_->textureName(StatueHeartScene::kClockFaceTexture);
+        GLuint clear = 0;
+        glGenTextures(1, &clear);
+        glBindTexture(GL_TEXTURE_2D, clear);
+        const uint8_t texel[4] = {0, 0, 0, 0};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        ctx_->textureNames[StatueHeartScene::kClockFaceTexture] = clear;
+        const std::vector<uint8_t> withoutFace = picture(c.u);
+        ctx_->textureNames[StatueHeartScene::kClockFaceTexture] = kept;
+        glDeleteTextures(1, &clear);
+        const double difference =
+            pictureDifference(withFace, withoutFace, kWidth, kHeight, kSceneTargetSide);
+        if (c.rockStands) {
+            EXPECT_EQ(difference, 0.0);
+        } else {
+            EXPECT_GT(difference, 0.001);
+        }
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheRockShellTakesTheTimeAndNoBeat) {
+    // The heart half hands the rock's program "Reduction" (t, 0, 0): its seams glow at their
+    // resting level, however strongly the heart beats.
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    for (double t : {4.28, 10.58, 16.88}) {
+        SCOPED_TRACE(t);
+        ASSERT_GT(heartBeat(t), 0.5);
+        expectClean(SceneGlSuite<StatueHeartScene>::frameAt(t, &fs));
+        // The value the program holds, read from its linked combination.
+        bindShaderProgram(ctx_->programHandle(StatueHeartScene::kShellProgram));
+        bindShaderProgram(ctx_->programHandle(StatueHeartScene::kShellProgram + 1));
+        enableShaderStage(ShaderStage::Vertex);
+        enableShaderStage(ShaderStage::Fragment);
+        const GLuint object = currentShaderProgramObject();
+        GLfloat reduction[3] = {-1.0f, -1.0f, -1.0f};
+        if (object != 0)
+            glGetUniformfv(object, glGetUniformLocation(object, "Reduction"), reduction);
+        disableShaderStage(ShaderStage::Fragment);
+        disableShaderStage(ShaderStage::Vertex);
+        ASSERT_NE(object, 0u);
+        EXPECT_EQ(reduction[0], float(t));
+        EXPECT_EQ(reduction[1], 0.0f);
+        EXPECT_EQ(reduction[2], 0.0f);
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    }
 }
 
 }  // namespace

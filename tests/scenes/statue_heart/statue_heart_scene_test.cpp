@@ -351,6 +351,31 @@ TEST(StatueHeartDoves, DrawTheSameValuesBeforeAndAfterTheyAppear) {
     EXPECT_EQ(after[0], reference.unit());
 }
 
+TEST(StatueHeartDoves, TakeTheirDrawsInTheOrderWritten) {
+    // Eight draws a dove: its wing beat, two discarded, Z's two (the (r + 1) factor before the
+    // r^7 term), X's, W's and the angle's. While Y0 is 0 (T = 4.4) Z is -32 + 10 r^7 of the
+    // fifth draw alone; at T = 6.4 (Y0 = 2) the fourth draw's (r + 1) 6 Y0 joins it. Below
+    // T = 9 a dove's sprite stands at x = Z.
+    for (double T : {4.4, 6.4}) {
+        SCOPED_TRACE(T);
+        auto scene = makeScene();
+        scene->shapedDelta = 0.02;
+        seedRandom(23423);
+        ReferenceLcg reference(23423);
+        const double y0 = std::max(-10.0, T - 4.4);
+        for (int d = 0; d < StatueHeartScene::kDoveCount; ++d) {
+            SCOPED_TRACE(d);
+            double r[8];
+            for (double& value : r) value = reference.unit();
+            const StatueHeartScene::DoveFlight dove = scene->nextDove(d, T);
+            EXPECT_FLOAT_EQ(dove.at.x,
+                            float((r[3] + 1.0) * 6.0 * y0 - 32.0 + 10.0 * std::pow(r[4], 7.0)));
+            EXPECT_DOUBLE_EQ(dove.angle, 10.0 * r[7] - 5.0);
+        }
+        EXPECT_EQ(randomUnit(), reference.unit());
+    }
+}
+
 // Where along the polyline of the particles a point lies (arc length of its nearest point).
 double arcPosition(const MassSpringSystem& chain, const TaggedVec4& p) {
     double best = 1e30, at = 0.0, walked = 0.0;
