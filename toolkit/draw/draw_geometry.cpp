@@ -39,18 +39,6 @@ Quad billboardQuad(double scaleX) {
             vertex(-1, 1, 0, 1, 1)};
 }
 
-Quad billboardQuadTrimmed(double scaleX, double margin) {
-    const double m = std::clamp(margin, 0.0, 0.49);
-    const float e = static_cast<float>(1.0 - 2.0 * m);
-    const float lo = static_cast<float>(m), hi = static_cast<float>(1.0 - m);
-    if (scaleX > 0.0) {
-        return {vertex(-e, -e, 0, lo, lo), vertex(e, -e, 0, hi, lo), vertex(e, e, 0, hi, hi),
-                vertex(-e, e, 0, lo, hi)};
-    }
-    return {vertex(-e, -e, 0, hi, lo), vertex(e, -e, 0, lo, lo), vertex(e, e, 0, lo, hi),
-            vertex(-e, e, 0, hi, hi)};
-}
-
 Quad billboardQuadExtent(double sMax, double tMax) {
     const float s = static_cast<float>(sMax), t = static_cast<float>(tMax);
     return {vertex(-1, -1, 0, 0, 0), vertex(1, -1, 0, s, 0), vertex(1, 1, 0, s, t),

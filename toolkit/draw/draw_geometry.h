@@ -15,11 +15,6 @@ using Quad = std::array<QuadVertex, 4>;
 
 // The unit billboard (−1, −1)..(1, 1) at z = 0. scaleX <= 0 mirrors the picture horizontally.
 Quad billboardQuad(double scaleX);
-// The unit billboard without a border `margin` wide of its texture (0 <= margin < 0.5): corners
-// at ±(1 − 2 margin), texture coordinates margin .. 1 − margin (mirrored as billboardQuad when
-// scaleX <= 0). For a texture that is black or clear in that border, the same picture on less
-// area.
-Quad billboardQuadTrimmed(double scaleX, double margin);
 // The same quad, never mirrored, with texture extent (sMax, tMax).
 Quad billboardQuadExtent(double sMax, double tMax);
 

@@ -52,29 +52,16 @@ void drawBillboard(const double* angleDegrees, const double* scaleX, const doubl
     drawQuad(billboardQuad(*scaleX));
 }
 
-void drawBillboardTrimmed(const double* angleDegrees, const double* scaleX, const double* scaleY,
-                          double margin) {
-    faceViewer();
-    glScaled(std::fabs(*scaleX), *scaleY, 0.0);
-    glRotated(*angleDegrees, 0.0, 0.0, 1.0);
-    drawQuad(billboardQuadTrimmed(*scaleX, margin));
-}
-
 void drawBillboardAt(double x, double y, double z, double angleDegrees, double scaleX,
-                     double scaleY, double textureMargin) {
+                     double scaleY) {
     glPushMatrix();
     glTranslated(x, y, z);
-    if (textureMargin > 0.0) {
-        drawBillboardTrimmed(&angleDegrees, &scaleX, &scaleY, textureMargin);
-    } else {
-        drawBillboard(&angleDegrees, &scaleX, &scaleY);
-    }
+    drawBillboard(&angleDegrees, &scaleX, &scaleY);
     glPopMatrix();
 }
 
-void drawBillboardAt(const TaggedVec4& at, double angleDegrees, double scaleX, double scaleY,
-                     double textureMargin) {
-    drawBillboardAt(at.x, at.y, at.z, angleDegrees, scaleX, scaleY, textureMargin);
+void drawBillboardAt(const TaggedVec4& at, double angleDegrees, double scaleX, double scaleY) {
+    drawBillboardAt(at.x, at.y, at.z, angleDegrees, scaleX, scaleY);
 }
 
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,

@@ -16,20 +16,13 @@ void drawSkyCube(EngineContext* ctx, int firstTextureId, const double* size);
 // identity, then scaled by (|scaleX|, scaleY, 0) and turned by angleDegrees about z.
 // scaleX <= 0 mirrors the picture.
 void drawBillboard(const double* angleDegrees, const double* scaleX, const double* scaleY);
-// As drawBillboard for a texture that is black (or clear) in a border `margin` wide: the quad
-// leaves that border out (billboardQuadTrimmed), so the picture is the same on less area.
-void drawBillboardTrimmed(const double* angleDegrees, const double* scaleX, const double* scaleY,
-                          double margin);
 
 // drawBillboard at (x, y, z) of the current modelview, in its own push and pop, so the next
-// draw inherits neither the translation nor the billboard's scale. A texture that is black or
-// clear in a border `textureMargin` wide is drawn on the smaller quad inside it
-// (drawBillboardTrimmed): the same picture at less fill.
+// draw inherits neither the translation nor the billboard's scale.
 void drawBillboardAt(double x, double y, double z, double angleDegrees, double scaleX,
-                     double scaleY, double textureMargin = 0.0);
+                     double scaleY);
 // The same at a point.
-void drawBillboardAt(const TaggedVec4& at, double angleDegrees, double scaleX, double scaleY,
-                     double textureMargin = 0.0);
+void drawBillboardAt(const TaggedVec4& at, double angleDegrees, double scaleX, double scaleY);
 // As drawBillboard, never mirrored, scaled (scaleX, scaleY, 0) as given, with the texture extent
 // of a screen copy made at sourceWidth (see screenCopyExtent) and the current render size.
 void drawScreenCopyBillboard(int sourceWidth, const double* angleDegrees, const double* scaleX,

@@ -27,27 +27,6 @@ TEST(DrawGeometry, BillboardMirrorsAtZeroAndBelow) {
     }
 }
 
-TEST(DrawGeometry, TrimmedBillboardLeavesOutTheTexturesBorder) {
-    // Margin 0.2: corners at ±0.6, texture 0.2 .. 0.8, so every point keeps its texture
-    // coordinate (x = -1 + 2 s).
-    const Quad plain = billboardQuadTrimmed(1.0, 0.2);
-    expectCorner(plain[0], -0.6f, -0.6f, 0, 0.2f, 0.2f);
-    expectCorner(plain[1], 0.6f, -0.6f, 0, 0.8f, 0.2f);
-    expectCorner(plain[2], 0.6f, 0.6f, 0, 0.8f, 0.8f);
-    expectCorner(plain[3], -0.6f, 0.6f, 0, 0.2f, 0.8f);
-    const Quad mirrored = billboardQuadTrimmed(-1.0, 0.2);
-    expectCorner(mirrored[0], -0.6f, -0.6f, 0, 0.8f, 0.2f);
-    expectCorner(mirrored[2], 0.6f, 0.6f, 0, 0.2f, 0.8f);
-    // No margin is the whole billboard; margins beyond a half are held just below it.
-    const Quad whole = billboardQuadTrimmed(0.5, 0.0), full = billboardQuad(0.5);
-    for (int c = 0; c < 4; ++c)
-        expectCorner(whole[c], full[c].position[0], full[c].position[1], 0, full[c].texCoord[0],
-                     full[c].texCoord[1]);
-    const Quad tiny = billboardQuadTrimmed(1.0, 0.7);
-    EXPECT_GT(tiny[2].position[0], 0.0f);
-    EXPECT_LT(tiny[2].position[0], 0.05f);
-}
-
 TEST(DrawGeometry, ScreenCopyExtent) {
     struct Case {
         int source, width, height;

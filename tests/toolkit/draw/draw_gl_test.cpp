@@ -70,47 +70,6 @@ TEST_F(DrawGlTest, BillboardFacesViewerAndMirrors) {
     glDeleteTextures(1, &tex);
 }
 
-TEST_F(DrawGlTest, TrimmedBillboardDrawsTheSamePictureForABorderedTexture) {
-    // 8x8 texels, black in a border of two texels (a margin of 0.25), colours inside.
-    unsigned char texels[8 * 8 * 3] = {};
-    for (int y = 2; y < 6; ++y)
-        for (int x = 2; x < 6; ++x) {
-            unsigned char* t = &texels[(y * 8 + x) * 3];
-            t[0] = static_cast<unsigned char>(40 * x);
-            t[1] = static_cast<unsigned char>(40 * y);
-            t[2] = 200;
-        }
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    uploadRgbTexture(tex, 8, 8, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    for (const double scaleX : {0.8, -0.8}) {
-        SCOPED_TRACE(scaleX);
-        const double angle = 30.0, scaleY = 0.7;
-        glClear(GL_COLOR_BUFFER_BIT);
-        glLoadIdentity();
-        drawBillboard(&angle, &scaleX, &scaleY);
-        const std::vector<unsigned char> whole = readPixels();
-        glClear(GL_COLOR_BUFFER_BIT);
-        glLoadIdentity();
-        drawBillboardTrimmed(&angle, &scaleX, &scaleY, 0.25);
-        const std::vector<unsigned char> trimmed = readPixels();
-        int lit = 0, differing = 0;
-        for (size_t i = 0; i < whole.size(); i += 4) {
-            lit += whole[i + 2] > 0;
-            differing += whole[i] != trimmed[i] || whole[i + 1] != trimmed[i + 1] ||
-                         whole[i + 2] != trimmed[i + 2];
-        }
-        EXPECT_GT(lit, 200);
-        // Rasterisation may differ only along the edges of the coloured middle.
-        EXPECT_LT(differing, lit / 20);
-    }
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    glDeleteTextures(1, &tex);
-}
-
 TEST_F(DrawGlTest, OddWidthUploadAndFrameCopyReadBack) {
     // 3 pixels of 3 bytes per row: rows are not 4-byte aligned, which the upload must respect.
     const unsigned char texels[9 * 2] = {10, 20, 30, 40, 50, 60, 70, 80, 90,
