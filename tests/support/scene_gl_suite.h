@@ -124,6 +124,23 @@ class SceneGlSuite : public ::testing::Test {
         expectUntouched(readPictures());
     }
 
+    // What `draw` returns while the table texture `id` is a one-texel texture of colour `rgba`
+    // in place of the scene's own, which is put back afterwards.
+    template <class Draw>
+    std::vector<uint8_t> withOneTexelTexture(int32_t id, const uint8_t (&rgba)[4], Draw draw) {
+        const GLuint kept = ctx_->textureName(id);
+        GLuint stand = 0;
+        glGenTextures(1, &stand);
+        glBindTexture(GL_TEXTURE_2D, stand);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        ctx_->textureNames[id] = stand;
+        std::vector<uint8_t> picture = draw();
+        ctx_->textureNames[id] = kept;
+        glDeleteTextures(1, &stand);
+        return picture;
+    }
+
     // The scene's pass target, whole, as the pbuffer's context reads it.
     std::vector<uint8_t> readPassTarget() {
         gl_.makePbufferCurrent();

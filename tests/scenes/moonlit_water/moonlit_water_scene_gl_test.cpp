@@ -254,17 +254,8 @@ TEST_F(MoonlitWaterSceneGlTest, LookingDownAtTheWaterTheSkyIsNotMirroredIntoIt) 
     const std::vector<uint8_t> first = settledPicture();
     const std::vector<uint8_t> again = settledPicture();
     const int32_t stars = scene_->idBase + MoonlitWaterScene::kStarFieldId;
-    const GLuint kept = ctx_->textureName(stars);
-    GLuint white = 0;
-    glGenTextures(1, &white);
-    glBindTexture(GL_TEXTURE_2D, white);
-    const uint8_t texel[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    ctx_->textureNames[stars] = white;
-    const std::vector<uint8_t> whiteStars = settledPicture();
-    ctx_->textureNames[stars] = kept;
-    glDeleteTextures(1, &white);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const std::vector<uint8_t> whiteStars = withOneTexelTexture(stars, white, settledPicture);
     // The same settled picture twice: the frames at one time are the same.
     EXPECT_EQ(pictureDifference(first, again, kWidth, kHeight, kSceneTargetSide), 0.0);
     EXPECT_EQ(pictureDifference(again, whiteStars, kWidth, kHeight, kSceneTargetSide), 0.0);

@@ -244,17 +244,9 @@ TEST_F(StatueHeartSceneGlTest, TheClocksFaceLiesBehindTheHeartOfRock) {
          {Case{37.0, true}, Case{39.5, true}, Case{42.0, true}, Case{43.5, false}}) {
         SCOPED_TRACE(c.u);
         const std::vector<uint8_t> withFace = picture(c.u);
-        const GLuint kept = ctx_->textureName(StatueHeartScene::kClockFaceTexture);
-        GLuint clear = 0;
-        glGenTextures(1, &clear);
-        glBindTexture(GL_TEXTURE_2D, clear);
-        const uint8_t texel[4] = {0, 0, 0, 0};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        ctx_->textureNames[StatueHeartScene::kClockFaceTexture] = clear;
-        const std::vector<uint8_t> withoutFace = picture(c.u);
-        ctx_->textureNames[StatueHeartScene::kClockFaceTexture] = kept;
-        glDeleteTextures(1, &clear);
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        const std::vector<uint8_t> withoutFace = withOneTexelTexture(
+            StatueHeartScene::kClockFaceTexture, clear, [&] { return picture(c.u); });
         const double difference =
             pictureDifference(withFace, withoutFace, kWidth, kHeight, kSceneTargetSide);
         if (c.rockStands) {
