@@ -199,10 +199,7 @@ void BathMirrorScene::init(EngineContext* ctx) {
         }
     }
 
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
+    ids = SceneResourceIds{};  // the shared pass targets 1000 to 1003
     ids.meshSlots[0] = b + kRoomSlot;
     ids.meshSlots[1] = b + kHeadSlot;
     ids.programs[0] = b + kFaceProgram;

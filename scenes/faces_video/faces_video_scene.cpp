@@ -322,10 +322,7 @@ void FacesVideoScene::init(EngineContext* ctx) {
     spare[0] = 0.0;
     frameCounter = 0;
     idBase = kIdBase;
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
+    ids = SceneResourceIds{};  // the shared pass targets 1000 to 1003
     ids.meshSlots[0] = kHeadPartsSlot;
     ids.meshSlots[1] = kWholeHeadSlot;
     ids.meshSlots[2] = kFigureSlot;

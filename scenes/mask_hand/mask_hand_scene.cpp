@@ -332,10 +332,7 @@ void MaskHandScene::init(EngineContext* ctx) {
     const int b = idBase;
     fillRandomValues();
 
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
+    ids = SceneResourceIds{};  // the shared pass targets 1000 to 1003
     ids.meshSlots[0] = b;
     ids.meshSlots[1] = b + 1;
     ids.meshSlots[2] = b + 2;

@@ -159,10 +159,7 @@ void StatueHeartScene::init(EngineContext* ctx) {
     buildCloth();
     fluid.init(kFluidSide, kFluidSide);
 
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
+    ids = SceneResourceIds{};  // the shared pass targets 1000 to 1003
     ids.meshSlots[0] = kStatueSlot;
     ids.meshSlots[1] = kOldHandSlot;
     ids.meshSlots[2] = kClockSlot;

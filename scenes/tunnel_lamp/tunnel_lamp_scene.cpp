@@ -286,10 +286,7 @@ void TunnelLampScene::init(EngineContext* ctx) {
     DecodedImage drawing = ctx->loadJpegPixels(kHandDrawing, &width, &height);
     if (drawing.channels == 3) traceHandOutlines(drawing.pixels.data(), width, height);
 
-    ids.passTarget = 1000;
-    ids.depthTexture = 1001;
-    ids.glowTarget = 1002;
-    ids.secondGlowTarget = 1003;
+    ids = SceneResourceIds{};  // the shared pass targets 1000 to 1003
     ids.meshSlots[0] = b + kTunnelSlot;
     ids.meshSlots[1] = b + kSatelliteSlot;
     ids.meshSlots[2] = b + kLampSlot;
