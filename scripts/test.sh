@@ -25,7 +25,11 @@ if command -v clang++ >/dev/null 2>&1; then
   cmake --build build-fuzz -j "$jobs"
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/tests/asan.supp"
+# intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that happens to sit at a
+# certain page offset for an old glibc header and reads a bogus range from the words before it;
+# the leak checker's tracer then dies at exit (seen with Mesa's driver threads). Leaks are still
+# found: glibc allocates those blocks on the heap, reachable through the thread's vector of them.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:suppressions=$root/tests/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
@@ -37,16 +41,12 @@ run_ctest() {  # run_ctest <dir> <ctest args...>
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"
 }
 
-# The two failures a display test may retry, neither of them the program's:
-# - the X server refused it a new connection. A busy server now and then drops a connection
-#   while many tests open windows and GL contexts at once; SDL then reports "x11 not available"
-#   and the window and its GL context are never made. The tests that reach the display another
-#   way (GTK) report the same refusal in the same words.
-# - LeakSanitizer's own tracer crashed while it stopped the process's threads for the leak check
-#   at exit (a known, intermittent fault of the sanitizer when the software renderer's worker
-#   threads are about). It says "LeakSanitizer has encountered a fatal error"; a leak it found is
-#   reported otherwise ("detected memory leaks") and is never retried.
-retryable_texts=('x11 not available' 'LeakSanitizer has encountered a fatal error')
+# The one failure a display test may retry, which is not the program's: the X server refused it
+# a new connection. A busy server now and then drops a connection while many tests open windows
+# and GL contexts at once; SDL then reports "x11 not available" and the window and its GL context
+# are never made. The tests that reach the display another way (GTK) report the same refusal in
+# the same words.
+retryable_texts=('x11 not available')
 
 # True when the output of the named test in a CTest log (the lines after its "n/m Testing:
 # <name>" header) carries one of the retryable texts.
@@ -82,7 +82,7 @@ run_display_tests() {  # run_display_tests <dir>
     echo "== failed (not retried): ${others[*]}"
     return 1
   fi
-  echo "== the X server or the leak checker failed: ${refused[*]}; running them once more"
+  echo "== the X server refused: ${refused[*]}; running them once more"
   run_ctest "$dir" --rerun-failed
 }
 
