@@ -45,24 +45,16 @@ double pictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
 
 double litShare(const std::vector<uint8_t>& rgba, int stride, const PictureRegion& region,
                 double level) {
-    int lit = 0;
-    for (int y = region.y; y < region.y + region.height; ++y)
-        for (int x = region.x; x < region.x + region.width; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
-            lit += (p[0] + p[1] + p[2]) / (3.0 * 255.0) > level ? 1 : 0;
-        }
+    const int lit = countPixels(rgba, stride, region, [&](int, int, const uint8_t* p) {
+        return (p[0] + p[1] + p[2]) / (3.0 * 255.0) > level;
+    });
     return double(lit) / (double(region.width) * region.height);
 }
 
 int markerPixels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
-    int count = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
-            count +=
-                p[0] == kMarkerColour[0] && p[1] == kMarkerColour[1] && p[2] == kMarkerColour[2];
-        }
-    return count;
+    return countPixels(rgba, stride, {0, 0, width, height}, [](int, int, const uint8_t* p) {
+        return p[0] == kMarkerColour[0] && p[1] == kMarkerColour[1] && p[2] == kMarkerColour[2];
+    });
 }
 
 void targetMarker(int x, int y, uint8_t rgb[3]) {
@@ -78,15 +70,11 @@ void targetMarker(int x, int y, uint8_t rgb[3]) {
 }
 
 int targetMarkerTexels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
-    int count = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
-            uint8_t marker[3];
-            targetMarker(x, y, marker);
-            count += p[0] == marker[0] && p[1] == marker[1] && p[2] == marker[2];
-        }
-    return count;
+    return countPixels(rgba, stride, {0, 0, width, height}, [](int x, int y, const uint8_t* p) {
+        uint8_t marker[3];
+        targetMarker(x, y, marker);
+        return p[0] == marker[0] && p[1] == marker[1] && p[2] == marker[2];
+    });
 }
 
 namespace {

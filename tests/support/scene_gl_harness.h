@@ -40,6 +40,17 @@ struct PictureRegion {
     int width = 0;
     int height = 0;
 };
+// How many pixels of `region` of RGBA rows `stride` pixels long pass `test`(x, y, pixel), the
+// pixel being its four bytes.
+template <class Test>
+int countPixels(const std::vector<uint8_t>& rgba, int stride, const PictureRegion& region,
+                Test test) {
+    int count = 0;
+    for (int y = region.y; y < region.y + region.height; ++y)
+        for (int x = region.x; x < region.x + region.width; ++x)
+            count += test(x, y, &rgba[(size_t(y) * stride + x) * 4]) ? 1 : 0;
+    return count;
+}
 // The share (0..1) of the pixels of `region` of RGBA rows `stride` pixels long whose brightness
 // (the mean of the three channels, 0..1) is above `level`: how much of the region a picture fills.
 double litShare(const std::vector<uint8_t>& rgba, int stride, const PictureRegion& region,

@@ -141,12 +141,17 @@ class SceneGlSuite : public ::testing::Test {
         return picture;
     }
 
-    // The scene's pass target, whole, as the pbuffer's context reads it.
-    std::vector<uint8_t> readPassTarget() {
+    // Level 0 of the table texture `id`, side x side, as the pbuffer's context reads it.
+    std::vector<uint8_t> readTableTexture(int id, int side) {
         gl_.makePbufferCurrent();
-        std::vector<uint8_t> picture = gl_.readTexture(ctx_, passTarget(), kSceneTargetSide);
+        std::vector<uint8_t> picture = gl_.readTexture(ctx_, id, side);
         gl_.makeWindowCurrent();
         return picture;
+    }
+
+    // The scene's pass target, whole.
+    std::vector<uint8_t> readPassTarget() {
+        return readTableTexture(passTarget(), kSceneTargetSide);
     }
 
     // Before a frame whose pictures are checked: the pass target's copied block filled with the

@@ -144,11 +144,11 @@ class LiquidPlantsFieldGlTest : public LiquidPlantsSceneGlTest {
     // Texels of the render-size block whose brightest channel lies in [low, high].
     static int texelsBetween(const std::vector<uint8_t>& field, int x0, int y0, int x1, int y1,
                              int low, int high) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += level(field, x, y) >= low && level(field, x, y) <= high;
-        return n;
+        return countPixels(field, kSceneTargetSide, {x0, y0, x1 - x0, y1 - y0},
+                           [&](int x, int y, const uint8_t*) {
+                               const int l = level(field, x, y);
+                               return l >= low && l <= high;
+                           });
     }
 
     // The scene as at 2 s (camera close on the liquid), then only one emitter in the field: the

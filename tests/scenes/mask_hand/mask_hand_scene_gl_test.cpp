@@ -225,14 +225,11 @@ TEST_F(MaskHandSceneGlTest, TheTitleTracesIntoOutlines) {
 
 // Pixels of the pass picture whose red, green and blue all lie within 2 of `grey` (0..255).
 int greyPixels(const std::vector<uint8_t>& picture, int grey) {
-    int count = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint8_t* p = &picture[(size_t(y) * kSceneTargetSide + x) * 4];
-            count += std::abs(p[0] - grey) <= 2 && std::abs(p[1] - grey) <= 2 &&
-                     std::abs(p[2] - grey) <= 2;
-        }
-    return count;
+    return countPixels(picture, kSceneTargetSide, {0, 0, kWidth, kHeight},
+                       [grey](int, int, const uint8_t* p) {
+                           return std::abs(p[0] - grey) <= 2 && std::abs(p[1] - grey) <= 2 &&
+                                  std::abs(p[2] - grey) <= 2;
+                       });
 }
 
 TEST_F(MaskHandSceneGlTest, TheGreyRibbonsCoverTheColouredOnesInTheirOwnGrey) {

@@ -45,13 +45,9 @@ std::string singleSlashes(const std::string& path) {
 
 // Pixels of the block that are plainly green: the photographs scene's stand-in picture.
 int greenPixels(const std::vector<uint8_t>& rgba, int width, int height, int stride) {
-    int count = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * stride + x) * 4];
-            count += p[1] > p[0] + 30 && p[1] > p[2] + 30;
-        }
-    return count;
+    return countPixels(rgba, stride, {0, 0, width, height}, [](int, int, const uint8_t* p) {
+        return p[1] > p[0] + 30 && p[1] > p[2] + 30;
+    });
 }
 
 // One window, pbuffer and initialised scene for the whole suite, as in the demo.

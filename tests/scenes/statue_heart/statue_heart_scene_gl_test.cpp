@@ -135,12 +135,7 @@ TEST_F(StatueHeartSceneGlTest, TheFluidsLightSettlesToWhiteOnce) {
     // whatever the texture held (marked here); the frames after it leave the texture alone.
     using S = StatueHeartScene;
     constexpr int kSide = S::kFluidSide;
-    const auto readLight = [&] {
-        gl_.makePbufferCurrent();
-        std::vector<uint8_t> light = gl_.readTexture(ctx_, S::kFluidTexture, kSide);
-        gl_.makeWindowCurrent();
-        return light;
-    };
+    const auto readLight = [&] { return readTableTexture(S::kFluidTexture, kSide); };
     FrameState fs;
     fs.started[4] = 1;
     fs.finished[3] = 1;

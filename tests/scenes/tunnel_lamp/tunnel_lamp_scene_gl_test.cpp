@@ -256,12 +256,11 @@ TEST_F(TunnelLampSceneGlTest, PuffSpritesShowTheirWholeTexture) {
         SCOPED_TRACE(t);
         const std::vector<uint8_t> inside = passWith(bordered, t);
         const std::vector<uint8_t> edgeToEdge = passWith(whole, t);
-        int lit = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const size_t i = (size_t(y) * kSceneTargetSide + x) * 4;
-                lit += edgeToEdge[i] > inside[i] + 2;
-            }
+        const int lit =
+            countPixels(edgeToEdge, kSceneTargetSide, {0, 0, kWidth, kHeight},
+                        [&](int x, int y, const uint8_t* p) {
+                            return p[0] > inside[(size_t(y) * kSceneTargetSide + x) * 4] + 2;
+                        });
         EXPECT_GT(lit, kWidth * kHeight / 10);
     }
     for (int k = 0; k < 4; ++k) *ctx_->textureEntry(ids[k]) = kept[k];
