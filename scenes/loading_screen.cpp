@@ -116,7 +116,7 @@ void LoadingScreen::init(EngineContext* ctx) {
 
 void LoadingScreen::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     // No guard: the progress display draws the screen whenever a load reports progress.
-    openSceneFrame(this, dt, ctx, fs);
+    enterSceneFrame(this, dt, ctx, fs);
     const double t = localTime;
     const int b = idBase;
     const double aspect = windowAspectCorrection();

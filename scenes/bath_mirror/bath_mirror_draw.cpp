@@ -11,6 +11,7 @@
 #include "math/easing.h"
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
+#include "scenes/common/world_drawing.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/paths/tube_sweep.h"
@@ -40,18 +41,6 @@ void meshDraw(EngineContext* ctx, int slot, int textureA, int textureB, int prog
 
 int sweep(SplinePath* path, const TaggedVec4& axis, const TubeSpan& span, int sides) {
     return sweepTubeAlongPath(path, &axis, &span.tStart, &span.tEnd, span.segments, sides);
-}
-
-// Fixed-function drawing in world space: both stages off, identity texture matrix, the
-// camera's view, the reset state.
-void beginWorldDrawing(EngineContext* ctx) {
-    disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
 }
 
 void billboardAt(const TaggedVec4& at, double angle, double size) {
@@ -219,7 +208,7 @@ void BathMirrorScene::drawRoomTendrils(double t) {
 
 // A torn red veil hanging in the hall, half transparent.
 void BathMirrorScene::drawVeil(EngineContext* ctx) {
-    beginWorldDrawing(ctx);
+    loadWorldDrawing(ctx);
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, idBase + kVeilTexture);
@@ -252,7 +241,7 @@ void BathMirrorScene::drawVeil(EngineContext* ctx) {
 // Warm glows at the room tendrils' tips, pulled toward the eye so they sit in front of the
 // tubes; additive and not writing depth, as the starbursts after them.
 void BathMirrorScene::drawTipSprites(EngineContext* ctx, double t) {
-    beginWorldDrawing(ctx);
+    loadWorldDrawing(ctx);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_TEXTURE_2D);

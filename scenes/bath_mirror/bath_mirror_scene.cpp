@@ -58,7 +58,7 @@ double BathMirrorScene::slowStartFactor(double t) {
 }
 
 FrameStep BathMirrorScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     const double t = localTime;
     *dt *= sectionStepFactor(t);
     debugX = fs->debugX;
@@ -249,9 +249,8 @@ void BathMirrorScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void BathMirrorScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
 
     // The cloths settle while their springs are stepped, then freeze.
     const int springs = clothSpringsStepped(t);

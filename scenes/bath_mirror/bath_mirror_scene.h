@@ -70,8 +70,7 @@ class BathMirrorScene : public Scene {
     static double sectionStepFactor(double t);
     // The slow start: 0.7 until 3 s, rising to 1 at 13 s.
     static double slowStartFactor(double t);
-    // Steps the clock: Idle, touching nothing, unless slot 5 is playing. Otherwise
-    // scales *dt by sectionStepFactor and slowStartFactor of the local time, copies debugX,
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): scales *dt by sectionStepFactor and slowStartFactor of the local time, copies debugX,
     // debugY and wheel, takes the time from debugX × 4 while scrubbing, adds the step, and hands
     // over: started[6] once the time is past 37 s; finished[5] once past 39 s, and then
     // HandedOver (that frame draws nothing).

@@ -5,15 +5,16 @@
 #include "resources/engine_context.h"
 #include "toolkit/render/render_state.h"
 
-void beginWorldDrawing(EngineContext* ctx) {
+void loadWorldDrawing(EngineContext* ctx) {
     disableCgProfiles(ctx);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
+    reloadCamera(ctx);
+    resetFixedFunctionState();
+}
+
+void beginWorldDrawing(EngineContext* ctx) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadIdentity();
-    ctx->applyCamera();
-    resetFixedFunctionState();
+    loadWorldDrawing(ctx);
 }
 
 void endWorldDrawing() {

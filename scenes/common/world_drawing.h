@@ -3,9 +3,12 @@
 
 class EngineContext;
 
-// Turns both shader stages off, sets the texture matrix to the identity, pushes the modelview
-// and makes it look from ctx->camera, and resets the fixed-function state (blending, lighting
-// and 2D texturing off, colour white). endWorldDrawing pops the modelview again.
+// Turns both shader stages off, sets the texture matrix to the identity, makes the modelview
+// look from ctx->camera and resets the fixed-function state (blending, lighting and 2D
+// texturing off, colour white). Pushes nothing: the modelview is replaced.
+void loadWorldDrawing(EngineContext* ctx);
+
+// loadWorldDrawing onto a pushed modelview; endWorldDrawing pops it again.
 void beginWorldDrawing(EngineContext* ctx);
 void endWorldDrawing();
 

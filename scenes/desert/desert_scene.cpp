@@ -44,7 +44,7 @@ void DesertScene::drawCallback(EngineContext* ctx) {
 // ---- Frame logic ----
 
 FrameStep DesertScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     double t = localTime;
     if (fs->scrubMode != 0) t = frameStateCopy.debugX * kScrubFactor;
     t += *dt;
@@ -220,11 +220,11 @@ void DesertScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void DesertScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
     // The window is cleared once more before the frame opens.
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t, GL_COLOR_BUFFER_BIT) != FrameStep::Draw) {
+        return;
+    }
     beginScenePicture(ctx, rc, 0.01, 200.0);
 
     cameraCopy = ctx->camera;

@@ -43,8 +43,8 @@ class DesertScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // Steps the frame's clock: Idle, touching nothing, unless slot 0 is playing. Otherwise
-    // copies debugX, debugY and wheel into frameStateCopy, takes the local time from
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies debugX,
+    // debugY and wheel into frameStateCopy, takes the local time from
     // debugX × 4 while scrubbing, adds *dt (never scaled), counts the frame, and hands over:
     // started[1] once the time is past 15.19 s, finished[0] once it is past 23.15 s. The scene
     // still draws in the frame that finishes it, so the step is Draw then too.

@@ -68,7 +68,7 @@ void FacesVideoScene::drawCallback(EngineContext* ctx) {
 // ---- Frame logic ----
 
 FrameStep FacesVideoScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     if (localTime > kHandsOverAt) return handOver(fs, kSlot);
     *dt = shapeStep(localTime, *dt);
     if (fs->scrubMode != 0) {
@@ -388,9 +388,8 @@ void FacesVideoScene::fetchVideoFrame(EngineContext* ctx, VideoReader* video, in
 }
 
 void FacesVideoScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
     const bool openingFinished = fs->finished[0] != 0;
     const double aspect = windowAspectCorrection();
     ctx->aspectFactor = 0.8;

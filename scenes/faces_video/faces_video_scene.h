@@ -86,7 +86,7 @@ class FacesVideoScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // The frame's clock: the guard (Idle), the debug values copied, the hand-over, tested
+    // The clock of a frame whose slot plays (openSceneFrame guards it): the debug values copied, the hand-over, tested
     // before the clock moves (HandedOver past 65.2 s: finished[1] and started[2] set, nothing
     // drawn), the shared step shaped in place, the local time advanced (or taken from
     // debugX × 12 while scrubbing) and the frame counted.

@@ -69,7 +69,7 @@ void LiquidPlantsScene::drawCallback(EngineContext* ctx) {
 // ---- Frame logic ----
 
 FrameStep LiquidPlantsScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     *dt *= kClockRate;
     double t = localTime + *dt;
     if (fs->scrubMode != 0) t = frameStateCopy.debugX * kScrubFactor;
@@ -326,9 +326,8 @@ void LiquidPlantsScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void LiquidPlantsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
     updateSimulation(t, *dt);
     beginScenePicture(ctx, rc, 0.01, 100.0);
     fade = fadeAt(t);

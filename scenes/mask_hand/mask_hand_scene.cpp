@@ -116,14 +116,8 @@ double MaskHandScene::clockFactor(double t) {
     return b * a;
 }
 
-double MaskHandScene::sharedStepFactor(double t) {
-    const double d1 = 1.0 + 0.26 * bump(t, 26.8, 0.17);
-    const double d2 = 1.0 - 0.195 * bump(t, 40.8, 0.17);
-    return d1 * d2;
-}
-
 FrameStep MaskHandScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     rawDelta = *dt;
     double t = localTime;
     const double d1 = 1.0 + 0.26 * bump(t, 26.8, 0.17);
@@ -386,10 +380,9 @@ void MaskHandScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
     const double r = windowAspectCorrection();
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
     ctx->aspectFactor = 0.77;
     const double fieldOfView = fieldOfViewOffsetAt(t);
     beginScenePicture(ctx, rc, 0.06, 100.0);

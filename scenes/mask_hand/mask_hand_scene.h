@@ -51,15 +51,14 @@ class MaskHandScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // Guard, copies of the debug values, the clock shaping of *dt and of the local clock,
-    // scrubbing, the frame count and the hand-over. Idle: not playing, nothing touched.
+    // The clock of a frame whose slot plays (openSceneFrame guards it): copies of the debug
+    // values, the clock shaping of *dt and of the local clock, scrubbing, the frame count and
+    // the hand-over.
     // HandedOver: the clock passed 78.5 s this frame; finished[2] and started[3] are set.
     FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // The factor the local clock's step gets at t (A·B; 1 after 71 s).
     static double clockFactor(double t);
-    // The factor the shared step gets at t (D1·D2).
-    static double sharedStepFactor(double t);
     // Degrees added to the 75-degree field of view at t.
     static double fieldOfViewOffsetAt(double t);
     // The extra field of view of the scene pass after 71 s.

@@ -46,7 +46,7 @@ double MoonlitWaterScene::clockRate(double t) {
 }
 
 FrameStep MoonlitWaterScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     double t = localTime;
     *dt = scaledStep(*dt, t);
     if (fs->scrubMode != 0) {
@@ -232,9 +232,8 @@ void MoonlitWaterScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
     ctx->aspectFactor = 1.0;
     // The passes and the composite assume the plain 75 degrees (another scene may leave a zoom).
     ctx->fieldOfViewOffset = 0.0;

@@ -79,7 +79,8 @@ class MoonlitWaterScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // Guard (Idle), clock and hand-over. While playing: copies debugX, debugY and wheel into
+    // Clock and hand-over of a frame whose slot plays (openSceneFrame guards it): copies
+    // debugX, debugY and wheel into
     // frameStateCopy, scales *dt in place (the scenes after this one and the shell see it),
     // advances localTime by the shaped step (or takes it from debugX while scrubbing), counts the
     // frame and hands over once the time is past 26.3 s (HandedOver: slot 9 started, slot 8

@@ -55,7 +55,7 @@ bool PhotographsScene::drawsOverPredecessor(const FrameState* fs) const {
 
 FrameStep PhotographsScene::advanceFrame(double* dt, FrameState* fs) {
     const int k = playSlot();
-    if (!clockStepRuns(fs, k, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     rawClock += *dt;
     double t = localTime;
     *dt = shapeStep(*dt, t);
@@ -288,9 +288,8 @@ void PhotographsScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void PhotographsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, playSlot())) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, playSlot(), dt, ctx, fs, &t) != FrameStep::Draw) return;
     // While the slot before this one may still be drawing, its picture stays and this one adds
     // to it.
     beginScenePicture(ctx, rc, 0.01, 100.0,

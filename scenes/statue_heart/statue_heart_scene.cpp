@@ -91,7 +91,7 @@ double StatueHeartScene::advanceRate(double t) {
 }
 
 FrameStep StatueHeartScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     double t = localTime;
     if (t > kFasterAfter) *dt *= 1.105;
     rawTime += *dt;
@@ -292,9 +292,8 @@ double StatueHeartScene::sunBrightness(double T, double t) {
 // ---- Frame ----
 
 void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
 
     if (clothActive) {
         const double h = *dt * 0.5;

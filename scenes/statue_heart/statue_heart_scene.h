@@ -122,8 +122,8 @@ class StatueHeartScene : public Scene {
     static double timeShapingFactor(double t);
     // Local seconds advanced per shaped second at t: 1.13 at first, 1.0 from t = 3.83.
     static double advanceRate(double t);
-    // Steps the clock: Idle, touching nothing, unless slot 4 is playing. Otherwise copies the
-    // debug values, scales *dt (× 1.105 after 93.6 s, then the shaping), keeps rawTime and
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies the debug
+    // values, scales *dt (× 1.105 after 93.6 s, then the shaping), keeps rawTime and
     // shapedDelta, advances localTime and hands over (finished[4], started[5]) when it passes
     // 103.5 s, in which case it returns HandedOver and nothing is drawn. Otherwise counts
     // soloTime, sets clothActive, takes the scrubbed time and counts the frame.

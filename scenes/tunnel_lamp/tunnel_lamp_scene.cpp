@@ -124,7 +124,7 @@ void TunnelLampScene::holdRawClockBeforeStart() {
 }
 
 FrameStep TunnelLampScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     rawClock += *dt;
     double t = localTime;
     *dt = *dt * (1.0 + 0.01 * ramp(t, 5.0, 0.3));
@@ -332,9 +332,8 @@ void TunnelLampScene::init(EngineContext* ctx) {
 
 void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     holdRawClockBeforeStart();
-    if (!slotPlaying(fs, kSlot)) return;
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
-    const double t = localTime;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
     beginScenePicture(ctx, rc, kNearPlane, kFarPlane);
     cameraCopy = ctx->camera;
     setCameraKeys(ctx, t, frameStateCopy.debugX, frameStateCopy.debugY, frameStateCopy.wheel);

@@ -93,8 +93,7 @@ class TunnelLampScene : public Scene {
     static double stepFactor(double t);
     // Keeps the raw clock at 0 while the scene has not started (local time below 0.00001).
     void holdRawClockBeforeStart();
-    // Steps the clock: Idle, touching nothing, unless slot 6 is playing. Otherwise
-    // copies debugX, debugY and wheel, adds the unscaled step to the raw clock, scales *dt by
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies debugX, debugY and wheel, adds the unscaled step to the raw clock, scales *dt by
     // stepFactor, adds it to the local time (or takes debugX × 14 while scrubbing), counts the
     // frame and hands over: started[7] once past 37.2 s; finished[6] once past 40.3 s, and then
     // HandedOver (that frame draws nothing).

@@ -52,7 +52,7 @@ void WaterDropScene::drawCallback(EngineContext* ctx) {
 // ---- Frame logic ----
 
 FrameStep WaterDropScene::advanceFrame(double* dt, FrameState* fs) {
-    if (!clockStepRuns(fs, kSlot, &frameStateCopy)) return FrameStep::Idle;
+    copyDebugValues(fs, &frameStateCopy);
     double t = localTime + kClockRate * *dt;
     if (fs->scrubMode != 0) t = std::max(0.0, kScrubFactor * frameStateCopy.debugX);
     localTime = t;
@@ -307,11 +307,10 @@ void WaterDropScene::init(EngineContext* ctx) {
 // ---- Frame ----
 
 void WaterDropScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
-    if (!slotPlaying(fs, kSlot)) return;
     // The frame that finishes the scene (and the demo) draws nothing.
-    if (!openSceneFrame(this, dt, ctx, fs)) return;
+    double t = 0.0;
+    if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
     renderContexts = rc;
-    const double t = localTime;
     ctx->aspectFactor = 1.0;
     beginScenePicture(ctx, rc, 0.01, 200.0);
     cameraCopy = ctx->camera;

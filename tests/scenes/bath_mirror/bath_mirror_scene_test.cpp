@@ -43,15 +43,13 @@ TEST(BathMirrorFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[5] = c.finished;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Idle);
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene.render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene.localTime, 38.5);
         EXPECT_EQ(scene.debugX, 0.0);
         EXPECT_EQ(fs.started[6], 0);
         EXPECT_EQ(fs.finished[5], c.finished);
-        // The whole render returns before touching the contexts (null here) or the step.
-        scene.render(&dt, nullptr, nullptr, &fs);
-        EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(BathMirrorScene::current, nullptr);
     }
 }

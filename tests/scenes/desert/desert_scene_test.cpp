@@ -45,18 +45,15 @@ TEST(DesertSceneFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.started[0] = c.started;
         fs.finished[0] = c.finished;
         fs.debugX = 1.5;
-        EXPECT_EQ(stepBy(*scene, 0.02, &fs), FrameStep::Idle);
-        EXPECT_EQ(scene->localTime, 30.0);
-        EXPECT_EQ(scene->frameCounter, 0);
-        EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
-        EXPECT_EQ(fs.started[1], 0);
-        EXPECT_EQ(fs.finished[0], c.finished);
-
         // The whole render returns before touching the contexts (null here) or the step.
         double dt = 0.02;
         scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 30.0);
+        EXPECT_EQ(scene->frameCounter, 0);
+        EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
+        EXPECT_EQ(fs.started[1], 0);
+        EXPECT_EQ(fs.finished[0], c.finished);
         EXPECT_EQ(DesertScene::current, nullptr);
     }
 }
@@ -128,7 +125,9 @@ TEST(DesertSceneFrame, TheFinishingFrameStillDrawsAndTheNextDoesNot) {
     EXPECT_EQ(fs.finished[0], 1);
     EXPECT_EQ(fs.started[1], 1);
     const double finishedAt = scene->localTime;
-    EXPECT_EQ(stepBy(*scene, 0.1, &fs), FrameStep::Idle);
+    // The next frame's render returns at its guard.
+    double dt = 0.1;
+    scene->render(&dt, nullptr, nullptr, &fs);
     EXPECT_EQ(scene->localTime, finishedAt);
     EXPECT_EQ(scene->frameCounter, 1);
 }

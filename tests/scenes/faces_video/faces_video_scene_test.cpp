@@ -66,7 +66,7 @@ TEST(FacesVideoFrame, NotPlayingTouchesNothing) {
         fs.started[1] = c.started;
         fs.finished[1] = c.finished;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+        // The whole render returns before touching the contexts (null here) or the step.
         scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 70.0);

@@ -59,14 +59,12 @@ TEST(LiquidPlantsFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.started[Scene3::kSlot] = c.started;
         fs.finished[Scene3::kSlot] = c.finished;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 40.0);
         EXPECT_EQ(scene->frameCounter, 0);
         EXPECT_EQ(fs.started[Scene3::kSlot + 1], 0);
-        // The whole render returns before touching the contexts (null here) or the step.
-        scene->render(&dt, nullptr, nullptr, &fs);
-        EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(Scene3::current, nullptr);
     }
 }
@@ -133,7 +131,7 @@ TEST(LiquidPlantsFrame, AfterFinishingTheSceneNeverStepsAgain) {
     EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     const double finishedAt = scene->localTime;
     dt = 0.1;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+    scene->render(&dt, nullptr, nullptr, &fs);  // returns at its guard
     EXPECT_EQ(dt, 0.1);
     EXPECT_EQ(scene->localTime, finishedAt);
     EXPECT_EQ(scene->frameCounter, 1);

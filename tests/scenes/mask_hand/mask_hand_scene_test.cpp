@@ -44,7 +44,7 @@ TEST(MaskHandFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[2] = c.finished;
         fs.debugX = 1.0;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+        // The whole render returns before touching the contexts (null here) or the step.
         scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 90.0);
@@ -80,7 +80,6 @@ TEST(MaskHandFrame, ClockShapingScalesTheSharedStepAndTheLocalClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
-        EXPECT_NEAR(MaskHandScene::sharedStepFactor(c.t), c.stepFactor, 1e-12);
         EXPECT_NEAR(MaskHandScene::clockFactor(c.t), c.clockFactor, 1e-12);
         auto scene = makeScene();
         FrameState fs = playingFrame();
@@ -130,7 +129,8 @@ TEST(MaskHandFrame, HandsOverOnlyPastItsEnd) {
     EXPECT_EQ(fs.started[3], 1);
     EXPECT_EQ(scene->frameCounter, 2);
     dt = 0.001;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+    scene->render(&dt, nullptr, nullptr, &fs);  // returns at its guard
+    EXPECT_EQ(scene->frameCounter, 2);
     EXPECT_EQ(dt, 0.001);
 }
 

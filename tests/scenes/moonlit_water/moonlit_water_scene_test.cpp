@@ -44,16 +44,14 @@ TEST(MoonlitWaterFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[Scene::kSlot] = c.finished;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+        Scene::current = nullptr;
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 30.0);
         EXPECT_EQ(scene->frameCounter, 0);
         EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
         EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
-        // The whole render returns before touching the contexts (null here) or the step.
-        Scene::current = nullptr;
-        scene->render(&dt, nullptr, nullptr, &fs);
-        EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(Scene::current, nullptr);
     }
 }
@@ -136,7 +134,7 @@ TEST(MoonlitWaterFrame, TheBoundaryStillDrawsAndTheFirstFramePastItHandsOver) {
     EXPECT_EQ(fs.started[Scene::kSlot + 1], 1);
     const int frames = scene->frameCounter;
     dt = 0.01;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+    scene->render(&dt, nullptr, nullptr, &fs);  // returns at its guard
     EXPECT_EQ(scene->frameCounter, frames);
     EXPECT_EQ(dt, 0.01);
 }

@@ -42,8 +42,7 @@ TEST(PhotographsSceneFrame, GuardLeavesEverythingUntouchedUnlessItsSlotPlays) {
         if (c.finished) fs.finished[c.startedSlot] = 1;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Idle);
-        // The whole render returns before touching the contexts (null here).
+        // The whole render returns before touching the contexts (null here) or the step.
         scene.render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene.localTime, 50.0);
@@ -157,7 +156,9 @@ TEST(PhotographsSceneFrame, HandsOverPastThirtySixPointSevenWithoutDrawing) {
     EXPECT_EQ(fs.finished[7], 1);
     EXPECT_EQ(scene.frameCounter, 2);
     dt = 0.001;
-    EXPECT_EQ(scene.advanceFrame(&dt, &fs), FrameStep::Idle);
+    scene.render(&dt, nullptr, nullptr, &fs);  // returns at its guard
+    EXPECT_EQ(scene.frameCounter, 2);
+    EXPECT_EQ(dt, 0.001);
 }
 
 TEST(PhotographsSceneCamera, KeyTimesGiveTheirPoses) {

@@ -49,16 +49,14 @@ TEST(TunnelLampFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.finished[6] = c.finished;
         fs.debugX = 1.5;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(scene->localTime, 12.0);
         EXPECT_EQ(scene->rawClock, 3.0);
         EXPECT_EQ(scene->frameCounter, 0);
         EXPECT_EQ(scene->frameStateCopy.debugX, 0.0);
         EXPECT_EQ(fs.started[7], 0);
-        // The whole render returns before touching the contexts (null here) or the step.
-        scene->render(&dt, nullptr, nullptr, &fs);
-        EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(Scene::current, nullptr);
     }
 }

@@ -55,12 +55,11 @@ TEST(WaterDropFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
         fs.started[Scene9::kSlot] = c.started;
         fs.finished[Scene9::kSlot] = c.finished;
         double dt = 0.02;
-        EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Idle);
+        // The whole render returns before touching the contexts (null here) or the step.
+        scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(scene->localTime, 60.0);
         EXPECT_EQ(scene->frameCounter, 0);
         EXPECT_EQ(fs.started[Scene9::kSlot + 1], 0);
-        // The whole render returns before touching the contexts (null here) or the step.
-        scene->render(&dt, nullptr, nullptr, &fs);
         EXPECT_EQ(dt, 0.02);
         EXPECT_EQ(fs.finished[Scene9::kSlot], c.finished);
         EXPECT_EQ(Scene9::current, nullptr);
@@ -134,7 +133,8 @@ TEST(WaterDropFrame, TheFirstFramePastTheEndFinishesTheSceneAndTheDemo) {
     EXPECT_EQ(fs.started[Scene9::kSlot + 1], 1);
     EXPECT_EQ(fs.aux, -3.0);
     const double finishedAt = scene->localTime;
-    EXPECT_EQ(stepBy(*scene, 0.1, &fs), FrameStep::Idle);
+    dt = 0.1;
+    scene->render(&dt, nullptr, ctx.get(), &fs);  // returns at its guard
     EXPECT_EQ(scene->localTime, finishedAt);
 }
 
