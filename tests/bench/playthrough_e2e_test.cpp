@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,7 +24,12 @@
 #include "scenes/bath_mirror/bath_mirror_scene.h"
 #include "scenes/desert/desert_scene.h"
 #include "scenes/faces_video/faces_video_scene.h"
+#include "scenes/liquid_plants/liquid_plants_scene.h"
+#include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
+#include "scenes/photographs/photographs_scene.h"
+#include "scenes/statue_heart/statue_heart_scene.h"
+#include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "scenes/water_drop/water_drop_scene.h"
 #include "shell/loader.h"
 #include "tests/support/temp_folder.h"
@@ -143,6 +151,85 @@ int allowedBlanks(int slot, int frames) {
     return allowed;
 }
 
+// The running order in each scene's own clock: where the clock starts, and the local times past
+// which the scene starts its successor and finishes. The desert still draws in the frame that
+// finishes it; the others draw nothing in theirs.
+struct OrderedSlot {
+    double start;
+    double startsNextAfter;
+    double finishesAfter;
+    bool testedBeforeStep;  // the hand-over looks at the clock before the frame's step
+};
+const OrderedSlot kRunningOrder[kSceneSlots] = {
+    {0.0, 15.19, 23.15, false},   // desert
+    {0.0, 65.2, 65.2, true},      // faces video
+    {0.0, 78.5, 78.5, false},     // mask and hand
+    {0.0, 28.0, 30.0, false},     // liquid plants
+    {-2.5, 103.5, 103.5, false},  // statue and heart
+    {0.0, 37.0, 39.0, false},     // bath mirror
+    {-9.08, 37.2, 40.3, false},   // tunnel and lamp
+    {-3.0, 36.7, 36.7, false},    // photographs
+    {0.07, 26.3, 26.3, false},    // moonlit water
+    {0.0, 50.3, 50.3, false},     // water drop: its end ends the demo
+};
+constexpr int kRenderOrder[kSceneSlots] = {1, 0, 2, 3, 4, 6, 5, 7, 8, 9};
+
+// A scene's clock alone: its own frame step (which shapes the shared step as the scene does),
+// with no GL and no assets.
+struct SlotClock {
+    std::shared_ptr<Scene> scene;
+    std::function<void(double* step, FrameState*)> advance;
+};
+template <class SceneType>
+SlotClock clockOf() {
+    auto scene = std::make_shared<SceneType>();
+    return {scene, [scene](double* step, FrameState* fs) { scene->advanceFrame(step, fs); }};
+}
+
+// The frames in which a slot plays (its render is called with its slot started and not
+// finished), as the playthrough reports them: demo time before the first, after the last.
+struct SlotSpan {
+    int frames = 0;
+    double from = 0.0, to = 0.0;
+};
+
+// The whole order played at a fixed step through the scenes' own clock steps in the render
+// order, with every start and finish decided by kRunningOrder's times, not by the scenes.
+std::array<SlotSpan, kSceneSlots> modelRunningOrder(double step) {
+    SlotClock clocks[kSceneSlots] = {
+        clockOf<DesertScene>(),       clockOf<FacesVideoScene>(),  clockOf<MaskHandScene>(),
+        clockOf<LiquidPlantsScene>(), clockOf<StatueHeartScene>(), clockOf<BathMirrorScene>(),
+        clockOf<TunnelLampScene>(),   clockOf<PhotographsScene>(), clockOf<MoonlitWaterScene>(),
+        clockOf<WaterDropScene>(),
+    };
+    for (int k = 0; k < kSceneSlots; ++k) clocks[k].scene->localTime = kRunningOrder[k].start;
+    FrameState flags;
+    flags.started[0] = 1;
+    std::array<SlotSpan, kSceneSlots> spans{};
+    double demoTime = 0.0;
+    for (int frame = 0; frame < 100000 && flags.finished[kSceneSlots - 1] == 0; ++frame) {
+        const double before = demoTime;
+        demoTime += step;
+        double shared = step;
+        for (const int k : kRenderOrder) {
+            if (!slotPlaying(&flags, k)) continue;
+            SlotSpan& span = spans[size_t(k)];
+            if (span.frames++ == 0) span.from = before;
+            span.to = demoTime;
+            const OrderedSlot& slot = kRunningOrder[k];
+            double& t = clocks[k].scene->localTime;
+            if (!slot.testedBeforeStep || t <= slot.finishesAfter) {
+                FrameState seen = flags;  // what the step may read; the flags it sets go unused
+                clocks[k].advance(&shared, &seen);
+                if (slot.testedBeforeStep) continue;
+            }
+            if (t > slot.startsNextAfter) flags.started[k + 1] = 1;
+            if (t > slot.finishesAfter) flags.finished[k] = 1;
+        }
+    }
+    return spans;
+}
+
 // One run of the whole order (the longest test of the suite, so one test case).
 TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
     const ProgramResult run = runPlaythroughProgram(
@@ -183,51 +270,26 @@ TEST(PlaythroughRun, EveryExistingSceneDrawsInItsPlaceWithoutFaults) {
         EXPECT_LE(p.p95, p.max) << line;
     }
 
-    // The desert opens the order and finishes in the first frame whose clock is past its end.
-    // Once it has started the faces scene (rendered before it in every frame), that scene slows
-    // the shared step down, and the desert's clock with it.
-    if (scenes.slots[DesertScene::kSlot] != nullptr) {
-        PlayedLine desert;
-        ASSERT_TRUE(parsePlayed(lines[1], "slot 0 desert", &desert));
-        const bool faces = scenes.slots[FacesVideoScene::kSlot] != nullptr;
-        double desertClock = 0.0, facesClock = 0.0;
-        bool facesStarted = false;
-        int frames = 0;
-        while (desertClock <= DesertScene::kFinishesAt) {
-            double step = kStep;
-            if (faces && facesStarted) {
-                step = FacesVideoScene::shapeStep(facesClock, step);
-                facesClock += step;
-            }
-            desertClock += step;
-            ++frames;
-            if (desertClock > DesertScene::kStartsNextAt) facesStarted = true;
+    // Every slot plays the frames the running order gives it: from the frame after its
+    // predecessor's clock passed its start time (the same frame where it renders later), to the
+    // first frame whose clock is past its end (or the one after it, where the hand-over looks at
+    // the clock before the step). The water drop's end ends the run on its own: nothing is
+    // played after it.
+    bool everyScene = true;
+    for (const SceneFactory make : scenes.slots) everyScene = everyScene && make != nullptr;
+    if (everyScene) {
+        const std::array<SlotSpan, kSceneSlots> order = modelRunningOrder(kStep);
+        for (int slot = 0; slot < kSceneSlots; ++slot) {
+            const std::string& line = lines[size_t(slot) + 1];
+            PlayedLine p;
+            ASSERT_TRUE(
+                parsePlayed(line, "slot " + std::to_string(slot) + " " + kSlotNames[slot], &p));
+            const SlotSpan& expected = order[size_t(slot)];
+            EXPECT_EQ(p.frames, expected.frames) << line;
+            EXPECT_NEAR(p.from, expected.from, 0.006) << line;
+            EXPECT_NEAR(p.to, expected.to, 0.006) << line;
         }
-        EXPECT_EQ(desert.frames, frames);
-        EXPECT_EQ(desert.from, 0.0);
-        EXPECT_NEAR(desert.to, frames * kStep, 0.005);
-    }
-
-    // The water drop closes the order: it plays until the first frame whose clock (1.118 local
-    // seconds per step second, nothing else playing) is past 50.3 s, and that frame ends the run
-    // on its own, without --until and without a stall. Its first frame is the one in which the
-    // moonlit water (rendered before it) hands over, with the step that scene has already
-    // scaled.
-    if (scenes.slots[WaterDropScene::kSlot] != nullptr) {
-        PlayedLine last;
-        ASSERT_TRUE(parsePlayed(lines[size_t(WaterDropScene::kSlot) + 1], "slot 9 water drop",
-                                &last));
-        const double firstStep =
-            scenes.slots[MoonlitWaterScene::kSlot] != nullptr
-                ? MoonlitWaterScene::scaledStep(kStep, MoonlitWaterScene::kHandsOverAt)
-                : kStep;
-        int frames = 0;
-        for (double clock = 0.0; clock <= 50.3;) {
-            clock += 1.118 * (frames == 0 ? firstStep : kStep);
-            ++frames;
-        }
-        EXPECT_EQ(last.frames, frames);
-        EXPECT_EQ(lines[size_t(WaterDropScene::kSlot) + 2].rfind("floor: ", 0), 0u)
+        EXPECT_EQ(lines[size_t(kSceneSlots) + 1].rfind("floor: ", 0), 0u)
             << "nothing is played after the last scene";
     }
 
