@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/shader_programs.h"
@@ -47,8 +50,18 @@ class BathMirrorSceneGlTest : public SceneGlSuite<BathMirrorScene> {
         // Every pair and both blur programs.
         for (int program : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 23})
             requireCompiled({kBase + program});
+        clothsAfterInit_ =
+            new std::vector<MassParticle>[2] { scene_->clothA.particles, scene_->clothB.particles };
     }
-    static void TearDownTestSuite() { closeSuite(); }
+    static void TearDownTestSuite() {
+        delete[] clothsAfterInit_;
+        clothsAfterInit_ = nullptr;
+        closeSuite();
+    }
+
+    // The particles of both cloths as init left them (from their state files), before any
+    // frame moved them.
+    static std::vector<MassParticle>* clothsAfterInit_;
 
     // One frame at local time t (the step is scaled by the scene, so it starts just before).
     FrameCheck frameAt(double t, FrameState* fs) {
@@ -58,6 +71,8 @@ class BathMirrorSceneGlTest : public SceneGlSuite<BathMirrorScene> {
         return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
     }
 };
+
+std::vector<MassParticle>* BathMirrorSceneGlTest::clothsAfterInit_ = nullptr;
 
 TEST_F(BathMirrorSceneGlTest, LoadsTheRoomTheHeadAndTheirMaps) {
     EXPECT_EQ(ctx_->meshObjectCount(kBase), 230);
@@ -91,7 +106,8 @@ TEST_F(BathMirrorSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         SCOPED_TRACE(t);
         FrameState fs;
         markPictures();
-        expectClean(frameAt(t, &fs));
+        EXPECT_EQ(markerLeftIn(1002, 128, [&] { expectClean(frameAt(t, &fs)); }), 0)
+            << "the glow target was not built";
         EXPECT_DOUBLE_EQ(fs.aux, t);
         EXPECT_EQ(ctx_->onlyObject, -1);
         EXPECT_EQ(ctx_->faceFraction, 1.0f);
@@ -116,6 +132,110 @@ TEST_F(BathMirrorSceneGlTest, TendrilTipsAreGatheredInTheRoomSections) {
     frameAt(25.0, &fs);
     EXPECT_GT(scene_->tipCount, 10);
     EXPECT_LE(scene_->tipCount, 50);
+}
+
+// The cloths settle under their springs and wind while their springs are stepped, up to 5 s of
+// the scene's clock, and hang still from then on. Frames at 60 a second from the scene's start,
+// as the demo plays them, with the cloths as init left them; the pinned edge is placed by the
+// draw, so only the particles inside the sheets show the stepping.
+TEST_F(BathMirrorSceneGlTest, TheClothsMoveOnlyWhileTheirSpringsAreStepped) {
+    ASSERT_NE(clothsAfterInit_, nullptr);
+    // Copied into the particles' own storage, which the springs point into.
+    std::copy(clothsAfterInit_[0].begin(), clothsAfterInit_[0].end(),
+              scene_->clothA.particles.begin());
+    std::copy(clothsAfterInit_[1].begin(), clothsAfterInit_[1].end(),
+              scene_->clothB.particles.begin());
+    scene_->clothA.accumulator = scene_->clothB.accumulator = 0.0;
+    constexpr int kInside = 17 + 34 * 17;
+    struct Case {
+        double from;
+        int frames;
+        bool moves;
+    };
+    FrameState fs;
+    fs.started[BathMirrorScene::kSlot] = 1;
+    for (const Case c : {Case{0.0, 30, true}, Case{5.0, 5, false}}) {
+        SCOPED_TRACE(c.from);
+        scene_->localTime = c.from;
+        const TaggedVec4 a = scene_->clothA.particles[kInside].position;
+        const TaggedVec4 b = scene_->clothB.particles[kInside].position;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            double step = 1.0 / 60.0;
+            expectClean(gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
+        }
+        for (const auto& [before, cloth] :
+             {std::pair{a, &scene_->clothA}, std::pair{b, &scene_->clothB}}) {
+            const TaggedVec4 after = cloth->particles[kInside].position;
+            ASSERT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+            EXPECT_EQ(after.x != before.x || after.y != before.y || after.z != before.z, c.moves)
+                << (cloth == &scene_->clothA ? "cloth A" : "cloth B");
+        }
+    }
+}
+
+// The blended layers in their order: the torn veil, then the tip sprites, whose additive state
+// the starbursts (before 16 s) are drawn in too. Each layer is found by standing one-texel
+// textures in for its own and reading the pass target back.
+TEST_F(BathMirrorSceneGlTest, TheSpritesAreAddedOverTheVeil) {
+    const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255},
+                  black[4] = {0, 0, 0, 255};
+    const PictureRegion whole{0, 0, kWidth, kHeight};
+    auto differ = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by) {
+        return [&a, &b, by](int x, int y, const uint8_t*) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            return std::abs(int(a[i]) - int(b[i])) + std::abs(int(a[i + 1]) - int(b[i + 1])) +
+                       std::abs(int(a[i + 2]) - int(b[i + 2])) >
+                   by;
+        };
+    };
+
+    // 12 s: the starbursts light the sky. Added, a black starburst leaves the picture as a clear
+    // one does; drawn in the veil's blending it would cover the sky in black squares.
+    {
+        FrameState fs;
+        auto draw = [&] {
+            frameAt(12.0, &fs);
+            return readPictures().pass;
+        };
+        const int starburst = kBase + BathMirrorScene::kStarburstTexture;
+        const std::vector<uint8_t> lit = withOneTexelTexture(starburst, white, draw);
+        const std::vector<uint8_t> dark = withOneTexelTexture(starburst, black, draw);
+        const std::vector<uint8_t> none = withOneTexelTexture(starburst, clear, draw);
+        ASSERT_GT(countPixels(lit, kWidth, whole, differ(lit, dark, 30)), kWidth * kHeight / 10)
+            << "the starbursts are not in view";
+        EXPECT_EQ(countPixels(dark, kWidth, whole, differ(dark, none, 2)), 0)
+            << "a black starburst darkens the picture";
+    }
+
+    // 22 s: tips glow at the edge of the veil. The veil's pixels are those an opaque texture
+    // changes against a clear one; over them, white tip sprites add their full colour against
+    // black ones. Drawn under the veil, they would show through its 0.085 transparency only
+    // (as does the glow texture's change on the room's meshes, which also take it).
+    {
+        FrameState fs;
+        auto draw = [&] {
+            frameAt(22.0, &fs);
+            return readPictures().pass;
+        };
+        const int veil = kBase + BathMirrorScene::kVeilTexture;
+        const int glow = kBase + BathMirrorScene::kGlowTexture;
+        const std::vector<uint8_t> unveiled = withOneTexelTexture(veil, clear, draw);
+        const std::vector<uint8_t> veiled = withOneTexelTexture(veil, white, draw);
+        auto veiledWithTips = [&](const uint8_t(&tips)[4]) {
+            return withOneTexelTexture(veil, white,
+                                       [&] { return withOneTexelTexture(glow, tips, draw); });
+        };
+        const std::vector<uint8_t> bright = veiledWithTips(white);
+        const std::vector<uint8_t> dim = veiledWithTips(black);
+        const auto underVeil = differ(unveiled, veiled, 30);
+        ASSERT_GT(countPixels(veiled, kWidth, whole, underVeil), 2000) << "the veil is not in view";
+        const int tipsOverVeil =
+            countPixels(bright, kWidth, whole, [&](int x, int y, const uint8_t* p) {
+                return underVeil(x, y, p) &&
+                       int(p[0]) - int(dim[(size_t(y) * kWidth + x) * 4]) >= 40;
+            });
+        EXPECT_GT(tipsOverVeil, 1000) << "the tip sprites do not show over the veil";
+    }
 }
 
 TEST_F(BathMirrorSceneGlTest, TheGlassShowsTheNextScenesPictureAtTheHandOver) {

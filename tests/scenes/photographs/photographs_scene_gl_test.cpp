@@ -115,12 +115,18 @@ TEST_F(PhotographsSceneGlTest, InitLoadsEveryPhotographUprightAndEveryDrawing) {
 TEST_F(PhotographsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     ScenePictures previous;
     for (double t :
-         {-1.0, 0.5, 3.0, 6.0, 9.0, 12.5, 14.5, 16.0, 17.5, 20.0, 24.0, 28.0, 32.0, 36.6}) {
+         {-1.0, 0.5, 2.0, 3.0, 6.0, 9.0, 12.5, 14.5, 16.0, 17.5, 20.0, 24.0, 28.0, 32.0, 36.6}) {
         SCOPED_TRACE(t);
         FrameState fs;
         const int framesBefore = scene_->frameCounter;
         markPictures();
-        expectClean(frameAt(scene_, t, &fs));
+        // The glow is built from this frame's picture from 1.5 s on, and left alone before.
+        const int glowLeft = markerLeftIn(1002, 128, [&] { expectClean(frameAt(scene_, t, &fs)); });
+        if (t > 1.5) {
+            EXPECT_EQ(glowLeft, 0) << "the glow target was not built";
+        } else {
+            EXPECT_EQ(glowLeft, 128 * 128) << "the glow target was built before 1.5 s";
+        }
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
         EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
