@@ -8,6 +8,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,50 @@ TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     }
     ctx_->fieldOfViewOffset = 0.0;
     ctx_->cubeTexture = -1;
+}
+
+TEST_F(WaterDropSceneGlTest, EveryFrameStepsTheFluidAndTheFishOnce) {
+    // Frames played whole from 10 s with steps of 0.02 s, against the solver stirred at its two
+    // cells and stepped once a frame with viscosity 0.0045 and the frame's step, and the fish
+    // carried through it once a frame.
+    FluidGrid fluid = scene_->fluid;
+    std::vector<DriftParticle> fish(std::begin(scene_->particles), std::end(scene_->particles));
+    double t = 10.0;
+    scene_->localTime = t;
+    FrameState fs;
+    fs.started[Scene9::kSlot] = 1;
+    fs.finished[Scene9::kSlot - 1] = 1;
+    for (int frame = 0; frame < 4; ++frame) {
+        double step = 0.02;
+        expectClean(gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
+        t += 1.118 * 0.02;
+        const double u1 = 15.5 * std::sin(3.0 * t), v1 = 15.5 * std::cos(3.0 * t);
+        const double u2 = 5.5 * std::sin(2.0 * t), v2 = 5.5 * std::cos(2.3 * t);
+        const double viscosity = 0.0045, dt = 0.02;
+        fluid.setVelocity(40, 40, &u1, &v1);
+        fluid.setVelocity(10, 10, &u2, &v2);
+        fluid.step(&viscosity, &dt);
+        const float s = float(dt);
+        for (DriftParticle& p : fish) {
+            p.position = p.position + p.flow * s;
+            p.drift = p.drift + p.driftSpeed * s;
+            p.position = p.position + (p.drift - p.position) * 0.04f;
+            p.flow = p.flow + p.acceleration * s;
+            const int cx = int(0.5 * p.position.x + 5.0), cy = int(0.5 * p.position.y + 5.0);
+            const double u = *fluid.velocityU(cx, cy), v = *fluid.velocityV(cx, cy);
+            p.flow = TaggedVec4{1, float(50.0 * u), float(50.0 * v), float(10.0 * v - 20.0 * u)};
+        }
+    }
+    EXPECT_TRUE(scene_->fluid.u == fluid.u && scene_->fluid.v == fluid.v)
+        << "the fluid was not stirred and stepped once a frame";
+    float farthest = 0.0f;
+    for (int i = 0; i < Scene9::kParticleCount; ++i) {
+        const TaggedVec4 d = scene_->particles[i].drift - fish[size_t(i)].drift;
+        const TaggedVec4 p = scene_->particles[i].position - fish[size_t(i)].position;
+        farthest =
+            std::max({farthest, std::fabs(d.x), std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    EXPECT_LT(farthest, 1e-4f) << "the fish were not carried once a frame";
 }
 
 TEST_F(WaterDropSceneGlTest, TheLastDrawingsSparksStayWithinTheDropsTable) {
