@@ -102,6 +102,25 @@ TEST_F(LiquidPlantsSceneGlTest, TheLiquidIsDarkUnderAPaleSky) {
     EXPECT_LT(bandMean(screen, 0.3, 0.6), 0.12);  // liquid
 }
 
+TEST_F(LiquidPlantsSceneGlTest, TheCloudsDarkenTheSkyDrawnBeforeThem) {
+    // At 14 s, with the cloud picture a white texel the clouds take the pale sky behind them
+    // away; a black one leaves it: the top of the frame is far darker with the white one.
+    constexpr int kClouds = LiquidPlantsScene::kIdBase + 22;
+    const auto skyWith = [&](uint8_t level) {
+        const uint8_t texel[4] = {level, level, level, 255};
+        return withOneTexelTexture(kClouds, texel, [&] {
+            FrameState fs;
+            fs.started[LiquidPlantsScene::kSlot] = 1;
+            expectClean(frameAt(14.0, &fs));
+            return gl_.readWindow();
+        });
+    };
+    const double clear = bandMean(skyWith(0), 0.9, 1.0);
+    const double clouded = bandMean(skyWith(255), 0.9, 1.0);
+    EXPECT_GT(clear, 0.6);
+    EXPECT_LT(clouded, 0.5 * clear);
+}
+
 TEST_F(LiquidPlantsSceneGlTest, TheFrameThatFinishesDrawsNothing) {
     FrameState fs;
     double step = 0.1;
