@@ -1,7 +1,8 @@
 // The liquid plants scene drawn whole under a real window and pbuffer, from the files it loads:
 // frames across its span render without GL errors in either context, leave the stacks and the
-// shared state as they found them, and draw a fresh picture into the pass target and the window,
-// in which the liquid is dark under a pale sky; the frame past 30 s draws nothing.
+// shared state as they found them, and draw a fresh picture into the pass target, the glow and
+// the window, in which the liquid is dark under a pale sky that the clouds darken; the frame past
+// 30 s draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -62,7 +63,9 @@ TEST_F(LiquidPlantsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture)
         fs.started[LiquidPlantsScene::kSlot] = 1;
         const int framesBefore = scene_->frameCounter;
         markPictures();
+        markGlowTargets({{1002, 128}});
         expectClean(frameAt(t, &fs));
+        expectGlowTargetsDrawn({{1002, 128}});
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 1e-9);
         EXPECT_EQ(fs.started[LiquidPlantsScene::kSlot + 1], t > 28.0 ? 1 : 0);

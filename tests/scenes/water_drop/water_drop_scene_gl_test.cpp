@@ -1,9 +1,10 @@
 // The water drop scene drawn whole under a real window and pbuffer, from the build's generated
 // asset tree (read only): init traces every drawing and loads what the draws use; frames across
 // the whole span render without GL errors in either context, keep the stacks as they found them,
-// put back the engine context's shared state and draw a fresh picture into the pass target and
-// the window; the night sky waits for its faces; the last drawing's sparks stay within the drops'
-// table; the frame past the end draws nothing and ends the demo.
+// put back the engine context's shared state and draw a fresh picture into the pass target, both
+// glows and the window; every frame steps the fluid and the fish once; the night sky waits for its
+// faces; the last drawing's sparks stay within the drops' table; the frame past the end draws
+// nothing and ends the demo.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -104,7 +105,9 @@ TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         ctx_->fieldOfViewOffset = 3.0;
         ctx_->cubeTexture = 77;
         markPictures();
+        markGlowTargets({{Scene9::kGlowTarget, 256}, {1003, 128}});
         expectClean(frameAt(t, &fs));
+        expectGlowTargetsDrawn({{Scene9::kGlowTarget, 256}, {1003, 128}});
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 1e-9);
         EXPECT_EQ(fs.finished[Scene9::kSlot], 0);
