@@ -85,7 +85,10 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     const double t = localTime;
     const int b = textureBase;
 
-    // The scene pass has just cleared colour and depth.
+    // A clear of its own to transparent black: the pass clears with whatever colour the pbuffer's
+    // context was last given, and the sprite field below is grabbed over this clear.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     ctx->onedTexture = b + kOnedTexture;
     ctx->objectTransform.scale = vec(1, 1, 1);

@@ -235,6 +235,27 @@ TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedAtTheFullRenderSize) {
     }
 }
 
+TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedOverAClearOfItsOwn) {
+    // Whatever clear colour the pbuffer was left with (another scene's), the field is drawn over
+    // transparent black: with one emitter in the middle, the corners of the grab are black.
+    withOneEmitterInView([&] {
+        ASSERT_TRUE(gl_.makePbufferCurrent());
+        glClearColor(0.8f, 0.1f, 0.7f, 1.0f);
+        const std::vector<uint8_t> field = grabbedField();
+        ASSERT_TRUE(gl_.makePbufferCurrent());
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(gl_.makeWindowCurrent());
+        const int corner = 16;
+        for (const PictureRegion& r :
+             {PictureRegion{0, 0, corner, corner},
+              PictureRegion{kWidth - corner, 0, corner, corner},
+              PictureRegion{0, kHeight - corner, corner, corner},
+              PictureRegion{kWidth - corner, kHeight - corner, corner, corner}})
+            EXPECT_EQ(texelsBetween(field, r.x, r.y, r.x + r.width, r.y + r.height, 8, 255), 0)
+                << "the colour the pbuffer was left with shows in the field";
+    });
+}
+
 TEST_F(LiquidPlantsFieldGlTest, SpritesAreDrawnOnTheirWholeQuads) {
     // A sprite texture that is black but for a border of a sixteenth of its side: an emitter in
     // the middle of the picture adds that border to the field (so its quad is whole, not a middle
