@@ -173,14 +173,14 @@ class LiquidPlantsFieldGlTest : public LiquidPlantsSceneGlTest {
                            });
     }
 
-    // The scene as at 2 s (camera close on the liquid), then only one emitter in the field: the
-    // clock past the drops and the lattice, the emitter at the point the camera looks at (the
+    // The scene as at `camera` seconds (close on the liquid), then only one emitter in the field:
+    // the clock past the drops and the lattice, the emitter at the point the camera looks at (the
     // middle of the picture) at its full size, the others far outside the picture. The emitters
     // come back afterwards.
-    void withOneEmitterInView(const std::function<void()>& check) {
+    void withOneEmitterInView(double camera, const std::function<void()>& check) {
         FrameState fs;
         fs.started[LiquidPlantsScene::kSlot] = 1;
-        frameAt(2.0, &fs);
+        frameAt(camera, &fs);
         const std::vector<LiquidParticle> emitters = scene_->emitters;
         const double clock = scene_->localTime, fade = scene_->fade;
         scene_->localTime = 27.5;
@@ -238,7 +238,7 @@ TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedAtTheFullRenderSize) {
 TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedOverAClearOfItsOwn) {
     // Whatever clear colour the pbuffer was left with (another scene's), the field is drawn over
     // transparent black: with one emitter in the middle, the corners of the grab are black.
-    withOneEmitterInView([&] {
+    withOneEmitterInView(2.0, [&] {
         ASSERT_TRUE(gl_.makePbufferCurrent());
         glClearColor(0.8f, 0.1f, 0.7f, 1.0f);
         const std::vector<uint8_t> field = grabbedField();
@@ -267,12 +267,36 @@ TEST_F(LiquidPlantsFieldGlTest, SpritesAreDrawnOnTheirWholeQuads) {
             return uint8_t(edge ? 255 : 0);
         },
         [&] {
-            withOneEmitterInView([&] {
+            withOneEmitterInView(2.0, [&] {
                 const std::vector<uint8_t> field = grabbedField();
                 EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 64, 255), 100);
                 EXPECT_LT(level(field, kWidth / 2, kHeight / 2), 8);
             });
         });
+}
+
+TEST_F(LiquidPlantsFieldGlTest, EmittersFaceTheViewerUprightWhateverTheCamerasRoll) {
+    // At 0.6 s the camera is rolled by π cos(0.42) / 3.62, about 45°. An emitter drawn with a
+    // uniformly white texture in the middle of the picture is a square upright in it, not a
+    // diamond: its texels fill the box they span.
+    withSpriteTexture([](int, int, int, int) { return uint8_t(255); },
+                      [&] {
+                          withOneEmitterInView(0.6, [&] {
+                              const std::vector<uint8_t> field = grabbedField();
+                              int left = kWidth, right = -1, bottom = kHeight, top = -1;
+                              const int lit = countPixels(
+                                  field, kSceneTargetSide, {0, 0, kWidth, kHeight},
+                                  [&](int x, int y, const uint8_t*) {
+                                      if (level(field, x, y) < 128) return false;
+                                      left = std::min(left, x), right = std::max(right, x);
+                                      bottom = std::min(bottom, y), top = std::max(top, y);
+                                      return true;
+                                  });
+                              ASSERT_GT(lit, 400);
+                              EXPECT_GT(lit, 0.95 * (right - left + 1) * (top - bottom + 1))
+                                  << "the emitter turns with the camera";
+                          });
+                      });
 }
 
 TEST_F(LiquidPlantsFieldGlTest, TheFieldIsMultisampled) {
@@ -291,7 +315,7 @@ TEST_F(LiquidPlantsFieldGlTest, TheFieldIsMultisampled) {
     gl_.rc.pbufferContext = multisampled.context;
     withSpriteTexture([](int, int, int, int) { return uint8_t(255); },
                       [&] {
-                          withOneEmitterInView([&] {
+                          withOneEmitterInView(2.0, [&] {
                               const std::vector<uint8_t> field = grabbedField();
                               EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 250, 255), 400);
                               EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 16, 239), 20);

@@ -397,7 +397,7 @@ TEST(LiquidPlantsCamera, LooksStraightAtThePictureFromItsKeyPoses) {
     // At 30 s: all but at the last key, close to the flower.
     const CameraPose end = Scene3::cameraAt(30.0);
     expectVec(end.eye, -0.42, 4.88, 0.2, 0.01, "end eye");
-    // The sprites are drawn as quads of the picture plane: every pose looks straight along −z.
+    // Every pose looks straight along −z at the liquid's plane, rolled about the view.
     for (double t = -2.0; t <= 31.0; t += 0.37) {
         const CameraPose pose = Scene3::cameraAt(t);
         EXPECT_NEAR(pose.eye.x, pose.centre.x, 1e-5) << t;
