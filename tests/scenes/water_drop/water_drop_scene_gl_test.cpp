@@ -2,9 +2,9 @@
 // asset tree (read only): init traces every drawing and loads what the draws use; frames across
 // the whole span render without GL errors in either context, keep the stacks as they found them,
 // put back the engine context's shared state and draw a fresh picture into the pass target, both
-// glows and the window; every frame steps the fluid and the fish once; the night sky waits for its
-// faces; the last drawing's sparks stay within the drops' table; the frame past the end draws
-// nothing and ends the demo.
+// glows and the window; every frame steps the fluid and the fish once; the fish after the first
+// take the murk's sprite; the night sky waits for its faces; the last drawing's sparks stay within
+// the drops' table; the frame past the end draws nothing and ends the demo.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -179,6 +179,48 @@ TEST_F(WaterDropSceneGlTest, EveryFrameStepsTheFluidAndTheFishOnce) {
             std::max({farthest, std::fabs(d.x), std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
     EXPECT_LT(farthest, 1e-4f) << "the fish were not carried once a frame";
+}
+
+TEST_F(WaterDropSceneGlTest, TheFishAfterTheFirstMurkTakeItsSprite) {
+    // The fish texture is bound once, before the school, and every tenth fish's murk binds the
+    // soft sprite, which stays bound: only the first fish is drawn with the fish texture. At 24 s,
+    // with the school laid out in a block where the camera looks (each frame from the same
+    // school and fluid), a white fish texel darkens the picture where a black one leaves it: the
+    // two differ over the first fish alone, a few pixels.
+    const std::vector<DriftParticle> kept(std::begin(scene_->particles),
+                                          std::end(scene_->particles));
+    const FluidGrid fluid = scene_->fluid;
+    const double t = 24.0;
+    const CameraPose camera = Scene9::cameraAt(t);
+    const TaggedVec4 middle = camera.eye + (camera.centre - camera.eye) * 0.6f;
+    std::vector<DriftParticle> school = kept;
+    for (int i = 0; i < Scene9::kParticleCount; ++i) {
+        DriftParticle& p = school[size_t(i)];
+        p.position =
+            middle + TaggedVec4{1, 1.5f * float(i % 25 - 12), 0.0f, 1.5f * float(i / 25 - 10)};
+        p.drift = p.position;
+        p.flow = TaggedVec4{1, 0.0f, 0.0f, 0.0f};
+    }
+    const auto passWith = [&](uint8_t level) {
+        std::copy(school.begin(), school.end(), scene_->particles);
+        scene_->fluid = fluid;
+        const uint8_t texel[4] = {level, level, level, 255};
+        return withOneTexelTexture(Scene9::kFishTexture, texel, [&] {
+            FrameState fs;
+            expectClean(frameAt(t, &fs));
+            return readPassTarget();
+        });
+    };
+    const std::vector<uint8_t> black = passWith(0);
+    const std::vector<uint8_t> white = passWith(255);
+    std::copy(kept.begin(), kept.end(), scene_->particles);
+    const int differing = countPixels(
+        white, kSceneTargetSide, {0, 0, kWidth, kHeight}, [&](int x, int y, const uint8_t* p) {
+            const uint8_t* q = &black[(size_t(y) * kSceneTargetSide + x) * 4];
+            return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6;
+        });
+    EXPECT_GT(differing, 0) << "the first fish is not drawn with the fish texture";
+    EXPECT_LT(differing, 300) << "fish after the first are drawn with the fish texture";
 }
 
 TEST_F(WaterDropSceneGlTest, TheLastDrawingsSparksStayWithinTheDropsTable) {
