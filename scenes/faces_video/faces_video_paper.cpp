@@ -221,7 +221,9 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     }
 
     // Blood on the paper: a splash below the middle and three runs around it, then stains on the
-    // scattered sheets, alternating the two pictures.
+    // scattered sheets, alternating the two pictures. Each stain faces the viewer at its sheet's
+    // own depth and shows on it because it comes after it: the depth test passes equal depths
+    // (GL_LEQUAL, as the head's glow shell left it).
     glAlphaFunc(GL_GREATER, 0.05f);
     seedRandom(42334);
     const float bx = 0.0f, by = static_cast<float>(-2.6 - 0.1 * (t2 - 21.0)), bz = 0.2f;
@@ -248,8 +250,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         bindTableTexture(ctx, m % 2 == 1 ? kBloodSplashTexture : kBloodRunTexture);
         glColor4d(0.55 + 0.35 * s.depth, 0.02, 0.03, 0.7 * o);
         const double size = (3.0 + 4.0 * s.depth) * ease(o, 1.0);
-        if (o > 0.001 && !cover.hides(s.x, s.y, s.z + 0.05, cornerRadius(size, 1.3 * size)))
-            drawBillboardAt(s.x, s.y, s.z + 0.05, s.turn + 0.5 * s.spin, size, 1.3 * size);
+        if (o > 0.001 && !cover.hides(s.x, s.y, s.z, cornerRadius(size, 1.3 * size)))
+            drawBillboardAt(s.x, s.y, s.z, s.turn + 0.5 * s.spin, size, 1.3 * size);
     }
 
     // Scraps torn from the sheets, lying over the blood, lighter and smaller.

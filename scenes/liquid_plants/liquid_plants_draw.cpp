@@ -36,7 +36,7 @@ TaggedVec4 vec(double x, double y, double z) {
     return makeVec(float(x), float(y), float(z));
 }
 
-// A particle or glow sprite: the whole texture on a square of the picture plane.
+// A drop or lattice sprite: the whole texture on a square of the liquid's plane.
 Quad particleQuad(const TaggedVec4& centre, double half) {
     return quadXY(centre, half, half);
 }
@@ -85,7 +85,10 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     const double t = localTime;
     const int b = textureBase;
 
-    // The scene pass has just cleared colour and depth.
+    // A clear of its own to transparent black: the pass clears with whatever colour the pbuffer's
+    // context was last given, and the sprite field below is grabbed over this clear.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     ctx->onedTexture = b + kOnedTexture;
     ctx->objectTransform.scale = vec(1, 1, 1);
@@ -95,30 +98,33 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     stirByEmitters(t);
 
     // ---- The liquid's sprites, added up into a field that is grabbed ----
-    // Every sprite here and below is a round glow in the picture plane, seen straight on: drawn
-    // as a quad of that plane, which is the billboard the viewer would see.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + kBlobTexture);
-    VertexBatch batch;
 
-    // Emitters: rising blobs, shrinking inside the liquid once the fade has run.
+    // Emitters: rising blobs facing the viewer upright whatever the camera's roll, shrinking
+    // inside the liquid once the fade has run. Each in its own push and pop: the billboard
+    // replaces the modelview's rotation and scales it.
     seedRandom(kEmitterSpriteSeed);
+    const double grey = ramp(t, 0.8, 0.4);
+    glColor3d(grey, grey, grey);
     const double small = 0.2 * fade;
     for (const LiquidParticle& e : emitters) {
         TaggedVec4 p =
             vec(4.0 * e.position.x / gridWidth - 2.0, 2.0 * e.position.y / gridHeight - 1.0, 0.0);
         p.x *= float(kParticleWidening);
-        batch.add(particleQuad(p, small + clamp01(14.0 * (p.y - 0.8)) * (0.2 - small)));
+        const double size = small + clamp01(14.0 * (p.y - 0.8)) * (0.2 - small);
+        glPushMatrix();
+        glTranslated(p.x, p.y, p.z);
+        drawBillboardUnrotated(&size, &size);
+        glPopMatrix();
     }
-    const double grey = ramp(t, 0.8, 0.4);
-    glColor3d(grey, grey, grey);
-    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
-    batch.clear();
 
+    // Drops and the lattice: quads of the liquid's own plane, in one batch.
+    VertexBatch batch;
     // Drops, until they freeze.
     if (t < kParticlesStopAt) {
         for (int i = 0; i < kDrawnRainCount; ++i) {
@@ -183,25 +189,21 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     }
     glEnd();
 
-    // Glows: a warm one over the surface and a scatter of faint ones drifting upward.
+    // Glows facing the viewer: a warm one over the surface and a scatter of faint ones drifting
+    // upward.
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + kBlobTexture);
-    batch.clear();
-    batch.add(particleQuad(vec(0, 0.8, 0), 3.0));
     const double f = clamp01(t);
     glColor3d(f, 0.5 * f, 0.4 * f);
-    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
-    batch.clear();
+    drawBillboardAt(0.0, 0.8, 0.0, 0.0, 3.0, 3.0);
+    const double g = ramp(t, 0.8, 0.5);
+    glColor3d(0.15 * g, 0.13 * g, 0.12 * g);
     seedRandom(kGlowSpriteSeed);
     for (int i = 0; i < kGlowSprites; ++i) {
         const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
         const double rise = 10.0 * r2 + 0.1 * r1 * t;
-        batch.add(
-            particleQuad(vec(4.0 * r3 - 2.0, 3.0 * (rise - std::floor(rise)) - 2.0, 0.0), 0.6));
+        drawBillboardAt(4.0 * r3 - 2.0, 3.0 * (rise - std::floor(rise)) - 2.0, 0.0, 0.0, 0.6, 0.6);
     }
-    const double g = ramp(t, 0.8, 0.5);
-    glColor3d(0.15 * g, 0.13 * g, 0.12 * g);
-    batch.draw(GL_QUADS, VertexBatch::kTexCoords);
 
     // The ground under the liquid.
     glDisable(GL_BLEND);

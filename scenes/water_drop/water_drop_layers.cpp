@@ -154,24 +154,30 @@ void WaterDropScene::drawSchool(EngineContext* ctx) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glPointSize(5.0f);
-    // Each fish and each murk only darken what lies behind them, so the order they are drawn in
-    // does not matter: the fish go in one batch, the murk behind every tenth one after them.
+    // In index order, as each darkening rounds: a fish, and behind every tenth one its murk. The
+    // fish texture is bound once, before the school; the murk's soft sprite, bound for the first
+    // murk, stays bound, so every fish after the first is drawn with it. The fish between two
+    // murks go in one batch: nothing changes between them.
+    bindTableTexture(ctx, kFishTexture);
     VertexBatch& fish = quadBatch;
     fish.clear();
     const TaggedVec4 eye = ctx->camera.eye;
-    for (const DriftParticle& p : particles)
-        fish.add(segmentRibbonQuad(eye, p.position - fishHeading(p) * float(kFishLength),
-                                   p.position, kFishHalfWidth));
-    bindTableTexture(ctx, kFishTexture);
+    for (int i = 0; i < kParticleCount; ++i) {
+        const DriftParticle& p = particles[i];
+        const TaggedVec4 heading = fishHeading(p);
+        fish.add(segmentRibbonQuad(eye, p.position - heading * float(kFishLength), p.position,
+                                   kFishHalfWidth));
+        if (i % 10 != 0) continue;
+        glColor3d(0.9, 0.9, 0.9);
+        fish.draw(GL_QUADS, VertexBatch::kTexCoords);
+        fish.clear();
+        bindTableTexture(ctx, kGlowSpriteTexture);
+        glColor3d(0.5, 0.5, 0.5);
+        const double speed = std::sqrt(p.flow.dot(p.flow));
+        billboardAt(p.position - heading * float(0.25 * speed), kMurkSize);
+    }
     glColor3d(0.9, 0.9, 0.9);
     fish.draw(GL_QUADS, VertexBatch::kTexCoords);
-    bindTableTexture(ctx, kGlowSpriteTexture);
-    glColor3d(0.5, 0.5, 0.5);
-    for (int i = 0; i < kParticleCount; i += 10) {
-        const DriftParticle& p = particles[i];
-        const double speed = std::sqrt(p.flow.dot(p.flow));
-        billboardAt(p.position - fishHeading(p) * float(0.25 * speed), kMurkSize);
-    }
 }
 
 void WaterDropScene::drawSpecks(EngineContext* ctx, double t) {
@@ -180,11 +186,10 @@ void WaterDropScene::drawSpecks(EngineContext* ctx, double t) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
     bindTableTexture(ctx, kSpeckTexture);
-    // Black specks only take light away, so the small and the large ones may go in two batches.
-    VertexBatch& small = quadBatch;
-    VertexBatch& large = secondQuadBatch;
-    small.clear();
-    large.clear();
+    // One batch in index order, each speck in its own colour: every 30th is large, out of focus
+    // and fainter.
+    VertexBatch& specks = quadBatch;
+    specks.clear();
     const CameraPose& camera = ctx->camera;
     for (int i = 0; i < kSpeckCount; ++i) {
         const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
@@ -198,10 +203,10 @@ void WaterDropScene::drawSpecks(EngineContext* ctx, double t) {
         across.normalize();
         const bool out = i % 30 == 0;
         const float s = float(out ? kLargeSpeckSize : kSpeckSize);
-        (out ? large : small).add(quadAxes(centre, up * s, across * s, 1.0, 1.0));
+        specks.colour(0.0f, 0.0f, 0.0f, out ? 0.4f : 0.8f);
+        specks.add(quadAxes(centre, up * s, across * s, 1.0, 1.0));
     }
-    glColor4d(0.0, 0.0, 0.0, 0.8);
-    small.draw(GL_QUADS, VertexBatch::kTexCoords);
-    glColor4d(0.0, 0.0, 0.0, 0.4);
-    large.draw(GL_QUADS, VertexBatch::kTexCoords);
+    specks.draw(GL_QUADS, VertexBatch::kColours | VertexBatch::kTexCoords);
+    // The colour the last speck leaves, as when each is given its own.
+    glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
 }

@@ -182,7 +182,6 @@ class WaterDropScene : public Scene {
     // The draw pass's batches, their storage kept from frame to frame.
     VertexBatch outlineBatch;
     VertexBatch quadBatch;
-    VertexBatch secondQuadBatch;
 
   private:
     // The draw pass's layers, in drawing order.

@@ -204,6 +204,27 @@ class SceneGlSuite : public ::testing::Test {
         return now;
     }
 
+    // A glow target of a scene: its table id and its side in texels.
+    struct GlowTarget {
+        int id;
+        int side;
+    };
+    // Before a frame that must run the scene's glow passes: each glow target filled with the
+    // target marker.
+    void markGlowTargets(std::initializer_list<GlowTarget> targets) {
+        for (const GlowTarget& g : targets) gl_.markTexture(ctx_, g.id, g.side, g.side);
+    }
+    // After it: every glow target was drawn afresh, with no more texels showing their marker than
+    // a picture keeps by chance (a glow pass that did not run leaves its target as it was).
+    void expectGlowTargetsDrawn(std::initializer_list<GlowTarget> targets) {
+        for (const GlowTarget& g : targets) {
+            const int left =
+                targetMarkerTexels(readTableTexture(g.id, g.side), g.side, g.side, g.side);
+            EXPECT_LE(left, int(kMarkerLeftShare * g.side * g.side))
+                << "glow target " << g.id << " was not drawn";
+        }
+    }
+
     // Both pictures still wholly their markers: the frame drew nothing.
     void expectUntouched(const ScenePictures& pictures) {
         const int w = gl_.width, h = gl_.height;

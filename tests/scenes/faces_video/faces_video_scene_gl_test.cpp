@@ -1,8 +1,8 @@
 // The faces scene drawn whole under a real window and pbuffer, from its generated assets: frames
 // across both groups of layers render without GL errors in either context, leave the stacks as
-// they found them and draw a fresh picture into the pass target and the window; the frame that
-// hands over draws nothing; the videos' frames reach the video texture as stored; from a tree
-// without the videos the scene still plays, showing the still; and the ground is drawn over
+// they found them and draw a fresh picture into the pass target, the glow and the window; the
+// frame that hands over draws nothing; the videos' frames reach the video texture as stored; from a
+// tree without the videos the scene still plays, showing the still; and the ground is drawn over
 // whatever lies in its part of the picture.
 
 #include <GL/gl.h>
@@ -147,7 +147,9 @@ TEST_F(FacesVideoSceneGlTest, FramesAcrossBothGroupsRenderCleanlyAndShowAPicture
         FrameState fs = openingOver();
         const int before = scene_->frameCounter;
         markPictures();
+        markGlowTargets({{1002, 128}});
         expectClean(frameAt(scene_, t, &fs));
+        expectGlowTargetsDrawn({{1002, 128}});
         EXPECT_EQ(scene_->frameCounter, before + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
         const ScenePictures now = freshPictures(previous);

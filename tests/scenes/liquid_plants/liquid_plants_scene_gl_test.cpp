@@ -1,7 +1,8 @@
 // The liquid plants scene drawn whole under a real window and pbuffer, from the files it loads:
 // frames across its span render without GL errors in either context, leave the stacks and the
-// shared state as they found them, and draw a fresh picture into the pass target and the window,
-// in which the liquid is dark under a pale sky; the frame past 30 s draws nothing.
+// shared state as they found them, and draw a fresh picture into the pass target, the glow and
+// the window, in which the liquid is dark under a pale sky that the clouds darken; the frame past
+// 30 s draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -62,7 +63,9 @@ TEST_F(LiquidPlantsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture)
         fs.started[LiquidPlantsScene::kSlot] = 1;
         const int framesBefore = scene_->frameCounter;
         markPictures();
+        markGlowTargets({{1002, 128}});
         expectClean(frameAt(t, &fs));
+        expectGlowTargetsDrawn({{1002, 128}});
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 1e-9);
         EXPECT_EQ(fs.started[LiquidPlantsScene::kSlot + 1], t > 28.0 ? 1 : 0);
@@ -100,6 +103,25 @@ TEST_F(LiquidPlantsSceneGlTest, TheLiquidIsDarkUnderAPaleSky) {
     const std::vector<uint8_t> screen = gl_.readWindow();
     EXPECT_GT(bandMean(screen, 0.9, 1.0), 0.6);   // sky
     EXPECT_LT(bandMean(screen, 0.3, 0.6), 0.12);  // liquid
+}
+
+TEST_F(LiquidPlantsSceneGlTest, TheCloudsDarkenTheSkyDrawnBeforeThem) {
+    // At 14 s, with the cloud picture a white texel the clouds take the pale sky behind them
+    // away; a black one leaves it: the top of the frame is far darker with the white one.
+    constexpr int kClouds = LiquidPlantsScene::kIdBase + 22;
+    const auto skyWith = [&](uint8_t level) {
+        const uint8_t texel[4] = {level, level, level, 255};
+        return withOneTexelTexture(kClouds, texel, [&] {
+            FrameState fs;
+            fs.started[LiquidPlantsScene::kSlot] = 1;
+            expectClean(frameAt(14.0, &fs));
+            return gl_.readWindow();
+        });
+    };
+    const double clear = bandMean(skyWith(0), 0.9, 1.0);
+    const double clouded = bandMean(skyWith(255), 0.9, 1.0);
+    EXPECT_GT(clear, 0.6);
+    EXPECT_LT(clouded, 0.5 * clear);
 }
 
 TEST_F(LiquidPlantsSceneGlTest, TheFrameThatFinishesDrawsNothing) {
@@ -151,14 +173,14 @@ class LiquidPlantsFieldGlTest : public LiquidPlantsSceneGlTest {
                            });
     }
 
-    // The scene as at 2 s (camera close on the liquid), then only one emitter in the field: the
-    // clock past the drops and the lattice, the emitter at the point the camera looks at (the
+    // The scene as at `camera` seconds (close on the liquid), then only one emitter in the field:
+    // the clock past the drops and the lattice, the emitter at the point the camera looks at (the
     // middle of the picture) at its full size, the others far outside the picture. The emitters
     // come back afterwards.
-    void withOneEmitterInView(const std::function<void()>& check) {
+    void withOneEmitterInView(double camera, const std::function<void()>& check) {
         FrameState fs;
         fs.started[LiquidPlantsScene::kSlot] = 1;
-        frameAt(2.0, &fs);
+        frameAt(camera, &fs);
         const std::vector<LiquidParticle> emitters = scene_->emitters;
         const double clock = scene_->localTime, fade = scene_->fade;
         scene_->localTime = 27.5;
@@ -213,6 +235,27 @@ TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedAtTheFullRenderSize) {
     }
 }
 
+TEST_F(LiquidPlantsFieldGlTest, TheFieldIsGrabbedOverAClearOfItsOwn) {
+    // Whatever clear colour the pbuffer was left with (another scene's), the field is drawn over
+    // transparent black: with one emitter in the middle, the corners of the grab are black.
+    withOneEmitterInView(2.0, [&] {
+        ASSERT_TRUE(gl_.makePbufferCurrent());
+        glClearColor(0.8f, 0.1f, 0.7f, 1.0f);
+        const std::vector<uint8_t> field = grabbedField();
+        ASSERT_TRUE(gl_.makePbufferCurrent());
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(gl_.makeWindowCurrent());
+        const int corner = 16;
+        for (const PictureRegion& r :
+             {PictureRegion{0, 0, corner, corner},
+              PictureRegion{kWidth - corner, 0, corner, corner},
+              PictureRegion{0, kHeight - corner, corner, corner},
+              PictureRegion{kWidth - corner, kHeight - corner, corner, corner}})
+            EXPECT_EQ(texelsBetween(field, r.x, r.y, r.x + r.width, r.y + r.height, 8, 255), 0)
+                << "the colour the pbuffer was left with shows in the field";
+    });
+}
+
 TEST_F(LiquidPlantsFieldGlTest, SpritesAreDrawnOnTheirWholeQuads) {
     // A sprite texture that is black but for a border of a sixteenth of its side: an emitter in
     // the middle of the picture adds that border to the field (so its quad is whole, not a middle
@@ -224,12 +267,36 @@ TEST_F(LiquidPlantsFieldGlTest, SpritesAreDrawnOnTheirWholeQuads) {
             return uint8_t(edge ? 255 : 0);
         },
         [&] {
-            withOneEmitterInView([&] {
+            withOneEmitterInView(2.0, [&] {
                 const std::vector<uint8_t> field = grabbedField();
                 EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 64, 255), 100);
                 EXPECT_LT(level(field, kWidth / 2, kHeight / 2), 8);
             });
         });
+}
+
+TEST_F(LiquidPlantsFieldGlTest, EmittersFaceTheViewerUprightWhateverTheCamerasRoll) {
+    // At 0.6 s the camera is rolled by π cos(0.42) / 3.62, about 45°. An emitter drawn with a
+    // uniformly white texture in the middle of the picture is a square upright in it, not a
+    // diamond: its texels fill the box they span.
+    withSpriteTexture([](int, int, int, int) { return uint8_t(255); },
+                      [&] {
+                          withOneEmitterInView(0.6, [&] {
+                              const std::vector<uint8_t> field = grabbedField();
+                              int left = kWidth, right = -1, bottom = kHeight, top = -1;
+                              const int lit = countPixels(
+                                  field, kSceneTargetSide, {0, 0, kWidth, kHeight},
+                                  [&](int x, int y, const uint8_t*) {
+                                      if (level(field, x, y) < 128) return false;
+                                      left = std::min(left, x), right = std::max(right, x);
+                                      bottom = std::min(bottom, y), top = std::max(top, y);
+                                      return true;
+                                  });
+                              ASSERT_GT(lit, 400);
+                              EXPECT_GT(lit, 0.95 * (right - left + 1) * (top - bottom + 1))
+                                  << "the emitter turns with the camera";
+                          });
+                      });
 }
 
 TEST_F(LiquidPlantsFieldGlTest, TheFieldIsMultisampled) {
@@ -248,7 +315,7 @@ TEST_F(LiquidPlantsFieldGlTest, TheFieldIsMultisampled) {
     gl_.rc.pbufferContext = multisampled.context;
     withSpriteTexture([](int, int, int, int) { return uint8_t(255); },
                       [&] {
-                          withOneEmitterInView([&] {
+                          withOneEmitterInView(2.0, [&] {
                               const std::vector<uint8_t> field = grabbedField();
                               EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 250, 255), 400);
                               EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 16, 239), 20);

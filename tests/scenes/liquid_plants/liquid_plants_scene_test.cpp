@@ -273,16 +273,34 @@ TEST(LiquidPlantsParticles, LatticeAndDropsFreezeAt26AndTheSolverAt24) {
     }
 }
 
-TEST(LiquidPlantsParticles, ASolverStepMovesTheFluidLikeTheSolverItself) {
-    auto scene = initialisedScene();
-    const double s = 0.5;
-    scene->fluid.setVelocity(60, 30, &s, &s);
-    FluidGrid reference = scene->fluid;
-    scene->stepFluid(0.02);
-    const double viscosity = 0.01, dt = 0.02;
-    reference.step(&viscosity, &dt);
-    EXPECT_EQ(scene->fluid.u, reference.u);
-    EXPECT_EQ(scene->fluid.v, reference.v);
+TEST(LiquidPlantsParticles, EveryFrameStepsTheFluidOnceUntil24Seconds) {
+    // Frames played as the scene plays them (its clock step, then the simulation at the frame's
+    // time) from a stirred grid, against the solver itself stepped once a frame with the same
+    // step (0.02 s scaled by 1.095) and viscosity 0.01 while the frame's time is below 24 s.
+    for (const double from : {10.0, 23.93}) {
+        SCOPED_TRACE(from);
+        auto scene = initialisedScene();
+        for (int i = 0; i < 24; ++i) {
+            const double u = 0.3 * std::sin(0.7 * i), v = 0.3 * std::cos(0.5 * i);
+            scene->fluid.setVelocity(50 + 4 * i, 15 + 2 * i, &u, &v);
+        }
+        FluidGrid reference = scene->fluid;
+        FrameState fs = playingFrame();
+        scene->localTime = from;
+        double t = from;
+        int steps = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            double dt = 0.02;
+            ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
+            scene->updateSimulation(scene->localTime, dt);
+            const double step = 0.02 * 1.095, viscosity = 0.01;
+            t += step;
+            if (t < 24.0 && reference.step(&viscosity, &step)) ++steps;
+        }
+        EXPECT_EQ(steps, from < 20.0 ? 6 : 3);
+        EXPECT_TRUE(scene->fluid.u == reference.u && scene->fluid.v == reference.v)
+            << "the fluid was not stepped once a frame";
+    }
 }
 
 // ---- Stirring ----
@@ -379,7 +397,7 @@ TEST(LiquidPlantsCamera, LooksStraightAtThePictureFromItsKeyPoses) {
     // At 30 s: all but at the last key, close to the flower.
     const CameraPose end = Scene3::cameraAt(30.0);
     expectVec(end.eye, -0.42, 4.88, 0.2, 0.01, "end eye");
-    // The sprites are drawn as quads of the picture plane: every pose looks straight along −z.
+    // Every pose looks straight along −z at the liquid's plane, rolled about the view.
     for (double t = -2.0; t <= 31.0; t += 0.37) {
         const CameraPose pose = Scene3::cameraAt(t);
         EXPECT_NEAR(pose.eye.x, pose.centre.x, 1e-5) << t;

@@ -98,7 +98,7 @@ TEST_F(WaterDropEndTest, TheFramePastTheLastSecondEndsTheDemoWithCodeZero) {
     // 50.3059 s, past the end.
     scene_.localTime = 50.25;
     frameAfter(50);
-    EXPECT_GT(scene_.localTime, WaterDropScene::kFinishesAfter);
+    EXPECT_GT(scene_.localTime, 50.3);
     EXPECT_EQ(frameState.finished[WaterDropScene::kSlot], 1);
     EXPECT_EQ(frameState.started[WaterDropScene::kSlot + 1], 1);
     EXPECT_EQ(events, (std::vector<std::string>{"music closed", "window closed", "exit 0"}));

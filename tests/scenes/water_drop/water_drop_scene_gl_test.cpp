@@ -1,13 +1,17 @@
 // The water drop scene drawn whole under a real window and pbuffer, from the build's generated
 // asset tree (read only): init traces every drawing and loads what the draws use; frames across
 // the whole span render without GL errors in either context, keep the stacks as they found them,
-// put back the engine context's shared state and draw a fresh picture into the pass target and
-// the window; the night sky waits for its faces; the last drawing's sparks stay within the drops'
-// table; the frame past the end draws nothing and ends the demo.
+// put back the engine context's shared state and draw a fresh picture into the pass target, both
+// glows and the window; every frame steps the fluid and the fish once; the fish after the first
+// take the murk's sprite; the night sky waits for its faces; the last drawing's sparks stay within
+// the drops' table; the frame past the end draws nothing and ends the demo.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,7 +105,9 @@ TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         ctx_->fieldOfViewOffset = 3.0;
         ctx_->cubeTexture = 77;
         markPictures();
+        markGlowTargets({{Scene9::kGlowTarget, 256}, {1003, 128}});
         expectClean(frameAt(t, &fs));
+        expectGlowTargetsDrawn({{Scene9::kGlowTarget, 256}, {1003, 128}});
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_NEAR(fs.aux, t, 1e-9);
         EXPECT_EQ(fs.finished[Scene9::kSlot], 0);
@@ -129,6 +135,92 @@ TEST_F(WaterDropSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     }
     ctx_->fieldOfViewOffset = 0.0;
     ctx_->cubeTexture = -1;
+}
+
+TEST_F(WaterDropSceneGlTest, EveryFrameStepsTheFluidAndTheFishOnce) {
+    // Frames played whole from 10 s with steps of 0.02 s, against the solver stirred at its two
+    // cells and stepped once a frame with viscosity 0.0045 and the frame's step, and the fish
+    // carried through it once a frame.
+    FluidGrid fluid = scene_->fluid;
+    std::vector<DriftParticle> fish(std::begin(scene_->particles), std::end(scene_->particles));
+    double t = 10.0;
+    scene_->localTime = t;
+    FrameState fs;
+    fs.started[Scene9::kSlot] = 1;
+    fs.finished[Scene9::kSlot - 1] = 1;
+    for (int frame = 0; frame < 4; ++frame) {
+        double step = 0.02;
+        expectClean(gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
+        t += 1.118 * 0.02;
+        const double u1 = 15.5 * std::sin(3.0 * t), v1 = 15.5 * std::cos(3.0 * t);
+        const double u2 = 5.5 * std::sin(2.0 * t), v2 = 5.5 * std::cos(2.3 * t);
+        const double viscosity = 0.0045, dt = 0.02;
+        fluid.setVelocity(40, 40, &u1, &v1);
+        fluid.setVelocity(10, 10, &u2, &v2);
+        fluid.step(&viscosity, &dt);
+        const float s = float(dt);
+        for (DriftParticle& p : fish) {
+            p.position = p.position + p.flow * s;
+            p.drift = p.drift + p.driftSpeed * s;
+            p.position = p.position + (p.drift - p.position) * 0.04f;
+            p.flow = p.flow + p.acceleration * s;
+            const int cx = int(0.5 * p.position.x + 5.0), cy = int(0.5 * p.position.y + 5.0);
+            const double u = *fluid.velocityU(cx, cy), v = *fluid.velocityV(cx, cy);
+            p.flow = TaggedVec4{1, float(50.0 * u), float(50.0 * v), float(10.0 * v - 20.0 * u)};
+        }
+    }
+    EXPECT_TRUE(scene_->fluid.u == fluid.u && scene_->fluid.v == fluid.v)
+        << "the fluid was not stirred and stepped once a frame";
+    float farthest = 0.0f;
+    for (int i = 0; i < Scene9::kParticleCount; ++i) {
+        const TaggedVec4 d = scene_->particles[i].drift - fish[size_t(i)].drift;
+        const TaggedVec4 p = scene_->particles[i].position - fish[size_t(i)].position;
+        farthest =
+            std::max({farthest, std::fabs(d.x), std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    EXPECT_LT(farthest, 1e-4f) << "the fish were not carried once a frame";
+}
+
+TEST_F(WaterDropSceneGlTest, TheFishAfterTheFirstMurkTakeItsSprite) {
+    // The fish texture is bound once, before the school, and every tenth fish's murk binds the
+    // soft sprite, which stays bound: only the first fish is drawn with the fish texture. At 24 s,
+    // with the school laid out in a block where the camera looks (each frame from the same
+    // school and fluid), a white fish texel darkens the picture where a black one leaves it: the
+    // two differ over the first fish alone, a few pixels.
+    const std::vector<DriftParticle> kept(std::begin(scene_->particles),
+                                          std::end(scene_->particles));
+    const FluidGrid fluid = scene_->fluid;
+    const double t = 24.0;
+    const CameraPose camera = Scene9::cameraAt(t);
+    const TaggedVec4 middle = camera.eye + (camera.centre - camera.eye) * 0.6f;
+    std::vector<DriftParticle> school = kept;
+    for (int i = 0; i < Scene9::kParticleCount; ++i) {
+        DriftParticle& p = school[size_t(i)];
+        p.position =
+            middle + TaggedVec4{1, 1.5f * float(i % 25 - 12), 0.0f, 1.5f * float(i / 25 - 10)};
+        p.drift = p.position;
+        p.flow = TaggedVec4{1, 0.0f, 0.0f, 0.0f};
+    }
+    const auto passWith = [&](uint8_t level) {
+        std::copy(school.begin(), school.end(), scene_->particles);
+        scene_->fluid = fluid;
+        const uint8_t texel[4] = {level, level, level, 255};
+        return withOneTexelTexture(Scene9::kFishTexture, texel, [&] {
+            FrameState fs;
+            expectClean(frameAt(t, &fs));
+            return readPassTarget();
+        });
+    };
+    const std::vector<uint8_t> black = passWith(0);
+    const std::vector<uint8_t> white = passWith(255);
+    std::copy(kept.begin(), kept.end(), scene_->particles);
+    const int differing = countPixels(
+        white, kSceneTargetSide, {0, 0, kWidth, kHeight}, [&](int x, int y, const uint8_t* p) {
+            const uint8_t* q = &black[(size_t(y) * kSceneTargetSide + x) * 4];
+            return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6;
+        });
+    EXPECT_GT(differing, 0) << "the first fish is not drawn with the fish texture";
+    EXPECT_LT(differing, 300) << "fish after the first are drawn with the fish texture";
 }
 
 TEST_F(WaterDropSceneGlTest, TheLastDrawingsSparksStayWithinTheDropsTable) {

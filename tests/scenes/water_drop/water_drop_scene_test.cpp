@@ -100,7 +100,7 @@ TEST(WaterDropFrame, ScrubbingTakesTheTimeFromDebugXAndNeverBelowZero) {
 }
 
 TEST(WaterDropFrame, TheFirstFramePastTheEndFinishesTheSceneAndTheDemo) {
-    const double end = Scene9::kFinishesAfter;
+    const double end = 50.3;  // local seconds
     struct Case {
         double time;  // local time after the step
         FrameStep step;
