@@ -154,16 +154,6 @@ class SceneGlSuite : public ::testing::Test {
         return readTableTexture(passTarget(), kSceneTargetSide);
     }
 
-    // How many texels of the side x side block of the table texture `id` (a glow target) still
-    // show the target marker after `frame`, which is run with the block marked first: 0 when
-    // the frame built the whole target afresh.
-    template <class Frame>
-    int markerLeftIn(int id, int side, Frame frame) {
-        gl_.markTexture(ctx_, id, side, side);
-        frame();
-        return targetMarkerTexels(readTableTexture(id, side), side, side, side);
-    }
-
     // Before a frame whose pictures are checked: the pass target's copied block filled with the
     // target marker and the window with the marker colour, so that whatever they show afterwards
     // is that frame's own.

@@ -106,8 +106,9 @@ TEST_F(BathMirrorSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
         SCOPED_TRACE(t);
         FrameState fs;
         markPictures();
-        EXPECT_EQ(markerLeftIn(1002, 128, [&] { expectClean(frameAt(t, &fs)); }), 0)
-            << "the glow target was not built";
+        markGlowTargets({{1002, 128}});
+        expectClean(frameAt(t, &fs));
+        expectGlowTargetsDrawn({{1002, 128}});
         EXPECT_DOUBLE_EQ(fs.aux, t);
         EXPECT_EQ(ctx_->onlyObject, -1);
         EXPECT_EQ(ctx_->faceFraction, 1.0f);

@@ -45,16 +45,9 @@ TEST_F(DesertSceneGlTest, FramesAtSeveralTimesRenderCleanlyAndShowAPicture) {
         const int framesBefore = scene_->frameCounter;
         markPictures();
         // Both glows are built afresh from this frame's picture.
-        gl_.markTexture(ctx_, 1002, 128, 128);
-        EXPECT_EQ(markerLeftIn(1003, 128,
-                               [&] {
-                                   expectClean(gl_.checkFrame(
-                                       [&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
-                               }),
-                  0)
-            << "the second glow target was not built";
-        EXPECT_EQ(targetMarkerTexels(readTableTexture(1002, 128), 128, 128, 128), 0)
-            << "the first glow target was not built";
+        markGlowTargets({{1002, 128}, {1003, 128}});
+        expectClean(gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, &fs); }));
+        expectGlowTargetsDrawn({{1002, 128}, {1003, 128}});
         EXPECT_EQ(step, dt);
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);

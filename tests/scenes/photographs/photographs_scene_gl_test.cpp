@@ -121,11 +121,13 @@ TEST_F(PhotographsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) 
         const int framesBefore = scene_->frameCounter;
         markPictures();
         // The glow is built from this frame's picture from 1.5 s on, and left alone before.
-        const int glowLeft = markerLeftIn(1002, 128, [&] { expectClean(frameAt(scene_, t, &fs)); });
+        markGlowTargets({{1002, 128}});
+        expectClean(frameAt(scene_, t, &fs));
         if (t > 1.5) {
-            EXPECT_EQ(glowLeft, 0) << "the glow target was not built";
+            expectGlowTargetsDrawn({{1002, 128}});
         } else {
-            EXPECT_EQ(glowLeft, 128 * 128) << "the glow target was built before 1.5 s";
+            EXPECT_EQ(targetMarkerTexels(readTableTexture(1002, 128), 128, 128, 128), 128 * 128)
+                << "the glow target was built before 1.5 s";
         }
         EXPECT_EQ(scene_->frameCounter, framesBefore + 1);
         EXPECT_DOUBLE_EQ(fs.aux, t);
