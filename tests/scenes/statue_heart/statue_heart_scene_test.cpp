@@ -120,18 +120,24 @@ TEST(StatueHeartFrame, TheClockScalesTheSharedStepAndAdvances) {
 }
 
 TEST(StatueHeartFrame, HandsOverOnlyPastItsLastSecond) {
-    auto scene = makeScene();
-    FrameState fs = playingFrame();
-    scene->localTime = StatueHeartScene::kHandsOverAfter;
-    double dt = 0.0;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);  // 103.5 itself still draws
-    EXPECT_EQ(fs.finished[4], 0);
-    EXPECT_EQ(fs.started[5], 0);
-    dt = 0.001;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
-    EXPECT_EQ(fs.finished[4], 1);
-    EXPECT_EQ(fs.started[5], 1);
-    EXPECT_GT(scene->localTime, StatueHeartScene::kHandsOverAfter);
+    // A frame at 103.5 s still draws; the first one past it finishes the slot and starts the
+    // next. The scene's span is the demo's timeline: the times are written out here.
+    struct Case {
+        double from, step;
+        bool handsOver;
+    };
+    for (const Case c : {Case{103.5, 0.0, false}, Case{103.5, 0.001, true}}) {
+        SCOPED_TRACE(c.from + c.step);
+        auto scene = makeScene();
+        FrameState fs = playingFrame();
+        scene->localTime = c.from;
+        double dt = c.step;
+        const FrameStep step = scene->advanceFrame(&dt, &fs);
+        EXPECT_EQ(step == FrameStep::HandedOver, c.handsOver) << "frame at " << scene->localTime;
+        EXPECT_EQ(step == FrameStep::Draw, !c.handsOver);
+        EXPECT_EQ(fs.finished[4], c.handsOver ? 1 : 0);
+        EXPECT_EQ(fs.started[5], c.handsOver ? 1 : 0);
+    }
 }
 
 TEST(StatueHeartFrame, SoloTimeClothAndScrubbing) {
