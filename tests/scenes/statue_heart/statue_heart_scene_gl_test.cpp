@@ -281,4 +281,36 @@ TEST_F(StatueHeartSceneGlTest, TheRockShellTakesTheTimeAndNoBeat) {
     }
 }
 
+TEST_F(StatueHeartSceneGlTest, TheCityAndTheCloudsDarkenTheSunBehindThem) {
+    // The sun is added first; the city and then the clouds darken what lies behind them. The sun's
+    // light in the picture (with its sprite opaque white, less with it clear) is what the layers
+    // after it leave of it: a darkening layer made opaque takes a share of it away where it
+    // covers the sun, and none if it were drawn before the sun. At 94.43 s only the closing pass
+    // draws, its sky lit and its sun at full strength.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.finished[3] = 1;
+    const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
+    const auto sunLight = [&](int darkLayer, const uint8_t(&darkTexel)[4]) {
+        const auto picture = [&](const uint8_t(&sunTexel)[4]) {
+            return withOneTexelTexture(S::kSunTexture, sunTexel, [&] {
+                return withOneTexelTexture(darkLayer, darkTexel, [&] {
+                    expectClean(SceneGlSuite<S>::frameAt(94.43, &fs));
+                    return readPassTarget();
+                });
+            });
+        };
+        return pictureDifference(picture(white), picture(clear), kWidth, kHeight,
+                                 kSceneTargetSide);
+    };
+    for (int darkLayer : {S::kCityTexture, S::kCloudTexture}) {
+        SCOPED_TRACE(darkLayer);
+        const double open = sunLight(darkLayer, clear);
+        const double covered = sunLight(darkLayer, white);
+        EXPECT_GT(open, 0.01);
+        EXPECT_LT(covered, 0.7 * open) << "the layer does not darken the sun";
+    }
+}
+
+
 }  // namespace
