@@ -126,7 +126,8 @@ class StatueHeartScene : public Scene {
     // values, scales *dt (× 1.105 after 93.6 s, then the shaping), keeps rawTime and
     // shapedDelta, advances localTime and hands over (finished[4], started[5]) when it passes
     // 103.5 s, in which case it returns HandedOver and nothing is drawn. Otherwise counts
-    // soloTime, sets clothActive, takes the scrubbed time and counts the frame.
+    // soloTime, sets clothActive, takes the scrubbed time, steps the cloth while it is active
+    // (two fixed steps of half the frame's step) and counts the frame.
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // The frame's context camera, placed by the debug values dx, dy and dw (three poses, the
     // last one wins: eye (0, 0, 10) looking at the origin in release mode); the passes set

@@ -160,6 +160,39 @@ TEST(StatueHeartFrame, SoloTimeClothAndScrubbing) {
     EXPECT_EQ(scene->localTime, 40.0);
 }
 
+TEST(StatueHeartFrame, TheClothTakesTwoHalfStepsAFramePastItsTime) {
+    // Played through the scene's frame step from 99.3 s, the cloth (blown by a wind of its own
+    // here) moves exactly as the toolkit's system does when it is stepped over all its 2312
+    // springs twice a frame by half the frame's step, and only once 99.43 s has passed.
+    auto scene = makeScene();
+    auto twin = makeScene();
+    const TaggedVec4 wind = makeVec(3.0f, 1.0f, 0.0f);
+    for (StatueHeartScene* s : {scene.get(), twin.get()}) {
+        s->buildCloth();
+        for (Spring& spring : s->cloth.springs) spring.gravity = wind;
+    }
+    FrameState fs = playingFrame();
+    scene->localTime = 99.3;
+    for (int frame = 0; frame < 20; ++frame) {
+        double dt = 0.02;
+        ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
+        if (scene->localTime > 99.43) {
+            const double h = dt * 0.5;
+            twin->cloth.stepFixed(2312, &h);
+            twin->cloth.stepFixed(2312, &h);
+        }
+    }
+    ASSERT_GT(scene->localTime, 99.43 + 0.2);
+    const std::vector<MassParticle>& played = scene->cloth.particles;
+    const std::vector<MassParticle>& stepped = twin->cloth.particles;
+    ASSERT_EQ(played.size(), stepped.size());
+    EXPECT_GT(distance(played[0].position, makeVec(-1.7f, -1.7f, 0.0f)), 0.01) << "it never moved";
+    int apart = 0;
+    for (size_t i = 0; i < played.size(); ++i)
+        apart += distance(played[i].position, stepped[i].position) == 0.0 ? 0 : 1;
+    EXPECT_EQ(apart, 0) << "particles where the frames left the cloth elsewhere";
+}
+
 TEST(StatueHeartFrame, ThePassesWindowsAndTheirOverlap) {
     using S = StatueHeartScene;
     EXPECT_FALSE(S::closingPassRuns(83.43));
