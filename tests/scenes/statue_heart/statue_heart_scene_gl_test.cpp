@@ -24,6 +24,7 @@
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/sim/mass_spring.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -45,6 +46,22 @@ ProducerList sceneProducers() {
         list.insert(list.end(), more.begin(), more.end());
     }
     return list;
+}
+
+// A chain of its own with the same particles and springs as `from` (a system is never copied:
+// its springs point into its particles).
+void replicateChain(const MassSpringSystem& from, MassSpringSystem* to) {
+    to->initChain(from.particleCount);
+    const double unit = 1.0;
+    to->linkChain(&unit, &unit, &unit);
+    to->particles = from.particles;
+    for (size_t i = 0; i < to->springs.size(); ++i) {
+        Spring spring = from.springs[i];
+        spring.particleA = to->springs[i].particleA;
+        spring.particleB = to->springs[i].particleB;
+        to->springs[i] = spring;
+    }
+    to->substep = from.substep;
 }
 
 class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
@@ -312,5 +329,43 @@ TEST_F(StatueHeartSceneGlTest, TheCityAndTheCloudsDarkenTheSunBehindThem) {
     }
 }
 
+
+TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
+    // A frame of the heart half moves every chain as its system moves when its ends are put
+    // where the frame holds them, it is stepped once by the frame's step and its ends are put
+    // back.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    struct Chain {
+        MassSpringSystem* played;
+        const TaggedVec4* ends;
+        ChainPins (*pins)(int, double, const TaggedVec4&, const TaggedVec4&);
+        int k;
+    };
+    std::vector<Chain> chains;
+    for (int k = 0; k < S::kHangingChainsUsed; ++k)
+        chains.push_back({&scene_->hangingChains[k], scene_->hangingPins[k], hangingChainPins, k});
+    for (int k = 0; k < S::kFloatingChainsUsed; ++k)
+        chains.push_back({&scene_->floatingChains[k], scene_->floatingPins[k], floatingChainPins, k});
+    std::vector<MassSpringSystem> stepped(chains.size());
+    for (size_t c = 0; c < chains.size(); ++c) replicateChain(*chains[c].played, &stepped[c]);
+    expectClean(frameAt(scene_, 5.0, &fs));
+    const double t = scene_->localTime;
+    for (size_t c = 0; c < chains.size(); ++c) {
+        SCOPED_TRACE(c);
+        const ChainPins pins = chains[c].pins(chains[c].k, t, chains[c].ends[0], chains[c].ends[1]);
+        pinChain(&stepped[c], pins);
+        stepped[c].stepChain(&scene_->shapedDelta);
+        pinChain(&stepped[c], pins);
+        int apart = 0;
+        for (int i = 0; i < stepped[c].particleCount; ++i) {
+            const TaggedVec4 d = chains[c].played->particles[i].position - stepped[c].particles[i].position;
+            apart += d.dot(d) == 0.0f ? 0 : 1;
+        }
+        EXPECT_EQ(apart, 0) << "particles where the frame left the chain elsewhere";
+    }
+}
 
 }  // namespace
