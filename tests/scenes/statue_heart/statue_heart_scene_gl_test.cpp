@@ -85,6 +85,39 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
                       StatueHeartScene::advanceRate(scene->localTime);
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
+
+    // The pass target after a frame at t played from the chains as keepChains found them, so
+    // that two such frames differ only in what the test changed between them.
+    std::vector<uint8_t> replayedPicture(double t, FrameState* fs) {
+        for (size_t c = 0; c < keptChains_.size(); ++c) replicateChain(keptChains_[c], chains()[c]);
+        expectClean(SceneGlSuite<StatueHeartScene>::frameAt(t, fs));
+        return readPassTarget();
+    }
+    void keepChains() {
+        keptChains_.resize(chains().size());
+        for (size_t c = 0; c < keptChains_.size(); ++c) replicateChain(*chains()[c], &keptChains_[c]);
+    }
+    std::vector<MassSpringSystem*> chains() {
+        std::vector<MassSpringSystem*> all;
+        for (int k = 0; k < StatueHeartScene::kHangingChainsUsed; ++k)
+            all.push_back(&scene_->hangingChains[k]);
+        for (int k = 0; k < StatueHeartScene::kFloatingChainsUsed; ++k)
+            all.push_back(&scene_->floatingChains[k]);
+        return all;
+    }
+
+    // What `draw` returns while mesh slot `slot` holds no objects; they are put back afterwards.
+    template <class Draw>
+    std::vector<uint8_t> withMeshHidden(int slot, Draw draw) {
+        std::vector<MeshObject3ds> kept;
+        kept.swap(ctx_->meshSlots[slot].objects);
+        std::vector<uint8_t> picture = draw();
+        kept.swap(ctx_->meshSlots[slot].objects);
+        return picture;
+    }
+
+  private:
+    std::vector<MassSpringSystem> keptChains_;
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
@@ -365,6 +398,34 @@ TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
             apart += d.dot(d) == 0.0f ? 0 : 1;
         }
         EXPECT_EQ(apart, 0) << "particles where the frame left the chain elsewhere";
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, EachMeshShowsWhereItIsDrawnAndNowhereElse) {
+    // A mesh drawn in a frame changes the picture when its slot is emptied; a mesh not drawn
+    // leaves it as it was, byte for byte. Both frames of a case play from the same chains.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.finished[3] = 1;
+    struct Case {
+        const char* what;
+        double t;
+        int slot;
+        bool shows;
+    };
+    for (const Case& c : {Case{"the mosque of the closing picture", 94.43, S::kMosqueSlot, true}}) {
+        SCOPED_TRACE(c.what);
+        keepChains();
+        const std::vector<uint8_t> drawn = replayedPicture(c.t, &fs);
+        const std::vector<uint8_t> hidden =
+            withMeshHidden(c.slot, [&] { return replayedPicture(c.t, &fs); });
+        const double difference =
+            pictureDifference(drawn, hidden, kWidth, kHeight, kSceneTargetSide);
+        if (c.shows) {
+            EXPECT_GT(difference, 0.0001) << "it does not show";
+        } else {
+            EXPECT_EQ(difference, 0.0) << "it shows";
+        }
     }
 }
 
