@@ -142,15 +142,17 @@ class StatueHeartScene : public Scene {
     static bool heartHalfDraws(double t) { return t < kHeartHalfBefore; }
     static bool statueHalfDraws(double t) { return t >= kStatueHalfFrom; }
 
-    // One dove of the closing picture's flock, from the program's random generator (eight
-    // values, drawn whether the doves fly yet or not, so that what is drawn after them stays
-    // put when they appear). Advances the dove's wing-beat phase while they fly (T > 5).
+    // The closing picture's flock at T = t − 84.43: the program's random generator seeded with
+    // 23423 and, once the doves fly (T > 5), the 30 doves into doves[], each taking eight values
+    // and advancing its wing-beat phase. Returns how many fly: before T = 5 none, and nothing is
+    // drawn from the generator, which the trees drawn after the flock go on from.
     struct DoveFlight {
-        bool flying = false;
         int frame = 0;       // flip-book frame, 0..17
         TaggedVec4 at;       // where its sprite is drawn
         double angle = 0.0;  // degrees
     };
+    int flyDoves(double T, DoveFlight doves[kDoveCount]);
+    // One flying dove: its eight values from the generator, its phase advanced.
     DoveFlight nextDove(int dove, double T);
 
     // The zoom dips of the statue half (degrees added to the field of view), u = t − 43.43.

@@ -365,51 +365,52 @@ TEST(StatueHeartTree, RecursionCountsAndRandomDraws) {
     EXPECT_EQ(randomUnit(), untouched.unit());
 }
 
-TEST(StatueHeartDoves, DrawTheSameValuesBeforeAndAfterTheyAppear) {
-    // The trees after the doves take their places from the generator: the doves must leave it
-    // in the same state whether they fly yet or not.
-    double after[2] = {};
-    for (int k = 0; k < 2; ++k) {
+TEST(StatueHeartDoves, OnlyFlyingDovesDrawFromTheGenerator) {
+    // The flock seeds the generator with 23423; the first tree then takes its height 4 + 14 r
+    // from the next value. Until the doves fly (T > 5) none is drawn and that value is the
+    // seed's first; once they fly, thirty doves take eight values each before it.
+    struct Case {
+        double T;
+        int doves;
+    };
+    for (const Case c : {Case{4.9, 0}, Case{5.0, 0}, Case{5.1, 30}}) {
+        SCOPED_TRACE(c.T);
         auto scene = makeScene();
         scene->shapedDelta = 0.02;
-        const double T = k == 0 ? 4.9 : 5.1;
-        seedRandom(23423);
-        for (int d = 0; d < StatueHeartScene::kDoveCount; ++d) {
-            const StatueHeartScene::DoveFlight dove = scene->nextDove(d, T);
-            EXPECT_EQ(dove.flying, T > 5.0);
-            EXPECT_GE(dove.frame, 0);
-            EXPECT_LT(dove.frame, 18);
-        }
-        after[k] = randomUnit();
+        StatueHeartScene::DoveFlight doves[StatueHeartScene::kDoveCount];
+        seedRandom(1);
+        EXPECT_EQ(scene->flyDoves(c.T, doves), c.doves);
+        ReferenceLcg reference(23423);
+        for (int i = 0; i < c.doves * 8; ++i) reference.unit();
+        EXPECT_EQ(randomUnit(), reference.unit()) << "the first tree stands elsewhere";
         // Their wing beats only run while they fly.
-        EXPECT_EQ(scene->dovePhases[0] > 0.0, T > 5.0);
+        EXPECT_EQ(scene->dovePhases[0] > 0.0, c.doves > 0);
+        for (int d = 0; d < c.doves; ++d) {
+            EXPECT_GE(doves[d].frame, 0);
+            EXPECT_LT(doves[d].frame, 18);
+        }
     }
-    EXPECT_EQ(after[0], after[1]);
-    ReferenceLcg reference(23423);
-    for (int i = 0; i < StatueHeartScene::kDoveCount * 8; ++i) reference.unit();
-    EXPECT_EQ(after[0], reference.unit());
 }
 
 TEST(StatueHeartDoves, TakeTheirDrawsInTheOrderWritten) {
     // Eight draws a dove: its wing beat, two discarded, Z's two (the (r + 1) factor before the
-    // r^7 term), X's, W's and the angle's. While Y0 is 0 (T = 4.4) Z is -32 + 10 r^7 of the
-    // fifth draw alone; at T = 6.4 (Y0 = 2) the fourth draw's (r + 1) 6 Y0 joins it. Below
-    // T = 9 a dove's sprite stands at x = Z.
-    for (double T : {4.4, 6.4}) {
+    // r^7 term), X's, W's and the angle's: Z = (r4 + 1) 6 Y0 - 32 + 10 r5^7 with Y0 = T - 4.4.
+    // Below T = 9 a dove's sprite stands at x = Z.
+    for (double T : {5.4, 6.4}) {
         SCOPED_TRACE(T);
         auto scene = makeScene();
         scene->shapedDelta = 0.02;
-        seedRandom(23423);
+        StatueHeartScene::DoveFlight doves[StatueHeartScene::kDoveCount];
+        ASSERT_EQ(scene->flyDoves(T, doves), StatueHeartScene::kDoveCount);
         ReferenceLcg reference(23423);
-        const double y0 = std::max(-10.0, T - 4.4);
+        const double y0 = T - 4.4;
         for (int d = 0; d < StatueHeartScene::kDoveCount; ++d) {
             SCOPED_TRACE(d);
             double r[8];
             for (double& value : r) value = reference.unit();
-            const StatueHeartScene::DoveFlight dove = scene->nextDove(d, T);
-            EXPECT_FLOAT_EQ(dove.at.x,
+            EXPECT_FLOAT_EQ(doves[d].at.x,
                             float((r[3] + 1.0) * 6.0 * y0 - 32.0 + 10.0 * std::pow(r[4], 7.0)));
-            EXPECT_DOUBLE_EQ(dove.angle, 10.0 * r[7] - 5.0);
+            EXPECT_DOUBLE_EQ(doves[d].angle, 10.0 * r[7] - 5.0);
         }
         EXPECT_EQ(randomUnit(), reference.unit());
     }
