@@ -429,4 +429,27 @@ TEST_F(StatueHeartSceneGlTest, EachMeshShowsWhereItIsDrawnAndNowhereElse) {
     }
 }
 
+// The share of faces each mesh draw of a frame was made with, in order.
+std::vector<float> drawnFaceShares;
+
+TEST_F(StatueHeartSceneGlTest, TheClockDrawsTheShareOfFacesTheStatueIsBuiltTo) {
+    // At u = 0.1 the statue is drawn with clamp(5u) = half its faces, and nothing sets another
+    // share before the clock's three draws, the last meshes of the frame. The next scene finds
+    // the share back at whole meshes.
+    FrameState fs;
+    fs.finished[3] = 1;
+    drawnFaceShares.clear();
+    ctx_->drawHook = [](EngineContext* ctx, int32_t) {
+        drawnFaceShares.push_back(ctx->faceFraction);
+    };
+    ctx_->drawHookOn = true;
+    expectClean(SceneGlSuite<StatueHeartScene>::frameAt(43.43 + 0.1, &fs));
+    ctx_->drawHookOn = false;
+    ctx_->drawHook = nullptr;
+    ASSERT_GE(drawnFaceShares.size(), 4u);
+    const std::vector<float> last(drawnFaceShares.end() - 4, drawnFaceShares.end());
+    EXPECT_EQ(last, std::vector<float>(4, 0.5f)) << "the statue, then the clock three times";
+    EXPECT_EQ(ctx_->faceFraction, 1.0f);
+}
+
 }  // namespace
