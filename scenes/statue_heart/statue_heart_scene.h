@@ -70,7 +70,7 @@ class StatueHeartScene : public Scene {
     static constexpr int kSecondSunTexture = kSecondBase + 10;
     static constexpr int kDimTexture = kSecondBase + 11;
     static constexpr int kSkyTexture = kSecondBase + 12;
-    static constexpr int kFirstCrestTexture = kSecondBase + 20;  // 9 frames
+    static constexpr int kFirstCrestTexture = kSecondBase + 20;  // 9 frames, loaded, not drawn
     static constexpr int kNightSkyTexture = 1080;  // six faces, loaded by the faces scene
     // Mesh slots.
     static constexpr int kStatueSlot = kBase + 0;
@@ -78,7 +78,7 @@ class StatueHeartScene : public Scene {
     static constexpr int kClockSlot = kBase + 2;
     static constexpr int kMosqueSlot = kBase + 3;
     static constexpr int kHeartShellSlot = kSecondBase + 0;
-    static constexpr int kRocksSlot = kSecondBase + 1;
+    static constexpr int kRocksSlot = kSecondBase + 1;  // loaded, not drawn
     static constexpr int kChainLinkSlot = kSecondBase + 3;
     static constexpr int kInnerHeartSlot = kSecondBase + 4;
     // Programs (vertex program; its fragment program is the next id).
@@ -233,8 +233,11 @@ class StatueHeartScene : public Scene {
     std::vector<LinkFrame> linkFrames;
     TubeMesh chainTubes[kHangingChainsUsed + kFloatingChainsUsed];
     TubeMesh risingTubes[3][kRisingPathCount];
-    std::vector<float> walkLineVertices;  // the walk paths' points, one path after another
+    // The walk paths' segments, two points each, one path after another; a path's count is of its
+    // points.
+    std::vector<float> walkLineVertices;
     int walkLineFirst[kWalkPathCount] = {};
     int walkLineCount[kWalkPathCount] = {};
-    std::vector<float> ribbonVertices;  // x, y, z, then r, g, b per vertex
+    std::vector<float> ribbonVertices;      // x, y, z, then r, g, b per vertex
+    std::vector<float> risingLineVertices;  // the same, two a segment
 };
