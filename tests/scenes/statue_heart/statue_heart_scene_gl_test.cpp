@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/asset_files.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "scenes/statue_heart/chain_links.h"
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
@@ -95,7 +97,8 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
     }
     void keepChains() {
         keptChains_.resize(chains().size());
-        for (size_t c = 0; c < keptChains_.size(); ++c) replicateChain(*chains()[c], &keptChains_[c]);
+        for (size_t c = 0; c < keptChains_.size(); ++c)
+            replicateChain(*chains()[c], &keptChains_[c]);
     }
     std::vector<MassSpringSystem*> chains() {
         std::vector<MassSpringSystem*> all;
@@ -350,8 +353,7 @@ TEST_F(StatueHeartSceneGlTest, TheCityAndTheCloudsDarkenTheSunBehindThem) {
                 });
             });
         };
-        return pictureDifference(picture(white), picture(clear), kWidth, kHeight,
-                                 kSceneTargetSide);
+        return pictureDifference(picture(white), picture(clear), kWidth, kHeight, kSceneTargetSide);
     };
     for (int darkLayer : {S::kCityTexture, S::kCloudTexture}) {
         SCOPED_TRACE(darkLayer);
@@ -361,7 +363,6 @@ TEST_F(StatueHeartSceneGlTest, TheCityAndTheCloudsDarkenTheSunBehindThem) {
         EXPECT_LT(covered, 0.7 * open) << "the layer does not darken the sun";
     }
 }
-
 
 TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
     // A frame of the heart half moves every chain as its system moves when its ends are put
@@ -381,7 +382,8 @@ TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
     for (int k = 0; k < S::kHangingChainsUsed; ++k)
         chains.push_back({&scene_->hangingChains[k], scene_->hangingPins[k], hangingChainPins, k});
     for (int k = 0; k < S::kFloatingChainsUsed; ++k)
-        chains.push_back({&scene_->floatingChains[k], scene_->floatingPins[k], floatingChainPins, k});
+        chains.push_back(
+            {&scene_->floatingChains[k], scene_->floatingPins[k], floatingChainPins, k});
     std::vector<MassSpringSystem> stepped(chains.size());
     for (size_t c = 0; c < chains.size(); ++c) replicateChain(*chains[c].played, &stepped[c]);
     expectClean(frameAt(scene_, 5.0, &fs));
@@ -394,39 +396,113 @@ TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
         pinChain(&stepped[c], pins);
         int apart = 0;
         for (int i = 0; i < stepped[c].particleCount; ++i) {
-            const TaggedVec4 d = chains[c].played->particles[i].position - stepped[c].particles[i].position;
+            const TaggedVec4 d =
+                chains[c].played->particles[i].position - stepped[c].particles[i].position;
             apart += d.dot(d) == 0.0f ? 0 : 1;
         }
         EXPECT_EQ(apart, 0) << "particles where the frame left the chain elsewhere";
     }
 }
 
-TEST_F(StatueHeartSceneGlTest, EachMeshShowsWhereItIsDrawnAndNowhereElse) {
-    // A mesh drawn in a frame changes the picture when its slot is emptied; a mesh not drawn
-    // leaves it as it was, byte for byte. Both frames of a case play from the same chains.
+TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
+    // A part drawn in a frame changes the picture when it is taken away (a mesh slot emptied, a
+    // family of paths emptied); a part not drawn leaves the picture as it was, byte for byte, when
+    // it is taken away or its textures are made opaque. Both frames of a case play from the same
+    // chains.
     using S = StatueHeartScene;
+    using Picture = std::vector<uint8_t>;
+    using Draw = std::function<Picture()>;
+    using Change = std::function<Picture(const Draw&)>;
     FrameState fs;
     fs.finished[3] = 1;
+    const auto meshHidden = [this](int slot) -> Change {
+        return [this, slot](const Draw& draw) { return withMeshHidden(slot, draw); };
+    };
+    const Change risingPathsEmptied = [this](const Draw& draw) {
+        std::vector<TaggedVec4> kept[3][S::kRisingPathCount];
+        SplinePath* families[3] = {scene_->risingPathsA, scene_->risingPathsB,
+                                   scene_->risingPathsC};
+        const auto swapAll = [&] {
+            for (int f = 0; f < 3; ++f)
+                for (int k = 0; k < S::kRisingPathCount; ++k)
+                    kept[f][k].swap(families[f][k].points);
+        };
+        swapAll();
+        Picture picture = draw();
+        swapAll();
+        return picture;
+    };
+    const Change crestsOpaque = [this](const Draw& draw) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        std::function<Picture(int)> from = [&](int k) {
+            if (k == statue_heart_assets::kCrestCount) return draw();
+            return withOneTexelTexture(S::kFirstCrestTexture + k, white,
+                                       [&] { return from(k + 1); });
+        };
+        return from(0);
+    };
     struct Case {
         const char* what;
         double t;
-        int slot;
+        Change change;
         bool shows;
     };
-    for (const Case& c : {Case{"the mosque of the closing picture", 94.43, S::kMosqueSlot, true}}) {
-        SCOPED_TRACE(c.what);
+    const Case cases[] = {
+        {"the mosque of the closing picture", 94.43, meshHidden(S::kMosqueSlot), true},
+        {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot), false},
+        {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), true},
+        {"the clasp: the chains' link and the last", 12.0, meshHidden(S::kChainLinkSlot), true},
+        {"the clasp: the glass vessels' link and the last", 18.05, meshHidden(S::kChainLinkSlot),
+         true},
+        {"the clasp: the flesh vessels' link and the last", 45.0, meshHidden(S::kChainLinkSlot),
+         true},
+        // Their ribbons are thinner than a pixel of this picture: what shows is the lines.
+        {"the rising paths' lines", 5.0, risingPathsEmptied, true},
+        {"the crest textures no sprite binds", 12.0, crestsOpaque, false},
+        {"the crest textures no sprite binds", 16.0, crestsOpaque, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
         keepChains();
-        const std::vector<uint8_t> drawn = replayedPicture(c.t, &fs);
-        const std::vector<uint8_t> hidden =
-            withMeshHidden(c.slot, [&] { return replayedPicture(c.t, &fs); });
+        const Picture drawn = replayedPicture(c.t, &fs);
+        const Picture changed = c.change([&] { return replayedPicture(c.t, &fs); });
         const double difference =
-            pictureDifference(drawn, hidden, kWidth, kHeight, kSceneTargetSide);
+            pictureDifference(drawn, changed, kWidth, kHeight, kSceneTargetSide);
         if (c.shows) {
-            EXPECT_GT(difference, 0.0001) << "it does not show";
+            EXPECT_GT(difference, 0.0) << "it does not show";
         } else {
             EXPECT_EQ(difference, 0.0) << "it shows";
         }
     }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheHeartHalfsSpritesShowOverTheTubesCulling) {
+    // The tubes leave front faces culled; the two sprites of the glow blob (the vessels' root
+    // until 18 s, the heart from 10 s: both at 12 s) face the eye and still show. With the meshes
+    // that also sample the blob taken away (the rock, the heart of flesh, the clasp and the links
+    // along the chains; the chains' thin cores stay), the blob made opaque white rather than
+    // clear changes the picture by far more than the cores alone would.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.finished[3] = 1;
+    const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
+    LinkShape links;
+    std::swap(links, scene_->linkShape);
+    keepChains();
+    const auto picture = [&](const uint8_t(&blob)[4]) {
+        return withMeshHidden(S::kHeartShellSlot, [&] {
+            return withMeshHidden(S::kInnerHeartSlot, [&] {
+                return withMeshHidden(S::kChainLinkSlot, [&] {
+                    return withOneTexelTexture(S::kSecondSunTexture, blob,
+                                               [&] { return replayedPicture(12.0, &fs); });
+                });
+            });
+        });
+    };
+    const double difference =
+        pictureDifference(picture(white), picture(clear), kWidth, kHeight, kSceneTargetSide);
+    std::swap(links, scene_->linkShape);
+    EXPECT_GT(difference, 0.02) << "the sprites do not show";
 }
 
 // The share of faces each mesh draw of a frame was made with, in order.
