@@ -38,12 +38,11 @@ double ease(double x) {
 
 StatueHeartScene::DoveFlight StatueHeartScene::nextDove(int dove, double T) {
     DoveFlight flight;
-    flight.flying = T > 5.0;
     const double s = 2.0 - ease(ramp(T, 7.0, 0.4));
     const double y0 = std::max(-10.0, T - 4.4);
     double& phase = dovePhases[std::clamp(dove, 0, kDovePhaseCount - 1)];
     const double r0 = randomUnit();
-    if (flight.flying) phase += (0.4 * r0 + 1.0) * shapedDelta * s;
+    phase += (0.4 * r0 + 1.0) * shapedDelta * s;
     randomUnit();
     randomUnit();
     // Z's two draws in their written order, each in its own statement: the operands of one
@@ -64,6 +63,13 @@ StatueHeartScene::DoveFlight StatueHeartScene::nextDove(int dove, double T) {
             makeVec(float(z - 20.0), -15.0f, float(w + frameStateCopy.wheel - 28.0 + v + 40.0));
     }
     return flight;
+}
+
+int StatueHeartScene::flyDoves(double T, DoveFlight doves[kDoveCount]) {
+    seedRandom(kDoveSeed);
+    if (!(T > 5.0)) return 0;
+    for (int d = 0; d < kDoveCount; ++d) doves[d] = nextDove(d, T);
+    return kDoveCount;
 }
 
 void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
@@ -119,10 +125,10 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glEnable(GL_DEPTH_TEST);
 
     // Doves, dark against the sky (the darkening blend stays).
-    seedRandom(kDoveSeed);
-    for (int d = 0; d < kDoveCount; ++d) {
-        const DoveFlight dove = nextDove(d, T);
-        if (!dove.flying) continue;
+    DoveFlight doves[kDoveCount];
+    const int flying = flyDoves(T, doves);
+    for (int d = 0; d < flying; ++d) {
+        const DoveFlight& dove = doves[d];
         glPushMatrix();
         glColor3f(1.0f, 1.0f, 1.0f);
         bindTableTexture(ctx, kFirstDoveTexture + dove.frame);

@@ -150,7 +150,8 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
         ctx->onlyObject = -1;
     }
     object.angle = 0.0;
-    ctx->faceFraction = 1.0f;
+    // The share of faces stays as the statue or the old hand left it: until u = 0.2 the clock
+    // builds up with the statue.
     const TaggedVec4 palm = kPalm + object.position;
     // From here the light looks from the eye at the palm.
     ctx->lightPose.setVectors(ctx->camera.eye, palm, makeVec(0.0f, 1.0f, 0.0f));
@@ -248,6 +249,8 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     }
 
     endWorldDrawing();
+    // The next scene's meshes are drawn whole unless it says otherwise.
+    ctx->faceFraction = 1.0f;
     // The closing picture, drawn just before this pass into the same target, fades in over it.
     const double fade = ease(ramp(u, 40.0, 0.18));
     if (fade > 0.0) {

@@ -11,7 +11,6 @@
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
 #include "scenes/statue_heart/heart_chains.h"
-#include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
@@ -30,6 +29,8 @@ constexpr double kSkyHalfSize = 60.0;
 constexpr TaggedVec4 kVesselRoot{1, -0.8f, 6.8f, 0.6f};
 constexpr double kLinkSpacing = 0.5;  // scene units between link centres
 constexpr int kMaxLinksPerChain = 40;
+// Scene units: the length of each link of the clasp at the vessels' root.
+constexpr double kClaspLinkLength = 1.1;
 constexpr float kHangingTubeRadius = 0.05f;
 constexpr float kFloatingTubeRadius = 0.035f;
 constexpr double kWalkPointsPerSecond = 90.0;
@@ -47,6 +48,15 @@ void bindSampler(EngineContext* ctx, int fragmentProgram, int slot, const char* 
 
 void billboardAt(const TaggedVec4& p, double scale) {
     drawBillboardAt(p.x, p.y, p.z, 0.0, scale, scale);
+}
+
+// Points the glass program's "res" sampler at the copy of the picture (the glass program bound).
+void lookThroughCopy(EngineContext* ctx) {
+    const GLuint copy = ctx->textureName(StatueHeartScene::kCopyTexture, "statue glass");
+    ctx->setTextureParameter(StatueHeartScene::kVesselProgram + 1,
+                             StatueHeartScene::kCopySamplerSlot, copy);
+    ctx->enableTextureParameter(StatueHeartScene::kVesselProgram + 1,
+                                StatueHeartScene::kCopySamplerSlot);
 }
 
 }  // namespace
@@ -89,21 +99,25 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     CameraPose* camera = &ctx->camera;
     CameraPose* light = &ctx->lightPose;
 
-    // ---- The heart of rock: its pieces, each falling in its turn, in one draw ----
+    // ---- The heart of rock: its pieces drawn one by one, each falling in its turn ----
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
     // The rock's seams glow at their resting level: the shell takes the time and no beat.
     ctx->setParameter3f(kShellProgram, kReductionSlot, static_cast<float>(t), 0.0f, 0.0f);
+    object.scale = makeVec(1.0f, 1.0f, 1.0f);
     const int pieces = ctx->meshObjectCount(kHeartShellSlot);
     if (t < 24.0) {
-        ctx->objectTransforms.assign(pieces, ObjectTransform{});
-        for (int i = 0; i < pieces; ++i)
-            ctx->objectTransforms[i].position = makeVec(0.0f, -float(shellPieceDrop(i, t)), 0.0f);
-        drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kCausticsTexture, kShellProgram,
-                             camera, light, t);
-        // Glowing layers over the rock, each a little outside it: cold veins and a blue rim
-        // at first, red from 10 s, orange from 18 s.
+        for (int i = 0; i < pieces; ++i) {
+            ctx->onlyObject = i;
+            object.position = makeVec(0.0f, -float(shellPieceDrop(i, t)), 0.0f);
+            drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kCausticsTexture,
+                                 kShellProgram, camera, light, t);
+        }
+        ctx->onlyObject = -1;
+        object.position = makeVec(0.0f, 0.0f, 0.0f);
+        // Glowing layers over the rock where it was whole, each a little outside it: cold veins
+        // and a blue rim at first, red from 10 s, orange from 18 s.
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
@@ -134,15 +148,6 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         layer(5.0, 24.0, kHeartGlowProgram, 0.08, 0.3 * (1.0 - ramp(t, 20.0, 0.25)));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        ctx->objectTransforms.clear();
-
-        // Rocks circling the heart.
-        object.axis = makeVec(0.0f, 1.0f, 0.0f);
-        object.angle = 9.0 * t;
-        glColor3d(0.8, 0.75, 0.7);
-        drawShadowMappedMesh(ctx, kRocksSlot, kStoneTexture, kCausticsTexture, kShellProgram,
-                             camera, light, t);
-        object.angle = 0.0;
     }
 
     // ---- The sky and the heart of flesh ----
@@ -159,13 +164,11 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         glDisable(GL_TEXTURE_2D);
         endWorldDrawing();
     }
-    if (t > 19.5) {
-        glColor3f(1.0f, 1.0f, 1.0f);
-        ctx->setParameter3f(kInnerHeartProgram, kReductionSlot, static_cast<float>(beat),
-                            static_cast<float>(t), 0.0f);
-        drawShadowMappedMesh(ctx, kInnerHeartSlot, kCausticsTexture, kSecondSunTexture,
-                             kInnerHeartProgram, camera, light, t);
-    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    ctx->setParameter3f(kInnerHeartProgram, kReductionSlot, static_cast<float>(beat),
+                        static_cast<float>(t), 0.0f);
+    drawShadowMappedMesh(ctx, kInnerHeartSlot, kCausticsTexture, kSecondSunTexture,
+                         kInnerHeartProgram, camera, light, t);
 
     // ---- The heart's glow, beating ----
     if (t > 0.5 && t < 18.0 && t > -1.91 && heartList != 0) {
@@ -182,10 +185,10 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         endWorldDrawing();
     }
 
-    // ---- The chains: stepped, held, turned into paths; links along them, tubes inside ----
+    // ---- The chains: stepped, held, turned into paths; links along them ----
     linkBatch.clear();
     const double dt = std::isfinite(shapedDelta) ? std::max(shapedDelta, 0.0) : 0.0;
-    const bool tubes = t < 18.0;
+    const bool chainTubesShow = t < 18.0;
     int tubeCount = 0;
     const auto stepChain = [&](MassSpringSystem* chain, const ChainPins& pins, float radius,
                                const TaggedVec4& axis) {
@@ -200,7 +203,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
             for (const LinkFrame& frame : linkFrames) linkBatch.add(linkShape, frame, scale);
         TubeMesh& tube = chainTubes[tubeCount++];
         tube.stations = 0;
-        if (tubes) {
+        if (chainTubesShow) {
             const double from = 0.0, to = kChainPathSamples - 1.0;
             buildTubeSweep(&chainPath, &axis, &from, &to, kChainPathSamples, 6, &tube);
         }
@@ -219,13 +222,68 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     bindSampler(ctx, kChainProgram + 1, kDecalSlot, "decal", kWarmTexture);
     bindSampler(ctx, kChainProgram + 1, kLightSlot, "light", kSecondSunTexture);
     linkBatch.draw();
-    for (int k = 0; k < tubeCount; ++k) drawTubeMesh(chainTubes[k]);
     endShadowMappedGeometry(ctx);
 
+    // ---- Three kinds of tube, each begun by a link of the iron clasp at the vessels' root and
+    // followed by culling of front faces: the chains' cores, the glass vessels, the vessels of
+    // flesh ----
+    // One link of the clasp, turned `angle` degrees about `axis`.
+    const auto drawClaspLink = [&](const TaggedVec4& axis, double angle) {
+        if (linkShape.empty()) return;
+        glColor3f(1.0f, 1.0f, 1.0f);
+        object.position = kVesselRoot;
+        object.axis = axis;
+        object.angle = angle;
+        const float scale = static_cast<float>(kClaspLinkLength / linkShape.length);
+        object.scale = makeVec(scale, scale, scale);
+        drawShadowMappedMesh(ctx, kChainLinkSlot, kWarmTexture, kSecondSunTexture, kChainProgram,
+                             camera, light, t);
+        object.position = makeVec(0.0f, 0.0f, 0.0f);
+        object.angle = 0.0;
+        object.scale = makeVec(1.0f, 1.0f, 1.0f);
+    };
+    const auto cullFrontFaces = [] {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    };
+    const TaggedVec4 lyingFlat = makeVec(1.0f, 0.0f, 0.0f);
+    if (chainTubesShow) {
+        drawClaspLink(lyingFlat, 90.0);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        beginShadowMappedGeometry(ctx, kChainProgram, camera, light);
+        bindSampler(ctx, kChainProgram + 1, kDecalSlot, "decal", kWarmTexture);
+        bindSampler(ctx, kChainProgram + 1, kLightSlot, "light", kSecondSunTexture);
+        for (int k = 0; k < tubeCount; ++k) drawTubeMesh(chainTubes[k]);
+        endShadowMappedGeometry(ctx);
+        cullFrontFaces();
+    }
+    // The glass vessels from 18 s. They look through the copy of the picture that the glass
+    // section below makes: here it still holds the previous frame's.
+    const TaggedVec4 along = makeVec(1.0f, 0.0f, 0.0f);
+    if (t > 18.0 && t < kStatueHalfFrom) {
+        drawClaspLink(lyingFlat, 90.0);
+        const double glassGrowth = ease(ramp(t, 18.0, 1.0 / 6.0));
+        glColor3d(0.85, 0.95, 1.0);
+        ctx->setParameter3f(kVesselProgram, kReductionSlot, static_cast<float>(glassGrowth),
+                            static_cast<float>(t), 0.0f);
+        beginShadowMappedGeometry(ctx, kVesselProgram, camera, light);
+        lookThroughCopy(ctx);
+        const double from = 2.0, to = (kRisingPathPoints - 1) * glassGrowth;
+        if (int(to) - int(from) >= 1) {
+            for (int k = 0; k < kRisingPathCount; ++k) {
+                TubeMesh& tube = risingTubes[0][k];
+                if (buildTubeSweep(&risingPathsA[k], &along, &from, &to, kRisingPathPoints, 8,
+                                   &tube) > 0)
+                    drawTubeMesh(tube);
+            }
+        }
+        endShadowMappedGeometry(ctx);
+        cullFrontFaces();
+    }
     // The vessels of flesh, growing from 24 s.
-    const double fleshGrowth = 0.1 + 0.9 * ramp(t, 24.0, 0.125);
     if (t > 24.0) {
-        const TaggedVec4 axis = makeVec(1.0f, 0.0f, 0.0f);
+        drawClaspLink(makeVec(0.0f, 1.0f, 0.0f), 90.0);
+        const double fleshGrowth = 0.1 + 0.9 * ramp(t, 24.0, 0.125);
         const double from = 2.0, to = (kRisingPathPoints - 1) * fleshGrowth;
         glColor3d(1.0, 0.55, 0.5);
         ctx->setParameter3f(kHeartProgram, kReductionSlot, 0.0f, static_cast<float>(beat),
@@ -238,16 +296,21 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                 TubeMesh& tube = risingTubes[f + 1][k];
                 // A tube too short to sweep is left out.
                 if (int(to) - int(from) < 1) continue;
-                if (buildTubeSweep(&families[f][k], &axis, &from, &to, kRisingPathPoints, 6,
+                if (buildTubeSweep(&families[f][k], &along, &from, &to, kRisingPathPoints, 6,
                                    &tube) > 0)
                     drawTubeMesh(tube);
             }
         }
         endShadowMappedGeometry(ctx);
+        cullFrontFaces();
     }
 
     // ---- Glows and lines ----
     beginWorldDrawing(ctx);
+    // The sprites and ribbons face the eye, and the tubes leave front faces culled: with culling
+    // on, they would draw nothing at all. They are drawn with culling off; the glass after them
+    // finds the culling as the tubes left it.
+    glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -263,35 +326,26 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         glColor3d(0.3 * g, 0.45 * g, 0.8 * g);
         billboardAt(kVesselRoot, 2.5);
     }
-    if (t > 10.0 && t < kStatueHalfFrom) {
-        // A ring of light with every beat.
-        const int frame = static_cast<int>(
-            std::fmod(std::max(t, 0.0) * 12.0, double(statue_heart_assets::kCrestCount)));
-        bindTableTexture(
-            ctx, kFirstCrestTexture + std::clamp(frame, 0, statue_heart_assets::kCrestCount - 1));
-        const double g = 0.4 * beat;
-        glColor3d(g, 0.6 * g, 0.5 * g);
-        billboardAt(kHeartCentre, 5.5 + 1.5 * beat);
-    }
     glDisable(GL_TEXTURE_2D);
 
-    // The walking lines, growing, and the rising paths as ribbons until their vessels grow.
+    // The walking lines, growing, and the rising paths as ribbons and lines until their vessels
+    // grow.
     glEnableClientState(GL_VERTEX_ARRAY);
+    glLineWidth(1.5f);
     if (!walkLineVertices.empty()) {
         const double g = ease(ramp(t, -2.3, 0.4)) * (1.0 - 0.6 * ramp(t, 24.0, 0.2));
         glColor3d(0.05 * g, 0.12 * g, 0.22 * g);
-        glLineWidth(1.5f);
         glVertexPointer(3, GL_FLOAT, 0, walkLineVertices.data());
         const int grown = static_cast<int>(std::clamp((t + 2.5) * kWalkPointsPerSecond, 0.0, 1e6));
         for (int k = 0; k < kWalkPathCount; ++k) {
-            const int count = std::min(walkLineCount[k], grown);
-            if (count >= 2) glDrawArrays(GL_LINE_STRIP, walkLineFirst[k], count);
+            const int points = std::min(walkLineCount[k], grown);
+            if (points >= 2) glDrawArrays(GL_LINES, walkLineFirst[k], 2 * (points - 1));
         }
-        glLineWidth(1.0f);
     }
     const double ribbon = ease(ramp(t, -1.0, 0.3)) * (1.0 - ramp(t, 24.0, 0.25));
     if (ribbon > 0.0) {
         ribbonVertices.clear();
+        risingLineVertices.clear();
         const TaggedVec4 eye = ctx->camera.eye;
         const float width = static_cast<float>(0.035 * ribbon);
         const SplinePath* families[3] = {risingPathsA, risingPathsB, risingPathsC};
@@ -308,17 +362,24 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                     side.normalize();
                     side.tag = 1;
                     const float fade = static_cast<float>(0.3 * ribbon) * (1.0f - float(i) / n);
+                    const float colour[3] = {tints[f][0] * fade, tints[f][1] * fade,
+                                             tints[f][2] * fade};
                     for (float sign : {1.0f, -1.0f}) {
                         const TaggedVec4 v = p + side * (sign * width);
                         ribbonVertices.insert(ribbonVertices.end(),
-                                              {v.x, v.y, v.z, tints[f][0] * fade,
-                                               tints[f][1] * fade, tints[f][2] * fade});
+                                              {v.x, v.y, v.z, colour[0], colour[1], colour[2]});
+                    }
+                    if (i + 1 < n) {
+                        for (const TaggedVec4* end : {&p, &q})
+                            risingLineVertices.insert(
+                                risingLineVertices.end(),
+                                {end->x, end->y, end->z, colour[0], colour[1], colour[2]});
                     }
                 }
             }
         }
+        glEnableClientState(GL_COLOR_ARRAY);
         if (!ribbonVertices.empty()) {
-            glEnableClientState(GL_COLOR_ARRAY);
             glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), ribbonVertices.data());
             glColorPointer(3, GL_FLOAT, 6 * sizeof(float), ribbonVertices.data() + 3);
             int first = 0;
@@ -330,16 +391,24 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                     first += n;
                 }
             }
-            glDisableClientState(GL_COLOR_ARRAY);
         }
+        if (!risingLineVertices.empty()) {
+            glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), risingLineVertices.data());
+            glColorPointer(3, GL_FLOAT, 6 * sizeof(float), risingLineVertices.data() + 3);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(risingLineVertices.size() / 6));
+        }
+        glDisableClientState(GL_COLOR_ARRAY);
     }
+    glLineWidth(1.0f);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
     endWorldDrawing();
 
-    // ---- Glass: the heart of flesh seen through a glass heart and glass vessels ----
-    if (t > 18.0 && t < kStatueHalfFrom) {
+    // ---- Glass: the heart of flesh seen through a glass heart ----
+    const bool glass = t > 18.0 && t < kStatueHalfFrom;
+    if (glass) {
         // A glow on the flesh.
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
@@ -357,36 +426,23 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         // What lies behind the glass, copied; the glass draws it bent.
         copyFramebufferToTexture(ctx->textureName(kCopyTexture, "statue glass"),
                                  displaySize.renderWidth, displaySize.renderHeight);
-        const double glassGrowth = ease(ramp(t, 18.0, 1.0 / 6.0));
+    }
+    // The clasp's last link, standing across the others.
+    drawClaspLink(makeVec(0.0f, 0.0f, 1.0f), 0.0);
+    // The glass heart lies inside the rock, between it and the heart of flesh.
+    if (glass && heartList != 0) {
         glColor3d(0.85, 0.95, 1.0);
-        ctx->setParameter3f(kVesselProgram, kReductionSlot, static_cast<float>(glassGrowth),
-                            static_cast<float>(t), 0.0f);
         beginShadowMappedGeometry(ctx, kVesselProgram, camera, light);
-        ctx->setTextureParameter(kVesselProgram + 1, kCopySamplerSlot,
-                                 ctx->textureName(kCopyTexture, "statue glass"));
-        ctx->enableTextureParameter(kVesselProgram + 1, kCopySamplerSlot);
-        const double from = 2.0, to = (kRisingPathPoints - 1) * glassGrowth;
-        const TaggedVec4 axis = makeVec(1.0f, 0.0f, 0.0f);
-        if (int(to) - int(from) >= 1) {
-            for (int k = 0; k < kRisingPathCount; ++k) {
-                TubeMesh& tube = risingTubes[0][k];
-                if (buildTubeSweep(&risingPathsA[k], &axis, &from, &to, kRisingPathPoints, 8,
-                                   &tube) > 0)
-                    drawTubeMesh(tube);
-            }
-        }
-        // The glass heart lies inside the rock, between it and the heart of flesh.
-        if (heartList != 0) {
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glTranslatef(kHeartCentre.x, kHeartCentre.y, kHeartCentre.z);
-            glScalef(kGlassHeartScale, kGlassHeartScale, kGlassHeartScale);
-            glTranslatef(-kHeartCentre.x, -kHeartCentre.y, -kHeartCentre.z);
-            ctx->setTextureMatrixParameter(kVesselProgram, kScratchSlot);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-            glCallList(heartList);
-        }
+        lookThroughCopy(ctx);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(kHeartCentre.x, kHeartCentre.y, kHeartCentre.z);
+        glScalef(kGlassHeartScale, kGlassHeartScale, kGlassHeartScale);
+        glTranslatef(-kHeartCentre.x, -kHeartCentre.y, -kHeartCentre.z);
+        ctx->setTextureMatrixParameter(kVesselProgram, kScratchSlot);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glCallList(heartList);
         endShadowMappedGeometry(ctx);
     }
     ctx->onlyObject = -1;

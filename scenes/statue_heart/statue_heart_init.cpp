@@ -210,9 +210,11 @@ void StatueHeartScene::init(EngineContext* ctx) {
     walkLineVertices.clear();
     for (int k = 0; k < kWalkPathCount; ++k) {
         walkLineFirst[k] = static_cast<int>(walkLineVertices.size() / 3);
-        walkLineCount[k] = static_cast<int>(walkPaths[k].points.size());
-        for (const TaggedVec4& p : walkPaths[k].points)
-            walkLineVertices.insert(walkLineVertices.end(), {p.x, p.y, p.z});
+        const std::vector<TaggedVec4>& points = walkPaths[k].points;
+        walkLineCount[k] = static_cast<int>(points.size());
+        for (size_t i = 1; i < points.size(); ++i)
+            for (const TaggedVec4* p : {&points[i - 1], &points[i]})
+                walkLineVertices.insert(walkLineVertices.end(), {p->x, p->y, p->z});
     }
 
     // ---- The second batch ----

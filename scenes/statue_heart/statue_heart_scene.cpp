@@ -103,6 +103,11 @@ FrameStep StatueHeartScene::advanceFrame(double* dt, FrameState* fs) {
     if (fs->finished[kSlot - 1] == 1) soloTime += *dt;
     clothActive = t > kClothAfter;
     if (fs->scrubMode != 0) localTime = frameStateCopy.debugX * kScrubFactor;
+    if (clothActive) {
+        const double h = *dt * 0.5;
+        cloth.stepFixed(kClothSprings, &h);
+        cloth.stepFixed(kClothSprings, &h);
+    }
     frameCounter += 1;
     timeCopy = localTime;
     return FrameStep::Draw;
@@ -294,12 +299,6 @@ double StatueHeartScene::sunBrightness(double T, double t) {
 void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     double t = 0.0;
     if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
-
-    if (clothActive) {
-        const double h = *dt * 0.5;
-        cloth.stepFixed(kClothSprings, &h);
-        cloth.stepFixed(kClothSprings, &h);
-    }
 
     seedRandom(11434);
     // Until 2 s the previous scene's picture stays under this one's.

@@ -70,7 +70,7 @@ class StatueHeartScene : public Scene {
     static constexpr int kSecondSunTexture = kSecondBase + 10;
     static constexpr int kDimTexture = kSecondBase + 11;
     static constexpr int kSkyTexture = kSecondBase + 12;
-    static constexpr int kFirstCrestTexture = kSecondBase + 20;  // 9 frames
+    static constexpr int kFirstCrestTexture = kSecondBase + 20;  // 9 frames, loaded, not drawn
     static constexpr int kNightSkyTexture = 1080;  // six faces, loaded by the faces scene
     // Mesh slots.
     static constexpr int kStatueSlot = kBase + 0;
@@ -78,7 +78,7 @@ class StatueHeartScene : public Scene {
     static constexpr int kClockSlot = kBase + 2;
     static constexpr int kMosqueSlot = kBase + 3;
     static constexpr int kHeartShellSlot = kSecondBase + 0;
-    static constexpr int kRocksSlot = kSecondBase + 1;
+    static constexpr int kRocksSlot = kSecondBase + 1;  // loaded, not drawn
     static constexpr int kChainLinkSlot = kSecondBase + 3;
     static constexpr int kInnerHeartSlot = kSecondBase + 4;
     // Programs (vertex program; its fragment program is the next id).
@@ -126,7 +126,8 @@ class StatueHeartScene : public Scene {
     // values, scales *dt (× 1.105 after 93.6 s, then the shaping), keeps rawTime and
     // shapedDelta, advances localTime and hands over (finished[4], started[5]) when it passes
     // 103.5 s, in which case it returns HandedOver and nothing is drawn. Otherwise counts
-    // soloTime, sets clothActive, takes the scrubbed time and counts the frame.
+    // soloTime, sets clothActive, takes the scrubbed time, steps the cloth while it is active
+    // (two fixed steps of half the frame's step) and counts the frame.
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // The frame's context camera, placed by the debug values dx, dy and dw (three poses, the
     // last one wins: eye (0, 0, 10) looking at the origin in release mode); the passes set
@@ -141,15 +142,17 @@ class StatueHeartScene : public Scene {
     static bool heartHalfDraws(double t) { return t < kHeartHalfBefore; }
     static bool statueHalfDraws(double t) { return t >= kStatueHalfFrom; }
 
-    // One dove of the closing picture's flock, from the program's random generator (eight
-    // values, drawn whether the doves fly yet or not, so that what is drawn after them stays
-    // put when they appear). Advances the dove's wing-beat phase while they fly (T > 5).
+    // The closing picture's flock at T = t − 84.43: the program's random generator seeded with
+    // 23423 and, once the doves fly (T > 5), the 30 doves into doves[], each taking eight values
+    // and advancing its wing-beat phase. Returns how many fly: before T = 5 none, and nothing is
+    // drawn from the generator, which the trees drawn after the flock go on from.
     struct DoveFlight {
-        bool flying = false;
         int frame = 0;       // flip-book frame, 0..17
         TaggedVec4 at;       // where its sprite is drawn
         double angle = 0.0;  // degrees
     };
+    int flyDoves(double T, DoveFlight doves[kDoveCount]);
+    // One flying dove: its eight values from the generator, its phase advanced.
     DoveFlight nextDove(int dove, double T);
 
     // The zoom dips of the statue half (degrees added to the field of view), u = t − 43.43.
@@ -230,8 +233,11 @@ class StatueHeartScene : public Scene {
     std::vector<LinkFrame> linkFrames;
     TubeMesh chainTubes[kHangingChainsUsed + kFloatingChainsUsed];
     TubeMesh risingTubes[3][kRisingPathCount];
-    std::vector<float> walkLineVertices;  // the walk paths' points, one path after another
+    // The walk paths' segments, two points each, one path after another; a path's count is of its
+    // points.
+    std::vector<float> walkLineVertices;
     int walkLineFirst[kWalkPathCount] = {};
     int walkLineCount[kWalkPathCount] = {};
-    std::vector<float> ribbonVertices;  // x, y, z, then r, g, b per vertex
+    std::vector<float> ribbonVertices;      // x, y, z, then r, g, b per vertex
+    std::vector<float> risingLineVertices;  // the same, two a segment
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "platform/asset_files.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
+#include "scenes/statue_heart/chain_links.h"
 #include "scenes/statue_heart/heart_chains.h"
 #include "scenes/statue_heart/statue_heart_assets.h"
 #include "scenes/statue_heart/statue_heart_scene.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/sim/mass_spring.h"
 #include "toolkit/render/pass_sizes.h"
 #include "tools/assetgen/asset_table.h"
 
@@ -47,6 +50,22 @@ ProducerList sceneProducers() {
     return list;
 }
 
+// A chain of its own with the same particles and springs as `from` (a system is never copied:
+// its springs point into its particles).
+void replicateChain(const MassSpringSystem& from, MassSpringSystem* to) {
+    to->initChain(from.particleCount);
+    const double unit = 1.0;
+    to->linkChain(&unit, &unit, &unit);
+    to->particles = from.particles;
+    for (size_t i = 0; i < to->springs.size(); ++i) {
+        Spring spring = from.springs[i];
+        spring.particleA = to->springs[i].particleA;
+        spring.particleB = to->springs[i].particleB;
+        to->springs[i] = spring;
+    }
+    to->substep = from.substep;
+}
+
 class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
   protected:
     static void SetUpTestSuite() {
@@ -68,6 +87,40 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
                       StatueHeartScene::advanceRate(scene->localTime);
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
+
+    // The pass target after a frame at t played from the chains as keepChains found them, so
+    // that two such frames differ only in what the test changed between them.
+    std::vector<uint8_t> replayedPicture(double t, FrameState* fs) {
+        for (size_t c = 0; c < keptChains_.size(); ++c) replicateChain(keptChains_[c], chains()[c]);
+        expectClean(SceneGlSuite<StatueHeartScene>::frameAt(t, fs));
+        return readPassTarget();
+    }
+    void keepChains() {
+        keptChains_.resize(chains().size());
+        for (size_t c = 0; c < keptChains_.size(); ++c)
+            replicateChain(*chains()[c], &keptChains_[c]);
+    }
+    std::vector<MassSpringSystem*> chains() {
+        std::vector<MassSpringSystem*> all;
+        for (int k = 0; k < StatueHeartScene::kHangingChainsUsed; ++k)
+            all.push_back(&scene_->hangingChains[k]);
+        for (int k = 0; k < StatueHeartScene::kFloatingChainsUsed; ++k)
+            all.push_back(&scene_->floatingChains[k]);
+        return all;
+    }
+
+    // What `draw` returns while mesh slot `slot` holds no objects; they are put back afterwards.
+    template <class Draw>
+    std::vector<uint8_t> withMeshHidden(int slot, Draw draw) {
+        std::vector<MeshObject3ds> kept;
+        kept.swap(ctx_->meshSlots[slot].objects);
+        std::vector<uint8_t> picture = draw();
+        kept.swap(ctx_->meshSlots[slot].objects);
+        return picture;
+    }
+
+  private:
+    std::vector<MassSpringSystem> keptChains_;
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
@@ -279,6 +332,200 @@ TEST_F(StatueHeartSceneGlTest, TheRockShellTakesTheTimeAndNoBeat) {
         EXPECT_EQ(reduction[2], 0.0f);
         EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
     }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheCityAndTheCloudsDarkenTheSunBehindThem) {
+    // The sun is added first; the city and then the clouds darken what lies behind them. The sun's
+    // light in the picture (with its sprite opaque white, less with it clear) is what the layers
+    // after it leave of it: a darkening layer made opaque takes a share of it away where it
+    // covers the sun, and none if it were drawn before the sun. At 94.43 s only the closing pass
+    // draws, its sky lit and its sun at full strength.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.finished[3] = 1;
+    const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
+    const auto sunLight = [&](int darkLayer, const uint8_t(&darkTexel)[4]) {
+        const auto picture = [&](const uint8_t(&sunTexel)[4]) {
+            return withOneTexelTexture(S::kSunTexture, sunTexel, [&] {
+                return withOneTexelTexture(darkLayer, darkTexel, [&] {
+                    expectClean(SceneGlSuite<S>::frameAt(94.43, &fs));
+                    return readPassTarget();
+                });
+            });
+        };
+        return pictureDifference(picture(white), picture(clear), kWidth, kHeight, kSceneTargetSide);
+    };
+    for (int darkLayer : {S::kCityTexture, S::kCloudTexture}) {
+        SCOPED_TRACE(darkLayer);
+        const double open = sunLight(darkLayer, clear);
+        const double covered = sunLight(darkLayer, white);
+        EXPECT_GT(open, 0.01);
+        EXPECT_LT(covered, 0.7 * open) << "the layer does not darken the sun";
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
+    // A frame of the heart half moves every chain as its system moves when its ends are put
+    // where the frame holds them, it is stepped once by the frame's step and its ends are put
+    // back.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.started[4] = 1;
+    fs.finished[3] = 1;
+    struct Chain {
+        MassSpringSystem* played;
+        const TaggedVec4* ends;
+        ChainPins (*pins)(int, double, const TaggedVec4&, const TaggedVec4&);
+        int k;
+    };
+    std::vector<Chain> chains;
+    for (int k = 0; k < S::kHangingChainsUsed; ++k)
+        chains.push_back({&scene_->hangingChains[k], scene_->hangingPins[k], hangingChainPins, k});
+    for (int k = 0; k < S::kFloatingChainsUsed; ++k)
+        chains.push_back(
+            {&scene_->floatingChains[k], scene_->floatingPins[k], floatingChainPins, k});
+    std::vector<MassSpringSystem> stepped(chains.size());
+    for (size_t c = 0; c < chains.size(); ++c) replicateChain(*chains[c].played, &stepped[c]);
+    expectClean(frameAt(scene_, 5.0, &fs));
+    const double t = scene_->localTime;
+    for (size_t c = 0; c < chains.size(); ++c) {
+        SCOPED_TRACE(c);
+        const ChainPins pins = chains[c].pins(chains[c].k, t, chains[c].ends[0], chains[c].ends[1]);
+        pinChain(&stepped[c], pins);
+        stepped[c].stepChain(&scene_->shapedDelta);
+        pinChain(&stepped[c], pins);
+        int apart = 0;
+        for (int i = 0; i < stepped[c].particleCount; ++i) {
+            const TaggedVec4 d =
+                chains[c].played->particles[i].position - stepped[c].particles[i].position;
+            apart += d.dot(d) == 0.0f ? 0 : 1;
+        }
+        EXPECT_EQ(apart, 0) << "particles where the frame left the chain elsewhere";
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
+    // A part drawn in a frame changes the picture when it is taken away (a mesh slot emptied, a
+    // family of paths emptied); a part not drawn leaves the picture as it was, byte for byte, when
+    // it is taken away or its textures are made opaque. Both frames of a case play from the same
+    // chains.
+    using S = StatueHeartScene;
+    using Picture = std::vector<uint8_t>;
+    using Draw = std::function<Picture()>;
+    using Change = std::function<Picture(const Draw&)>;
+    FrameState fs;
+    fs.finished[3] = 1;
+    const auto meshHidden = [this](int slot) -> Change {
+        return [this, slot](const Draw& draw) { return withMeshHidden(slot, draw); };
+    };
+    const Change risingPathsEmptied = [this](const Draw& draw) {
+        std::vector<TaggedVec4> kept[3][S::kRisingPathCount];
+        SplinePath* families[3] = {scene_->risingPathsA, scene_->risingPathsB,
+                                   scene_->risingPathsC};
+        const auto swapAll = [&] {
+            for (int f = 0; f < 3; ++f)
+                for (int k = 0; k < S::kRisingPathCount; ++k)
+                    kept[f][k].swap(families[f][k].points);
+        };
+        swapAll();
+        Picture picture = draw();
+        swapAll();
+        return picture;
+    };
+    const Change crestsOpaque = [this](const Draw& draw) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        std::function<Picture(int)> from = [&](int k) {
+            if (k == statue_heart_assets::kCrestCount) return draw();
+            return withOneTexelTexture(S::kFirstCrestTexture + k, white,
+                                       [&] { return from(k + 1); });
+        };
+        return from(0);
+    };
+    struct Case {
+        const char* what;
+        double t;
+        Change change;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"the mosque of the closing picture", 94.43, meshHidden(S::kMosqueSlot), true},
+        {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot), false},
+        {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), true},
+        {"the clasp: the chains' link and the last", 12.0, meshHidden(S::kChainLinkSlot), true},
+        {"the clasp: the glass vessels' link and the last", 18.05, meshHidden(S::kChainLinkSlot),
+         true},
+        {"the clasp: the flesh vessels' link and the last", 45.0, meshHidden(S::kChainLinkSlot),
+         true},
+        // Their ribbons are thinner than a pixel of this picture: what shows is the lines.
+        {"the rising paths' lines", 5.0, risingPathsEmptied, true},
+        {"the crest textures no sprite binds", 12.0, crestsOpaque, false},
+        {"the crest textures no sprite binds", 16.0, crestsOpaque, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
+        keepChains();
+        const Picture drawn = replayedPicture(c.t, &fs);
+        const Picture changed = c.change([&] { return replayedPicture(c.t, &fs); });
+        const double difference =
+            pictureDifference(drawn, changed, kWidth, kHeight, kSceneTargetSide);
+        if (c.shows) {
+            EXPECT_GT(difference, 0.0) << "it does not show";
+        } else {
+            EXPECT_EQ(difference, 0.0) << "it shows";
+        }
+    }
+}
+
+TEST_F(StatueHeartSceneGlTest, TheHeartHalfsSpritesShowOverTheTubesCulling) {
+    // The tubes leave front faces culled; the two sprites of the glow blob (the vessels' root
+    // until 18 s, the heart from 10 s: both at 12 s) face the eye and still show. With the meshes
+    // that also sample the blob taken away (the rock, the heart of flesh, the clasp and the links
+    // along the chains; the chains' thin cores stay), the blob made opaque white rather than
+    // clear changes the picture by far more than the cores alone would.
+    using S = StatueHeartScene;
+    FrameState fs;
+    fs.finished[3] = 1;
+    const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
+    LinkShape links;
+    std::swap(links, scene_->linkShape);
+    keepChains();
+    const auto picture = [&](const uint8_t(&blob)[4]) {
+        return withMeshHidden(S::kHeartShellSlot, [&] {
+            return withMeshHidden(S::kInnerHeartSlot, [&] {
+                return withMeshHidden(S::kChainLinkSlot, [&] {
+                    return withOneTexelTexture(S::kSecondSunTexture, blob,
+                                               [&] { return replayedPicture(12.0, &fs); });
+                });
+            });
+        });
+    };
+    const double difference =
+        pictureDifference(picture(white), picture(clear), kWidth, kHeight, kSceneTargetSide);
+    std::swap(links, scene_->linkShape);
+    EXPECT_GT(difference, 0.02) << "the sprites do not show";
+}
+
+// The share of faces each mesh draw of a frame was made with, in order.
+std::vector<float> drawnFaceShares;
+
+TEST_F(StatueHeartSceneGlTest, TheClockDrawsTheShareOfFacesTheStatueIsBuiltTo) {
+    // At u = 0.1 the statue is drawn with clamp(5u) = half its faces, and nothing sets another
+    // share before the clock's three draws, the last meshes of the frame. The next scene finds
+    // the share back at whole meshes.
+    FrameState fs;
+    fs.finished[3] = 1;
+    drawnFaceShares.clear();
+    ctx_->drawHook = [](EngineContext* ctx, int32_t) {
+        drawnFaceShares.push_back(ctx->faceFraction);
+    };
+    ctx_->drawHookOn = true;
+    expectClean(SceneGlSuite<StatueHeartScene>::frameAt(43.43 + 0.1, &fs));
+    ctx_->drawHookOn = false;
+    ctx_->drawHook = nullptr;
+    ASSERT_GE(drawnFaceShares.size(), 4u);
+    const std::vector<float> last(drawnFaceShares.end() - 4, drawnFaceShares.end());
+    EXPECT_EQ(last, std::vector<float>(4, 0.5f)) << "the statue, then the clock three times";
+    EXPECT_EQ(ctx_->faceFraction, 1.0f);
 }
 
 }  // namespace

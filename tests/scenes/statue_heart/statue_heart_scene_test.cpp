@@ -120,18 +120,24 @@ TEST(StatueHeartFrame, TheClockScalesTheSharedStepAndAdvances) {
 }
 
 TEST(StatueHeartFrame, HandsOverOnlyPastItsLastSecond) {
-    auto scene = makeScene();
-    FrameState fs = playingFrame();
-    scene->localTime = StatueHeartScene::kHandsOverAfter;
-    double dt = 0.0;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);  // 103.5 itself still draws
-    EXPECT_EQ(fs.finished[4], 0);
-    EXPECT_EQ(fs.started[5], 0);
-    dt = 0.001;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
-    EXPECT_EQ(fs.finished[4], 1);
-    EXPECT_EQ(fs.started[5], 1);
-    EXPECT_GT(scene->localTime, StatueHeartScene::kHandsOverAfter);
+    // A frame at 103.5 s still draws; the first one past it finishes the slot and starts the
+    // next. The scene's span is the demo's timeline: the times are written out here.
+    struct Case {
+        double from, step;
+        bool handsOver;
+    };
+    for (const Case c : {Case{103.5, 0.0, false}, Case{103.5, 0.001, true}}) {
+        SCOPED_TRACE(c.from + c.step);
+        auto scene = makeScene();
+        FrameState fs = playingFrame();
+        scene->localTime = c.from;
+        double dt = c.step;
+        const FrameStep step = scene->advanceFrame(&dt, &fs);
+        EXPECT_EQ(step == FrameStep::HandedOver, c.handsOver) << "frame at " << scene->localTime;
+        EXPECT_EQ(step == FrameStep::Draw, !c.handsOver);
+        EXPECT_EQ(fs.finished[4], c.handsOver ? 1 : 0);
+        EXPECT_EQ(fs.started[5], c.handsOver ? 1 : 0);
+    }
 }
 
 TEST(StatueHeartFrame, SoloTimeClothAndScrubbing) {
@@ -152,6 +158,39 @@ TEST(StatueHeartFrame, SoloTimeClothAndScrubbing) {
     dt = 0.01;
     ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
     EXPECT_EQ(scene->localTime, 40.0);
+}
+
+TEST(StatueHeartFrame, TheClothTakesTwoHalfStepsAFramePastItsTime) {
+    // Played through the scene's frame step from 99.3 s, the cloth (blown by a wind of its own
+    // here) moves exactly as the toolkit's system does when it is stepped over all its 2312
+    // springs twice a frame by half the frame's step, and only once 99.43 s has passed.
+    auto scene = makeScene();
+    auto twin = makeScene();
+    const TaggedVec4 wind = makeVec(3.0f, 1.0f, 0.0f);
+    for (StatueHeartScene* s : {scene.get(), twin.get()}) {
+        s->buildCloth();
+        for (Spring& spring : s->cloth.springs) spring.gravity = wind;
+    }
+    FrameState fs = playingFrame();
+    scene->localTime = 99.3;
+    for (int frame = 0; frame < 20; ++frame) {
+        double dt = 0.02;
+        ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::Draw);
+        if (scene->localTime > 99.43) {
+            const double h = dt * 0.5;
+            twin->cloth.stepFixed(2312, &h);
+            twin->cloth.stepFixed(2312, &h);
+        }
+    }
+    ASSERT_GT(scene->localTime, 99.43 + 0.2);
+    const std::vector<MassParticle>& played = scene->cloth.particles;
+    const std::vector<MassParticle>& stepped = twin->cloth.particles;
+    ASSERT_EQ(played.size(), stepped.size());
+    EXPECT_GT(distance(played[0].position, makeVec(-1.7f, -1.7f, 0.0f)), 0.01) << "it never moved";
+    int apart = 0;
+    for (size_t i = 0; i < played.size(); ++i)
+        apart += distance(played[i].position, stepped[i].position) == 0.0 ? 0 : 1;
+    EXPECT_EQ(apart, 0) << "particles where the frames left the cloth elsewhere";
 }
 
 TEST(StatueHeartFrame, ThePassesWindowsAndTheirOverlap) {
@@ -326,51 +365,52 @@ TEST(StatueHeartTree, RecursionCountsAndRandomDraws) {
     EXPECT_EQ(randomUnit(), untouched.unit());
 }
 
-TEST(StatueHeartDoves, DrawTheSameValuesBeforeAndAfterTheyAppear) {
-    // The trees after the doves take their places from the generator: the doves must leave it
-    // in the same state whether they fly yet or not.
-    double after[2] = {};
-    for (int k = 0; k < 2; ++k) {
+TEST(StatueHeartDoves, OnlyFlyingDovesDrawFromTheGenerator) {
+    // The flock seeds the generator with 23423; the first tree then takes its height 4 + 14 r
+    // from the next value. Until the doves fly (T > 5) none is drawn and that value is the
+    // seed's first; once they fly, thirty doves take eight values each before it.
+    struct Case {
+        double T;
+        int doves;
+    };
+    for (const Case c : {Case{4.9, 0}, Case{5.0, 0}, Case{5.1, 30}}) {
+        SCOPED_TRACE(c.T);
         auto scene = makeScene();
         scene->shapedDelta = 0.02;
-        const double T = k == 0 ? 4.9 : 5.1;
-        seedRandom(23423);
-        for (int d = 0; d < StatueHeartScene::kDoveCount; ++d) {
-            const StatueHeartScene::DoveFlight dove = scene->nextDove(d, T);
-            EXPECT_EQ(dove.flying, T > 5.0);
-            EXPECT_GE(dove.frame, 0);
-            EXPECT_LT(dove.frame, 18);
-        }
-        after[k] = randomUnit();
+        StatueHeartScene::DoveFlight doves[StatueHeartScene::kDoveCount];
+        seedRandom(1);
+        EXPECT_EQ(scene->flyDoves(c.T, doves), c.doves);
+        ReferenceLcg reference(23423);
+        for (int i = 0; i < c.doves * 8; ++i) reference.unit();
+        EXPECT_EQ(randomUnit(), reference.unit()) << "the first tree stands elsewhere";
         // Their wing beats only run while they fly.
-        EXPECT_EQ(scene->dovePhases[0] > 0.0, T > 5.0);
+        EXPECT_EQ(scene->dovePhases[0] > 0.0, c.doves > 0);
+        for (int d = 0; d < c.doves; ++d) {
+            EXPECT_GE(doves[d].frame, 0);
+            EXPECT_LT(doves[d].frame, 18);
+        }
     }
-    EXPECT_EQ(after[0], after[1]);
-    ReferenceLcg reference(23423);
-    for (int i = 0; i < StatueHeartScene::kDoveCount * 8; ++i) reference.unit();
-    EXPECT_EQ(after[0], reference.unit());
 }
 
 TEST(StatueHeartDoves, TakeTheirDrawsInTheOrderWritten) {
     // Eight draws a dove: its wing beat, two discarded, Z's two (the (r + 1) factor before the
-    // r^7 term), X's, W's and the angle's. While Y0 is 0 (T = 4.4) Z is -32 + 10 r^7 of the
-    // fifth draw alone; at T = 6.4 (Y0 = 2) the fourth draw's (r + 1) 6 Y0 joins it. Below
-    // T = 9 a dove's sprite stands at x = Z.
-    for (double T : {4.4, 6.4}) {
+    // r^7 term), X's, W's and the angle's: Z = (r4 + 1) 6 Y0 - 32 + 10 r5^7 with Y0 = T - 4.4.
+    // Below T = 9 a dove's sprite stands at x = Z.
+    for (double T : {5.4, 6.4}) {
         SCOPED_TRACE(T);
         auto scene = makeScene();
         scene->shapedDelta = 0.02;
-        seedRandom(23423);
+        StatueHeartScene::DoveFlight doves[StatueHeartScene::kDoveCount];
+        ASSERT_EQ(scene->flyDoves(T, doves), StatueHeartScene::kDoveCount);
         ReferenceLcg reference(23423);
-        const double y0 = std::max(-10.0, T - 4.4);
+        const double y0 = T - 4.4;
         for (int d = 0; d < StatueHeartScene::kDoveCount; ++d) {
             SCOPED_TRACE(d);
             double r[8];
             for (double& value : r) value = reference.unit();
-            const StatueHeartScene::DoveFlight dove = scene->nextDove(d, T);
-            EXPECT_FLOAT_EQ(dove.at.x,
+            EXPECT_FLOAT_EQ(doves[d].at.x,
                             float((r[3] + 1.0) * 6.0 * y0 - 32.0 + 10.0 * std::pow(r[4], 7.0)));
-            EXPECT_DOUBLE_EQ(dove.angle, 10.0 * r[7] - 5.0);
+            EXPECT_DOUBLE_EQ(doves[d].angle, 10.0 * r[7] - 5.0);
         }
         EXPECT_EQ(randomUnit(), reference.unit());
     }
