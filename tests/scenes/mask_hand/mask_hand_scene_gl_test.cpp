@@ -4,7 +4,8 @@
 // context back as found; the layers of the night sky are left out until its faces exist, and
 // drawn once they do; the hand's list is drawn after its time and not before; the frame that
 // hands over draws nothing; the traced title comes from the generated picture; the grey ribbons
-// cover the coloured ones in their own grey.
+// cover the coloured ones in their own grey; the layers show where and in the order the pass
+// draws them.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -245,6 +246,16 @@ TEST_F(MaskHandSceneGlTest, TheGreyRibbonsCoverTheColouredOnesInTheirOwnGrey) {
         ASSERT_TRUE(frameAt(c.t).clean());
         EXPECT_GT(greyPixels(readPassTarget(), c.grey), kWidth * kHeight / 10);
     }
+}
+
+TEST_F(MaskHandSceneGlTest, LayersShowWhereAndInTheOrderTheyAreDrawn) {
+    const std::vector<LayerCase> cases = {
+        {"the dust", 30.0, {2010}, 90, 10000},
+        // The city darkens the dust that lies under it.
+        {"the dust", 30.0, {2010}, 1, 300, {2012}, false},
+        {"the stars", 65.0, {2010}, 60, 500},
+    };
+    expectLayersShow(cases, [&](double t) { ASSERT_TRUE(frameAt(t).clean()); });
 }
 
 }  // namespace

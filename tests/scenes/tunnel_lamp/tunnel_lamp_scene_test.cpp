@@ -63,8 +63,8 @@ TEST(TunnelLampFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
 
 TEST(TunnelLampFrame, TheRawClockWaitsAtZeroUntilTheSceneRunsAndThenTakesTheUnscaledStep) {
     auto scene = std::make_unique<Scene>();
-    scene->localTime = Scene::kStartTime;
-    scene->rawClock = 5.0;  // whatever it held: below zero local time it is held at 0
+    scene->localTime = -9.08;  // where the clock starts
+    scene->rawClock = 5.0;     // whatever it held: below zero local time it is held at 0
     FrameState idle;
     double dt = 0.04;
     scene->render(&dt, nullptr, nullptr, &idle);
@@ -159,7 +159,7 @@ TEST(TunnelLampFrame, HandsOverAfterItsBoundaries) {
     // The clock is stored back every frame, so it does reach the hand-over by itself.
     auto scene = std::make_unique<Scene>();
     FrameState fs = playingFrame();
-    scene->localTime = Scene::kStartTime;
+    scene->localTime = -9.08;  // where the clock starts
     int frames = 0;
     double step = 0.1;
     while (scene->advanceFrame(&step, &fs) == FrameStep::Draw && frames < 10000) {
