@@ -25,11 +25,6 @@ constexpr double kWaveRate = 4.084070449666731;  // the member paths' wave, radi
 constexpr int kGlowBlob = 10, kFacade = 11, kCity = 12, kShopFront = 13, kWires = 14, kBicycle = 15,
               kCar = 21, kLogoBack = 22;
 
-// The share of the glow sprite's texture, from its centre, that shows: beyond it the glow is
-// below 2/255 where the dust draws it. A quad of that share of the sprite's size with the
-// texture cropped to it looks the same at a fraction of the pixels.
-constexpr double kGlowCore = 0.62;
-
 void additive() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -126,10 +121,7 @@ void drawDust(const MaskHandFrame& f) {
         }
         TaggedVec4 right, upAxis;
         facingQuadAxes(eye, up, p, &right, &upAxis);
-        // Only the glow's visible core: its outer third is black.
-        const float core = float(half * kGlowCore);
-        batch.quad(p, right * core, upAxis * core, 0.5f - 0.5f * float(kGlowCore),
-                   0.5f + 0.5f * float(kGlowCore));
+        batch.quad(p, right * float(half), upAxis * float(half));
     }
     batch.draw(GL_QUADS, VertexBatch::kColours | VertexBatch::kTexCoords);
     glColor3f(1.0f, 1.0f, 1.0f);

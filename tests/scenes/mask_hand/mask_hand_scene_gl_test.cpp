@@ -249,13 +249,18 @@ TEST_F(MaskHandSceneGlTest, TheGreyRibbonsCoverTheColouredOnesInTheirOwnGrey) {
 }
 
 TEST_F(MaskHandSceneGlTest, LayersShowWhereAndInTheOrderTheyAreDrawn) {
+    // The glow texture black inside and lit only in a frame of 11 texels in 64: a dust sprite
+    // drawn whole, its texture from edge to edge, shows the frame.
+    const uint8_t black[4] = {0, 0, 0, 255}, white[4] = {255, 255, 255, 255};
+    const GLuint framed = framedTexture(11, black, white);
     const std::vector<LayerCase> cases = {
-        {"the dust", 30.0, {2010}, 90, 10000},
+        {"the dust, whole sprites", 30.0, {2010}, 60, 5000, {}, false, framed},
         // The city darkens the dust that lies under it.
         {"the dust", 30.0, {2010}, 1, 300, {2012}, false},
         {"the stars", 65.0, {2010}, 60, 500},
     };
     expectLayersShow(cases, [&](double t) { ASSERT_TRUE(frameAt(t).clean()); });
+    glDeleteTextures(1, &framed);
 }
 
 }  // namespace
