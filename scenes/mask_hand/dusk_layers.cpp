@@ -177,20 +177,17 @@ void drawMotes(const MaskHandFrame& f) {
     if (t >= 38.0) return;
     additive();
     glDisable(GL_TEXTURE_2D);
-    glPointSize(2.0f);
-    const double fade = 1.0 - c01((t - 35.0) * 0.4);
     glBegin(GL_POINTS);
     for (int i = 0; i < 150; ++i) {
         const double u = randomUnit() - 0.5, w = randomUnit() - 0.5, h = randomUnit() - 0.5;
         const double rise = std::fmod(1.5 * t * 0.06 + 9.0 * (w + 0.5), 9.0);
         const double x = 2.0 + 16.0 * u + 0.3 * std::sin(5.0 * u + 0.7 * t);
         const double y = -4.0 + rise;
-        const double level = (0.2 * std::sin(3.0 * t + 17.0 * u) + 0.95) * 0.5 * fade;
-        glColor3d(level, 0.8 * level, 0.6 * level);
+        const double level = 0.2 * std::sin(3.0 * t + 17.0 * u) + 0.95;
+        glColor3d(level, level, level);
         glVertex3d(x, y, 1.5 * h);
     }
     glEnd();
-    glPointSize(1.0f);
 }
 
 void drawWaveCars(const MaskHandFrame& f) {

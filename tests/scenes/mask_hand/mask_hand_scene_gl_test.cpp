@@ -5,7 +5,7 @@
 // drawn once they do; the hand's list is drawn after its time and not before; the frame that
 // hands over draws nothing; the traced title comes from the generated picture; the grey ribbons
 // cover the coloured ones in their own grey; the layers show where and in the order the pass
-// draws them.
+// draws them; the motes are nearly white.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -261,6 +261,17 @@ TEST_F(MaskHandSceneGlTest, LayersShowWhereAndInTheOrderTheyAreDrawn) {
     };
     expectLayersShow(cases, [&](double t) { ASSERT_TRUE(frameAt(t).clean()); });
     glDeleteTextures(1, &framed);
+}
+
+TEST_F(MaskHandSceneGlTest, TheMotesAddNearlyWhitePoints) {
+    // 150 points added in a grey of 0.95 give or take 0.2 until 38 s: at least 0.75 in every
+    // channel over whatever lies under them. At 19 s nothing else in view is that bright.
+    ASSERT_TRUE(frameAt(19.0).clean());
+    const int white = countPixels(readPassTarget(), kSceneTargetSide, {0, 0, kWidth, kHeight},
+                                  [](int, int, const uint8_t* p) {
+                                      return std::min({p[0], p[1], p[2]}) >= 191;
+                                  });
+    EXPECT_GE(white, 40) << "too few motes show";
 }
 
 }  // namespace
