@@ -260,9 +260,10 @@ int TunnelLampScene::shadowFrame(double t, int frameCount) {
 }
 
 int TunnelLampScene::backFrame(double t, int frameCount) {
-    if (frameCount <= 0) return -1;
-    const int64_t f = std::min<int64_t>(wholePart((t + 3.0) * 46.0), frameCount - 10);
-    return static_cast<int>(std::clamp<int64_t>(f, 0, frameCount - 1));
+    // Below 0 (before about -3.02 s, or with fewer than ten frames) the frame's lists would lie
+    // below the hand's own: the copy draws nothing.
+    const int64_t f = std::min<int64_t>(wholePart((t + 3.0) * 46.0), int64_t{frameCount} - 10);
+    return f < 0 ? -1 : static_cast<int>(f);
 }
 
 int TunnelLampScene::figureFrame(double t, int frameCount) {

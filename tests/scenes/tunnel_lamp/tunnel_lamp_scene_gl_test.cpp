@@ -291,12 +291,14 @@ TEST_F(TunnelLampSceneGlTest, TheHandsBackCopyDarkensTheHallFromItsFirstFrame) {
     // hand's 150 frames, the list numbered 9500 + 2 f + 1: at 1 s frame 140, which no other copy
     // calls then. With a quad over the whole view in place of that list, a frame that draws the
     // copy comes out darker (grey 0.25 darkening everything under it), one that does not the same.
+    // At -4.5 s f is -69: the copy draws nothing, not even its first frame (which no other copy
+    // calls then either).
     struct Case {
         double t;
         int frame;
         bool drawn;
     };
-    const Case cases[] = {{1.0, 140, true}};
+    const Case cases[] = {{1.0, 140, true}, {-4.5, 0, false}};
     ContourTessellator& hand = scene_->animationA.lists;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
