@@ -55,7 +55,6 @@ class TunnelLampScene : public Scene {
     static constexpr int kPairProgram = 8;
     static constexpr int kGlowBlurProgram = 21;
     static constexpr int kSecondGlowBlurProgram = 23;
-    static constexpr int kSpreadProgram = 25;  // a fragment program alone
     // The parameter slot of the pair's vertex program that takes "alpha".
     static constexpr int kAlphaSlot = 3;
     // The numbers of the animations' first display lists.

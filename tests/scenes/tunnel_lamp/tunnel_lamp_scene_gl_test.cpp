@@ -2,10 +2,11 @@
 // assets: it loads its meshes, programs, outlines and animations; frames across its span render
 // without GL errors in either context, keep the matrix and attribute stacks as they found them,
 // put back the engine context's object state and draw a fresh picture into the pass target and
-// the window; the doves appear once their frames are loaded; the frame past its end draws
-// nothing; a contour animation that cannot be read is reported and left out while the scene
-// goes on, the tree put back after it; the puff sprites show their whole texture; the layers
-// show where and in the order the pass draws them; the hand's back copy darkens the hall.
+// the window; the doves appear once their frames are loaded; the spread composite shows six
+// copies of the picture; the frame past its end draws nothing; a contour animation that cannot
+// be read is reported and left out while the scene goes on, the tree put back after it; the puff
+// sprites show their whole texture; the layers show where and in the order the pass draws them;
+// the hand's back copy darkens the hall.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,13 +23,13 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
-#include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/kept_files.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"
 #include "tools/assetgen/asset_table.h"
@@ -44,7 +45,7 @@ class TunnelLampSceneGlTest : public SceneGlSuite<TunnelLampScene> {
     static void SetUpTestSuite() {
         openSuite(producersFor(tunnel_lamp_assets::kFiles), "tunnel and lamp", kWidth, kHeight);
         requireCompiled({kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 8, kBase + 9,
-                         kBase + 21, kBase + 23, kBase + TunnelLampScene::kSpreadProgram});
+                         kBase + 21, kBase + 23});
     }
     static void TearDownTestSuite() { closeSuite(); }
 
@@ -143,36 +144,42 @@ TEST_F(TunnelLampSceneGlTest, TheDovesFlyOnlyOnceTheirFramesAreLoaded) {
     EXPECT_EQ(darker, 0);
 }
 
-TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
-    // Enlarged copies (before 20 s) and turned ones (after).
-    for (const double t : {7.5, 28.8}) {
-        SCOPED_TRACE(t);
+TEST_F(TunnelLampSceneGlTest, TheSpreadShowsSixCopiesOfThePicture) {
+    // While the spread s is up, the window shows six copies of the pass picture in a grey of
+    // 1/6, the first replacing what lay there and the others added: copy i enlarged by 1 + i s
+    // before 20 s, turned by 36 i s degrees from 20 s on; then the glow is added. At 7.5 s s is
+    // 0.015 and the glow's grey 0.5; at 28.8 s s is 0.01 and the glow's grey 0.3, with no beat
+    // (the raw clock at 2 s is on an even count).
+    struct Case {
+        double t, spread, glow;
+    };
+    for (const Case c : {Case{7.5, 0.015, 0.5}, Case{28.8, 0.01, 0.3}}) {
+        SCOPED_TRACE(c.t);
+        scene_->rawClock = 2.0;
         FrameState fs;
-        ASSERT_TRUE(frameAt(t, &fs).clean());
+        ASSERT_TRUE(frameAt(c.t, &fs).clean());
         const std::vector<uint8_t> frame = gl_.readWindow();
-        // The composite again, as six quads: the first replacing, the others added.
-        const double spread = TunnelLampScene::compositeSpread(t);
-        ASSERT_GT(spread, 0.005);
+        // The same from the pass picture the frame left, copy by copy.
         gl_.makeWindowCurrent();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         beginWindowComposite(ctx_, &gl_.rc);
         bindTableTexture(ctx_, 1000);
         glEnable(GL_TEXTURE_2D);
-        const double scaleY = 1.3 * windowAspectCorrection();
-        drawSpreadLayers(t < 20.0 ? zoomSpreadLayers(spread, 1.3, scaleY)
-                                  : turnSpreadLayers(spread, 1.3, scaleY),
-                         800, 1.0);
-        const double g = TunnelLampScene::glowLevel(t, scene_->beat);
-        addCompositeGlow(ctx_, 1002, g + 0.3 * scene_->beat, g, g);
+        glDisable(GL_BLEND);
+        glColor3d(1.0 / 6.0, 1.0 / 6.0, 1.0 / 6.0);
+        for (int i = 0; i < 6; ++i) {
+            const double grow = c.t < 20.0 ? 1.0 + i * c.spread : 1.0;
+            const double angle = c.t < 20.0 ? 0.0 : 36.0 * i * c.spread;
+            const double scaleX = 1.3 * grow, scaleY = 1.3 * windowAspectCorrection() * grow;
+            glPushMatrix();
+            drawScreenCopyBillboard(800, &angle, &scaleX, &scaleY);
+            glPopMatrix();
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        }
+        addCompositeGlow(ctx_, 1002, c.glow);
         glPopAttrib();
-        const std::vector<uint8_t> reference = gl_.readWindow();
-        // The same picture but for rounding: a sum quantised once instead of six times.
-        EXPECT_LT(pictureDifference(frame, reference, kWidth, kHeight, kWidth), 0.01);
-        int far = 0;
-        for (size_t i = 0; i < frame.size(); i += 4)
-            for (int c = 0; c < 3; ++c) far += std::abs(frame[i + c] - reference[i + c]) > 6;
-        EXPECT_LT(far, kWidth * kHeight / 200);
-        EXPECT_GT(pictureStats(reference, kWidth, kHeight, kWidth).mean, 0.01);
+        EXPECT_EQ(pictureDifference(frame, gl_.readWindow(), kWidth, kHeight, kWidth), 0.0);
     }
 }
 
