@@ -2,12 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "math/tagged_vec4.h"
-#include "scenes/common/composite.h"
-#include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/render/program_helpers.h"
-#include "toolkit/render/render_state.h"
 
 std::array<SpreadLayer, kSpreadLayerCount> zoomSpreadLayers(double spread, double scaleX,
                                                             double scaleY) {
@@ -44,16 +39,4 @@ void drawSpreadLayers(std::span<const SpreadLayer> layers, int sourceWidth, doub
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
     }
-}
-
-void drawSpreadInOnePass(EngineContext* ctx, int passTarget, int spreadProgram, double spread,
-                         bool turned) {
-    bindDecalSampler(ctx, spreadProgram, passTarget);
-    const TaggedVec4 mode = makeVec(static_cast<float>(spread), turned ? 1.0f : 0.0f, 0.0f);
-    const TaggedVec4 extent = makeVec(static_cast<float>(displaySize.renderWidth / 2048.0),
-                                      static_cast<float>(displaySize.renderHeight / 2048.0), 0.0f);
-    setProgramVec3(ctx, spreadProgram, "spread", &mode);
-    setProgramVec3(ctx, spreadProgram, "extent", &extent);
-    drawCompositePicture(ctx, passTarget, 1.0);
-    disableCgProfiles(ctx);
 }

@@ -5,8 +5,6 @@
 #include <array>
 #include <span>
 
-class EngineContext;
-
 inline constexpr int kSpreadLayerCount = 6;
 
 // One copy's placement: the arguments of its screen-copy billboard and a shift applied before it
@@ -32,11 +30,3 @@ std::array<SpreadLayer, kSpreadLayerCount> turnSpreadLayers(double spread, doubl
 // drawn without blending; additive blending (ONE, ONE) is on for the others and stays on. Each
 // copy keeps its shift and billboard to itself (the modelview comes back as it was).
 void drawSpreadLayers(std::span<const SpreadLayer> layers, int sourceWidth, double level);
-
-// The composite picture (table id `passTarget`, as drawCompositePicture shows it) spread into the
-// six copies of zoomSpreadLayers (or with `turned`, turnSpreadLayers) at the composite's scale,
-// summed in one pass of the spread program (cgeffects "fragment_spread.cpp", loaded as a fragment
-// program at id `spreadProgram`): the picture of drawSpreadLayers at level 1 from one textured
-// quad, rounded once instead of six times. Both shader stages are left off.
-void drawSpreadInOnePass(EngineContext* ctx, int passTarget, int spreadProgram, double spread,
-                         bool turned);

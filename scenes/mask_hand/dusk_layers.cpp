@@ -25,11 +25,6 @@ constexpr double kWaveRate = 4.084070449666731;  // the member paths' wave, radi
 constexpr int kGlowBlob = 10, kFacade = 11, kCity = 12, kShopFront = 13, kWires = 14, kBicycle = 15,
               kCar = 21, kLogoBack = 22;
 
-// The share of the glow sprite's texture, from its centre, that shows: beyond it the glow is
-// below 2/255 where the dust draws it. A quad of that share of the sprite's size with the
-// texture cropped to it looks the same at a fraction of the pixels.
-constexpr double kGlowCore = 0.62;
-
 void additive() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -126,10 +121,7 @@ void drawDust(const MaskHandFrame& f) {
         }
         TaggedVec4 right, upAxis;
         facingQuadAxes(eye, up, p, &right, &upAxis);
-        // Only the glow's visible core: its outer third is black.
-        const float core = float(half * kGlowCore);
-        batch.quad(p, right * core, upAxis * core, 0.5f - 0.5f * float(kGlowCore),
-                   0.5f + 0.5f * float(kGlowCore));
+        batch.quad(p, right * float(half), upAxis * float(half));
     }
     batch.draw(GL_QUADS, VertexBatch::kColours | VertexBatch::kTexCoords);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -185,20 +177,17 @@ void drawMotes(const MaskHandFrame& f) {
     if (t >= 38.0) return;
     additive();
     glDisable(GL_TEXTURE_2D);
-    glPointSize(2.0f);
-    const double fade = 1.0 - c01((t - 35.0) * 0.4);
     glBegin(GL_POINTS);
     for (int i = 0; i < 150; ++i) {
         const double u = randomUnit() - 0.5, w = randomUnit() - 0.5, h = randomUnit() - 0.5;
         const double rise = std::fmod(1.5 * t * 0.06 + 9.0 * (w + 0.5), 9.0);
         const double x = 2.0 + 16.0 * u + 0.3 * std::sin(5.0 * u + 0.7 * t);
         const double y = -4.0 + rise;
-        const double level = (0.2 * std::sin(3.0 * t + 17.0 * u) + 0.95) * 0.5 * fade;
-        glColor3d(level, 0.8 * level, 0.6 * level);
+        const double level = 0.2 * std::sin(3.0 * t + 17.0 * u) + 0.95;
+        glColor3d(level, level, level);
         glVertex3d(x, y, 1.5 * h);
     }
     glEnd();
-    glPointSize(1.0f);
 }
 
 void drawWaveCars(const MaskHandFrame& f) {

@@ -14,7 +14,6 @@
 #include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "toolkit/draw/draw_helpers.h"
-#include "toolkit/paths/polyline_thinning.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 
@@ -135,24 +134,6 @@ void turnAbout(TaggedVec4* v, double a, double b, double c) {
     rotateByEulerAngles(v, &a, &b, &c);
 }
 
-// The points of the strip being built (scratch kept between frames) and the ones it keeps.
-std::vector<TaggedVec4> stripPoints;
-std::vector<int> stripKept;
-std::vector<int> stripForced;
-
-// Gathers position(i) for i = first..last and keeps those a straight run does not make
-// redundant, with the points listed in `forced` (path indices) always kept.
-template <class Position>
-void gatherStrip(int first, int last, Position position, std::initializer_list<int> forced) {
-    stripPoints.clear();
-    stripKept.clear();
-    stripForced.clear();
-    if (last < first) return;
-    for (int i = first; i <= last; ++i) stripPoints.push_back(position(i));
-    for (int f : forced) stripForced.push_back(f - first);
-    thinPolyline(stripPoints, stripForced, PolylineThinning{}, &stripKept);
-}
-
 }  // namespace
 
 void bendPathEnd(const MaskHandFrame& f) {
@@ -195,22 +176,16 @@ void drawEndRibbons(const MaskHandFrame& f) {
         batch.beginPrimitive();
         const TaggedVec4 pivot = *path.pointAt(800);
         const float lift = float(0.3 + 0.15 * k);
-        gatherStrip(0, n - 1,
-                    [&](int i) {
-                        TaggedVec4 p = *path.pointAt(i);
-                        // A kink: the points between 800 and 1200 swing about point 800 and back.
-                        if (i > 800 && i < 1200) {
-                            TaggedVec4 arm = p - pivot;
-                            turnAbout(&arm, 0.0, 0.0, 0.5 * std::sin(kPi * (i - 800) / 400.0));
-                            p = pivot + arm;
-                        }
-                        p.z += lift;
-                        return p;
-                    },
-                    {800, 1200});
-        for (int kept : stripKept) {
-            const TaggedVec4& p = stripPoints[size_t(kept)];
-            const TaggedVec4 side = planeSide(path, kept) * 0.09f;
+        for (int i = 0; i < n; ++i) {
+            TaggedVec4 p = *path.pointAt(i);
+            // A kink: the points between 800 and 1200 swing about point 800 and back.
+            if (i > 800 && i < 1200) {
+                TaggedVec4 arm = p - pivot;
+                turnAbout(&arm, 0.0, 0.0, 0.5 * std::sin(kPi * (i - 800) / 400.0));
+                p = pivot + arm;
+            }
+            p.z += lift;
+            const TaggedVec4 side = planeSide(path, i) * 0.09f;
             batch.vertex(p + side);
             batch.vertex(p - side);
         }
@@ -249,22 +224,14 @@ void drawPathRibbons(const MaskHandFrame& f) {
         const double lift = ribbonLift(k, t);
         const double reach = 250.0 * c01((t - 20.0 - 0.4 * k) * 0.3) - 20.0;
         const bool paperStrip = k == 5 && t > 63.0 && t < 71.0;
-        gatherStrip(
-            range.first, last,
-            [&](int i) {
-                TaggedVec4 p = *path.pointAt(i);
-                p.z += float(lift);
-                // Before 35 s the growing head dives away from the eye.
-                if (t < 35.0 && i > reach) {
-                    const double dive = 0.13 * (i - reach);
-                    p.z -= float(dive * dive);
-                }
-                return p;
-            },
-            {300, 301, 600, int(std::floor(reach)) + 1, kPaperStripFrom - 1, kPaperStripFrom});
-        for (int kept : stripKept) {
-            const int i = range.first + kept;
-            const TaggedVec4& p = stripPoints[size_t(kept)];
+        for (int i = range.first; i <= last; ++i) {
+            TaggedVec4 p = *path.pointAt(i);
+            p.z += float(lift);
+            // Before 35 s the growing head dives away from the eye.
+            if (t < 35.0 && i > reach) {
+                const double dive = 0.13 * (i - reach);
+                p.z -= float(dive * dive);
+            }
             if (paperStrip && i >= kPaperStripFrom) {
                 const double w = 0.051 * (1.0 - (i - kPaperStripFrom) / 300.0);
                 const TaggedVec4 a = ribbonAcross(path, i, p, eye, w);
@@ -314,15 +281,11 @@ void drawGuideLines(const MaskHandFrame& f) {
         batch.colour(c[0], c[1], c[2]);
         batch.beginPrimitive();
         const float lift = float(ribbonLift(k, t) + 0.02);
-        gatherStrip(0, n - 1,
-                    [&](int i) {
-                        TaggedVec4 p =
-                            *path.pointAt(i) + planeSide(path, i) * float(ribbonHalfWidth(i) + 0.3);
-                        p.z += lift;
-                        return p;
-                    },
-                    {600});
-        for (int kept : stripKept) batch.vertex(stripPoints[size_t(kept)]);
+        for (int i = 0; i < n; ++i) {
+            TaggedVec4 p = *path.pointAt(i) + planeSide(path, i) * float(ribbonHalfWidth(i) + 0.3);
+            p.z += lift;
+            batch.vertex(p);
+        }
     }
     batch.draw(GL_LINE_STRIP, VertexBatch::kColours);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -350,16 +313,9 @@ void drawGreyRibbons(const MaskHandFrame& f) {
         const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, j, n);
         const float lift = float(0.4 * j * c01((t - 35.0) * 0.4) - 0.2);
         batch.beginPrimitive();
-        gatherStrip(range.first, range.last,
-                    [&](int i) {
-                        TaggedVec4 p = *path.pointAt(i);
-                        p.z += lift;
-                        return p;
-                    },
-                    {300, 301, 600});
-        for (int kept : stripKept) {
-            const int i = range.first + kept;
-            const TaggedVec4& p = stripPoints[size_t(kept)];
+        for (int i = range.first; i <= range.last; ++i) {
+            TaggedVec4 p = *path.pointAt(i);
+            p.z += lift;
             const TaggedVec4 a = ribbonAcross(path, i, p, eye, ribbonHalfWidth(i));
             batch.vertex(p + a);
             batch.vertex(p - a);

@@ -41,8 +41,6 @@ inline constexpr char kGlowBlur[] = "cgeffects/fragment_Blur256.cpp";
 inline constexpr char kSecondGlowBlur[] = "cgeffects/fragment_Blur_circular.cpp";
 inline constexpr char kTubeVertex[] = "cgeffects/vertex_S2.cpp";
 inline constexpr char kTubeFragment[] = "cgeffects/fragment_S1.cpp";
-// The composite's six spread copies in one pass.
-inline constexpr char kSpreadComposite[] = "cgeffects/fragment_spread.cpp";
 
 // The two outline animations: frames of two shapes each.
 inline constexpr char kHandAnimation[] = "meshes/output5.txt";
@@ -74,7 +72,6 @@ inline constexpr AssetFile kFiles[] = {
     {kSecondGlowBlur, AssetKind::Effect},
     {kTubeVertex, AssetKind::Effect},
     {kTubeFragment, AssetKind::Effect},
-    {kSpreadComposite, AssetKind::Effect},
     {kHandAnimation, AssetKind::ContourFrames},
     {kFigureAnimation, AssetKind::ContourFrames},
 };

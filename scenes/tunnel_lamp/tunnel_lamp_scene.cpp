@@ -14,6 +14,7 @@
 #include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/camera_track.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
+#include "toolkit/draw/display_size.h"
 #include "toolkit/paths/image_contours.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
@@ -260,9 +261,10 @@ int TunnelLampScene::shadowFrame(double t, int frameCount) {
 }
 
 int TunnelLampScene::backFrame(double t, int frameCount) {
-    if (frameCount <= 0) return -1;
-    const int64_t f = std::min<int64_t>(wholePart((t + 3.0) * 46.0), frameCount - 10);
-    return static_cast<int>(std::clamp<int64_t>(f, 0, frameCount - 1));
+    // Below 0 (before about -3.02 s, or with fewer than ten frames) the frame's lists would lie
+    // below the hand's own: the copy draws nothing.
+    const int64_t f = std::min<int64_t>(wholePart((t + 3.0) * 46.0), int64_t{frameCount} - 10);
+    return f < 0 ? -1 : static_cast<int>(f);
 }
 
 int TunnelLampScene::figureFrame(double t, int frameCount) {
@@ -318,7 +320,6 @@ void TunnelLampScene::init(EngineContext* ctx) {
     loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
     loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
     loadProgramPair(ctx, kTubeVertex, kTubeFragment, pairProgram);
-    loadFragmentProgram(ctx, kSpreadComposite, b + kSpreadProgram);
 
     loadAnimation(&animationA, kHandAnimation, kHandListBase);
     loadAnimation(&animationB, kFigureAnimation, kFigureListBase);
@@ -354,13 +355,18 @@ void TunnelLampScene::render(double* dt, RenderContexts* rc, EngineContext* ctx,
     ctx->quadResolution = 512;
 
     // Composite: six copies of the picture spread apart (enlarged before 20 s, turned after),
-    // averaged, while the spread is up, else the picture alone; the glow over them, reddened
-    // on the beat.
+    // each in a sixth of the grey, while the spread is up, else the picture alone; the glow over
+    // them, reddened on the beat.
     beginWindowComposite(ctx, rc);
     glDisable(GL_BLEND);
     const double spread = compositeSpread(t);
     if (spread > 0.001) {
-        drawSpreadInOnePass(ctx, ids.passTarget, textureBase + kSpreadProgram, spread, t >= 20.0);
+        bindTableTexture(ctx, ids.passTarget);
+        glEnable(GL_TEXTURE_2D);
+        const double scaleY = 1.3 * windowAspectCorrection();
+        drawSpreadLayers(t < 20.0 ? zoomSpreadLayers(spread, 1.3, scaleY)
+                                  : turnSpreadLayers(spread, 1.3, scaleY),
+                         800, 1.0);
     } else {
         drawCompositePicture(ctx, ids.passTarget, 1.0);
     }

@@ -55,7 +55,6 @@ class TunnelLampScene : public Scene {
     static constexpr int kPairProgram = 8;
     static constexpr int kGlowBlurProgram = 21;
     static constexpr int kSecondGlowBlurProgram = 23;
-    static constexpr int kSpreadProgram = 25;  // a fragment program alone
     // The parameter slot of the pair's vertex program that takes "alpha".
     static constexpr int kAlphaSlot = 3;
     // The numbers of the animations' first display lists.
@@ -93,10 +92,11 @@ class TunnelLampScene : public Scene {
     static double stepFactor(double t);
     // Keeps the raw clock at 0 while the scene has not started (local time below 0.00001).
     void holdRawClockBeforeStart();
-    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies debugX, debugY and wheel, adds the unscaled step to the raw clock, scales *dt by
-    // stepFactor, adds it to the local time (or takes debugX × 14 while scrubbing), counts the
-    // frame and hands over: started[7] once past 37.2 s; finished[6] once past 40.3 s, and then
-    // HandedOver (that frame draws nothing).
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies debugX, debugY
+    // and wheel, adds the unscaled step to the raw clock, scales *dt by stepFactor, adds it to the
+    // local time (or takes debugX × 14 while scrubbing), counts the frame and hands over:
+    // started[7] once past 37.2 s; finished[6] once past 40.3 s, and then HandedOver (that frame
+    // draws nothing).
     FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // Puts the camera of local time t into ctx->camera and the light into ctx->lightPose: the
@@ -124,9 +124,9 @@ class TunnelLampScene : public Scene {
     static double glowLevel(double t, double beat);
 
     // The animation frames the hand layers show at t (frameCount frames): the front copy
-    // (looping), the shadow copy (looping slower), the back copy (played once, held ten frames
-    // before the end) and the figure (accelerating, from frame 40). -1: nothing to draw (an
-    // empty animation).
+    // (looping), the shadow copy (looping slower), the back copy (played once from about
+    // -3.02 s, held ten frames before the end) and the figure (accelerating, from frame 40).
+    // -1: nothing to draw (an empty animation, the back copy before its first frame).
     static int frontFrame(double t, int frameCount);
     static int shadowFrame(double t, int frameCount);
     static int backFrame(double t, int frameCount);

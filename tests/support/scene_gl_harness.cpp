@@ -57,6 +57,33 @@ int markerPixels(const std::vector<uint8_t>& rgba, int width, int height, int st
     });
 }
 
+GLuint oneTexelTexture(const uint8_t (&rgba)[4]) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    return name;
+}
+
+GLuint framedTexture(int border, const uint8_t (&inside)[4], const uint8_t (&edge)[4]) {
+    constexpr int kSide = 64;
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool framed = std::min({x, y, kSide - 1 - x, kSide - 1 - y}) < border;
+            std::copy_n(framed ? edge : inside, 4, &texels[(size_t(y) * kSide + x) * 4]);
+        }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+    return name;
+}
+
 void targetMarker(int x, int y, uint8_t rgb[3]) {
     // A 32-bit integer hash of the place (two multiply-xorshift rounds); from its low three bytes
     // channels of 32 to 223, never the black or the saturated values pictures are full of.

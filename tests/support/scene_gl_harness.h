@@ -73,6 +73,14 @@ void targetMarker(int x, int y, uint8_t rgb[3]);
 // their own marker.
 int targetMarkerTexels(const std::vector<uint8_t>& rgba, int width, int height, int stride);
 
+// A 2D texture of one texel of colour `rgba` (nearest filtering), for standing in for a scene's
+// own; the caller deletes it.
+GLuint oneTexelTexture(const uint8_t (&rgba)[4]);
+// A 64 x 64 RGBA texture of colour `inside`, framed by a border `border` texels wide of colour
+// `edge`; linear filters without mipmaps, so that the frame does not reach into the inside nor
+// the inside into the frame beyond a texel. The caller deletes it.
+GLuint framedTexture(int border, const uint8_t (&inside)[4], const uint8_t (&edge)[4]);
+
 // The outputs of some producers (and the effect programs) generated into a fresh temporary
 // folder of a name no other run shares; the folder is removed again at the end.
 class GeneratedAssets {
@@ -102,8 +110,8 @@ struct FrameCheck {
     bool windowStacksKept = false;  // stack depths as before the frame
     bool pbufferStacksKept = false;
     bool clean() const {
-        return endedInWindow && windowErrors.empty() && pbufferErrors.empty() &&
-               windowStacksKept && pbufferStacksKept;
+        return endedInWindow && windowErrors.empty() && pbufferErrors.empty() && windowStacksKept &&
+               pbufferStacksKept;
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -29,6 +30,21 @@ struct ScenePictures {
     std::vector<uint8_t> window;
 };
 
+// A layer of a scene's pass at a time when it shows, told by its table textures (see
+// SceneGlSuite::layerPixels; `lit` stands in for them, one white texel when it is 0). Without a
+// cover at least `least` pixels move by `rise`; with one, at least `least` pixels are the
+// cover's, and the layer changes most of them when it is drawn over the cover, next to none
+// when it lies under it.
+struct LayerCase {
+    const char* layer;  // what the failure messages name
+    double t;           // local time of the frames
+    std::vector<int32_t> textures;
+    int rise;
+    int least;
+    std::vector<int32_t> cover = {};
+    bool overCover = false;
+    GLuint lit = 0;
+};
 template <class SceneType>
 class SceneGlSuite : public ::testing::Test {
   protected:
@@ -128,17 +144,93 @@ class SceneGlSuite : public ::testing::Test {
     // in place of the scene's own, which is put back afterwards.
     template <class Draw>
     std::vector<uint8_t> withOneTexelTexture(int32_t id, const uint8_t (&rgba)[4], Draw draw) {
-        const GLuint kept = ctx_->textureName(id);
-        GLuint stand = 0;
-        glGenTextures(1, &stand);
-        glBindTexture(GL_TEXTURE_2D, stand);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        ctx_->textureNames[id] = stand;
-        std::vector<uint8_t> picture = draw();
-        ctx_->textureNames[id] = kept;
+        const GLuint stand = oneTexelTexture(rgba);
+        std::vector<uint8_t> picture = withStandIn({id}, stand, draw);
         glDeleteTextures(1, &stand);
         return picture;
+    }
+
+    // What `draw` returns while the GL texture `name` stands in for each table texture of `ids`;
+    // their own are put back afterwards.
+    template <class Draw>
+    auto withStandIn(const std::vector<int32_t>& ids, GLuint name, Draw draw) {
+        std::vector<GLuint> kept;
+        for (int32_t id : ids) {
+            kept.push_back(ctx_->textureName(id));
+            *ctx_->textureEntry(id) = name;
+        }
+        auto result = draw();
+        for (size_t i = 0; i < ids.size(); ++i) *ctx_->textureEntry(ids[i]) = kept[i];
+        return result;
+    }
+
+    // How a layer shows in the pass picture, told by its table textures `layer`: two frames drawn
+    // by `frame`, with one opaque black texel standing in for them and with the texture `lit`.
+    // `cover`: the textures of a layer that darkens what lies under it (ZERO,
+    // ONE_MINUS_SRC_COLOR), one white texel in both frames, so that its quads come out black
+    // unless something is drawn over them (a third frame, with the cover black, finds them). A
+    // layer drawn after the cover changes those pixels; one drawn before it leaves them black.
+    struct LayerPixels {
+        int changed = 0;       // pixels of which a channel moved by `rise` or more
+        int cover = 0;         // pixels that the cover turned black (0 without a cover)
+        int coverChanged = 0;  // of those, the pixels that the layer's textures changed
+    };
+    template <class Frame>
+    LayerPixels layerPixels(const std::vector<int32_t>& layer, GLuint lit,
+                            const std::vector<int32_t>& cover, int rise, Frame frame) {
+        const uint8_t blackTexel[4] = {0, 0, 0, 255}, whiteTexel[4] = {255, 255, 255, 255};
+        const GLuint black = oneTexelTexture(blackTexel);
+        const GLuint white = oneTexelTexture(whiteTexel);
+        const auto pass = [&](GLuint layerName, GLuint coverName) {
+            return withStandIn(cover, coverName, [&] {
+                return withStandIn(layer, layerName, [&] {
+                    frame();
+                    return readPictures().pass;
+                });
+            });
+        };
+        const std::vector<uint8_t> dark = pass(black, white), bright = pass(lit, white);
+        const std::vector<uint8_t> bare = cover.empty() ? dark : pass(black, black);
+        glDeleteTextures(1, &black);
+        glDeleteTextures(1, &white);
+        // Whether a channel of pixel i of `a` and of `b` differs by `by` or more.
+        const auto moved = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                              size_t i, int by) {
+            for (size_t c = 4 * i; c < 4 * i + 3; ++c)
+                if (std::abs(a[c] - b[c]) >= by) return true;
+            return false;
+        };
+        LayerPixels pixels;
+        for (size_t i = 0; i < size_t(gl_.width) * gl_.height; ++i) {
+            pixels.changed += moved(dark, bright, i, rise) ? 1 : 0;
+            const bool darkened = dark[4 * i] == 0 && dark[4 * i + 1] == 0 && dark[4 * i + 2] == 0;
+            if (cover.empty() || !darkened || !moved(dark, bare, i, 1)) continue;
+            pixels.cover += 1;
+            pixels.coverChanged += moved(dark, bright, i, 1) ? 1 : 0;
+        }
+        return pixels;
+    }
+
+    // Checks every case with frames that `frame`(t) draws.
+    template <class Frame>
+    void expectLayersShow(const std::vector<LayerCase>& cases, Frame frame) {
+        const uint8_t whiteTexel[4] = {255, 255, 255, 255};
+        const GLuint white = oneTexelTexture(whiteTexel);
+        for (const LayerCase& c : cases) {
+            SCOPED_TRACE(std::string(c.layer) + " at " + std::to_string(c.t));
+            const LayerPixels p = layerPixels(c.textures, c.lit != 0 ? c.lit : white, c.cover,
+                                              c.rise, [&] { frame(c.t); });
+            if (c.cover.empty()) {
+                EXPECT_GE(p.changed, c.least) << c.layer << ": too few of its pixels show";
+                continue;
+            }
+            EXPECT_GE(p.cover, c.least) << "too few pixels of the cover show";
+            if (c.overCover)
+                EXPECT_GT(p.coverChanged, p.cover / 2) << c.layer << " lies under its cover";
+            else
+                EXPECT_LE(p.coverChanged, p.cover / 20) << c.layer << " shows over its cover";
+        }
+        glDeleteTextures(1, &white);
     }
 
     // Level 0 of the table texture `id`, side x side, as the pbuffer's context reads it.

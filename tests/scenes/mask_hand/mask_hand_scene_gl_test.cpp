@@ -4,7 +4,8 @@
 // context back as found; the layers of the night sky are left out until its faces exist, and
 // drawn once they do; the hand's list is drawn after its time and not before; the frame that
 // hands over draws nothing; the traced title comes from the generated picture; the grey ribbons
-// cover the coloured ones in their own grey.
+// cover the coloured ones in their own grey; the layers show where and in the order the pass
+// draws them; the motes are nearly white; the title is drawn over the photographs.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -245,6 +246,57 @@ TEST_F(MaskHandSceneGlTest, TheGreyRibbonsCoverTheColouredOnesInTheirOwnGrey) {
         ASSERT_TRUE(frameAt(c.t).clean());
         EXPECT_GT(greyPixels(readPassTarget(), c.grey), kWidth * kHeight / 10);
     }
+}
+
+TEST_F(MaskHandSceneGlTest, LayersShowWhereAndInTheOrderTheyAreDrawn) {
+    // The glow texture black inside and lit only in a frame of 11 texels in 64: a dust sprite
+    // drawn whole, its texture from edge to edge, shows the frame.
+    const uint8_t black[4] = {0, 0, 0, 255}, white[4] = {255, 255, 255, 255};
+    const GLuint framed = framedTexture(11, black, white);
+    const std::vector<LayerCase> cases = {
+        {"the dust, whole sprites", 30.0, {2010}, 60, 5000, {}, false, framed},
+        // The city darkens the dust that lies under it.
+        {"the dust", 30.0, {2010}, 1, 300, {2012}, false},
+        {"the stars", 65.0, {2010}, 60, 500},
+    };
+    expectLayersShow(cases, [&](double t) { ASSERT_TRUE(frameAt(t).clean()); });
+    glDeleteTextures(1, &framed);
+}
+
+TEST_F(MaskHandSceneGlTest, TheMotesAddNearlyWhitePoints) {
+    // 150 points added in a grey of 0.95 give or take 0.2 until 38 s: at least 0.75 in every
+    // channel over whatever lies under them. At 19 s nothing else in view is that bright.
+    ASSERT_TRUE(frameAt(19.0).clean());
+    const int white = countPixels(readPassTarget(), kSceneTargetSide, {0, 0, kWidth, kHeight},
+                                  [](int, int, const uint8_t* p) {
+                                      return std::min({p[0], p[1], p[2]}) >= 191;
+                                  });
+    EXPECT_GE(white, 40) << "too few motes show";
+}
+
+TEST_F(MaskHandSceneGlTest, TheTitleIsDrawnOverThePhotographs) {
+    // One white texel in place of the photographs' textures (the shop front, the wires, the
+    // bicycle and the title's back) darkens their quads to black; the title's lines, added
+    // after them, stay bright there.
+    const std::vector<int32_t> photographs = {2013, 2014, 2015, 2022};
+    const uint8_t blackTexel[4] = {0, 0, 0, 255}, whiteTexel[4] = {255, 255, 255, 255};
+    const GLuint black = oneTexelTexture(blackTexel), white = oneTexelTexture(whiteTexel);
+    const auto passWith = [&](GLuint name) {
+        return withStandIn(photographs, name, [&] {
+            EXPECT_TRUE(frameAt(32.0).clean());
+            return readPictures().pass;
+        });
+    };
+    const std::vector<uint8_t> plain = passWith(black), darkened = passWith(white);
+    glDeleteTextures(1, &black);
+    glDeleteTextures(1, &white);
+    const int bright =
+        countPixels(darkened, kWidth, {0, 0, kWidth, kHeight}, [&](int x, int y, const uint8_t* p) {
+            const uint8_t* q = &plain[(size_t(y) * kWidth + x) * 4];
+            const bool inQuads = p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+            return inQuads && std::min({p[0], p[1], p[2]}) >= 100;
+        });
+    EXPECT_GE(bright, 100) << "the title lies under the photographs";
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST(MaskHandFrame, ScrubbingTakesTheClockFromTheCursorNeverBelowZero) {
 }
 
 TEST(MaskHandFrame, HandsOverOnlyPastItsEnd) {
+    // 78.5 s itself still draws; the first frame past it finishes slot 2 and starts slot 3.
     auto scene = makeScene();
     FrameState fs = playingFrame();
     scene->localTime = 78.5;
@@ -124,7 +125,8 @@ TEST(MaskHandFrame, HandsOverOnlyPastItsEnd) {
     EXPECT_EQ(fs.finished[2], 0);
     EXPECT_EQ(fs.started[3], 0);
     dt = 0.001;
-    EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
+    // The render below has no contexts: it must stop at its guard.
+    ASSERT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
     EXPECT_EQ(fs.finished[2], 1);
     EXPECT_EQ(fs.started[3], 1);
     EXPECT_EQ(scene->frameCounter, 2);

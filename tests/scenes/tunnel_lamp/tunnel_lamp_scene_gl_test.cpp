@@ -2,9 +2,11 @@
 // assets: it loads its meshes, programs, outlines and animations; frames across its span render
 // without GL errors in either context, keep the matrix and attribute stacks as they found them,
 // put back the engine context's object state and draw a fresh picture into the pass target and
-// the window; the doves appear once their frames are loaded; the frame past its end draws
-// nothing; a contour animation that cannot be read is reported and left out while the scene
-// goes on, the tree put back after it; and the puff sprites show their whole texture.
+// the window; the doves appear once their frames are loaded; the spread composite shows six
+// copies of the picture; the frame past its end draws nothing; a contour animation that cannot
+// be read is reported and left out while the scene goes on, the tree put back after it; the puff
+// sprites show their whole texture; the layers show where and in the order the pass draws them;
+// the hand's back copy darkens the hall.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -21,13 +23,13 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
-#include "scenes/common/spread_composite.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/kept_files.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/draw/display_size.h"
+#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"
 #include "tools/assetgen/asset_table.h"
@@ -36,14 +38,14 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-constexpr int kBase = TunnelLampScene::kIdBase;
+constexpr int kBase = 1500;  // the scene's ids: textures, meshes and programs
 
 class TunnelLampSceneGlTest : public SceneGlSuite<TunnelLampScene> {
   protected:
     static void SetUpTestSuite() {
         openSuite(producersFor(tunnel_lamp_assets::kFiles), "tunnel and lamp", kWidth, kHeight);
         requireCompiled({kBase + 2, kBase + 3, kBase + 4, kBase + 5, kBase + 8, kBase + 9,
-                         kBase + 21, kBase + 23, kBase + TunnelLampScene::kSpreadProgram});
+                         kBase + 21, kBase + 23});
     }
     static void TearDownTestSuite() { closeSuite(); }
 
@@ -80,7 +82,7 @@ TEST_F(TunnelLampSceneGlTest, LoadsItsMeshesOutlinesAndAnimations) {
     EXPECT_NE(scene_->animationB.lists.listName(TunnelLampScene::kFigureListBase + 2 * 544 + 1),
               0u);
     EXPECT_GE(scene_->handOutlines.size(), 3u);
-    EXPECT_EQ(scene_->localTime, TunnelLampScene::kStartTime);
+    EXPECT_EQ(scene_->localTime, -9.08);
     EXPECT_EQ(scene_->pairProgram, kBase + 8);
 }
 
@@ -142,36 +144,42 @@ TEST_F(TunnelLampSceneGlTest, TheDovesFlyOnlyOnceTheirFramesAreLoaded) {
     EXPECT_EQ(darker, 0);
 }
 
-TEST_F(TunnelLampSceneGlTest, TheSpreadCopiesInOnePassMatchSixBlendedCopies) {
-    // Enlarged copies (before 20 s) and turned ones (after).
-    for (const double t : {7.5, 28.8}) {
-        SCOPED_TRACE(t);
+TEST_F(TunnelLampSceneGlTest, TheSpreadShowsSixCopiesOfThePicture) {
+    // While the spread s is up, the window shows six copies of the pass picture in a grey of
+    // 1/6, the first replacing what lay there and the others added: copy i enlarged by 1 + i s
+    // before 20 s, turned by 36 i s degrees from 20 s on; then the glow is added. At 7.5 s s is
+    // 0.015 and the glow's grey 0.5; at 28.8 s s is 0.01 and the glow's grey 0.3, with no beat
+    // (the raw clock at 2 s is on an even count).
+    struct Case {
+        double t, spread, glow;
+    };
+    for (const Case c : {Case{7.5, 0.015, 0.5}, Case{28.8, 0.01, 0.3}}) {
+        SCOPED_TRACE(c.t);
+        scene_->rawClock = 2.0;
         FrameState fs;
-        ASSERT_TRUE(frameAt(t, &fs).clean());
+        ASSERT_TRUE(frameAt(c.t, &fs).clean());
         const std::vector<uint8_t> frame = gl_.readWindow();
-        // The composite again, as six quads: the first replacing, the others added.
-        const double spread = TunnelLampScene::compositeSpread(t);
-        ASSERT_GT(spread, 0.005);
+        // The same from the pass picture the frame left, copy by copy.
         gl_.makeWindowCurrent();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         beginWindowComposite(ctx_, &gl_.rc);
         bindTableTexture(ctx_, 1000);
         glEnable(GL_TEXTURE_2D);
-        const double scaleY = 1.3 * windowAspectCorrection();
-        drawSpreadLayers(t < 20.0 ? zoomSpreadLayers(spread, 1.3, scaleY)
-                                  : turnSpreadLayers(spread, 1.3, scaleY),
-                         800, 1.0);
-        const double g = TunnelLampScene::glowLevel(t, scene_->beat);
-        addCompositeGlow(ctx_, 1002, g + 0.3 * scene_->beat, g, g);
+        glDisable(GL_BLEND);
+        glColor3d(1.0 / 6.0, 1.0 / 6.0, 1.0 / 6.0);
+        for (int i = 0; i < 6; ++i) {
+            const double grow = c.t < 20.0 ? 1.0 + i * c.spread : 1.0;
+            const double angle = c.t < 20.0 ? 0.0 : 36.0 * i * c.spread;
+            const double scaleX = 1.3 * grow, scaleY = 1.3 * windowAspectCorrection() * grow;
+            glPushMatrix();
+            drawScreenCopyBillboard(800, &angle, &scaleX, &scaleY);
+            glPopMatrix();
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        }
+        addCompositeGlow(ctx_, 1002, c.glow);
         glPopAttrib();
-        const std::vector<uint8_t> reference = gl_.readWindow();
-        // The same picture but for rounding: a sum quantised once instead of six times.
-        EXPECT_LT(pictureDifference(frame, reference, kWidth, kHeight, kWidth), 0.01);
-        int far = 0;
-        for (size_t i = 0; i < frame.size(); i += 4)
-            for (int c = 0; c < 3; ++c) far += std::abs(frame[i + c] - reference[i + c]) > 6;
-        EXPECT_LT(far, kWidth * kHeight / 200);
-        EXPECT_GT(pictureStats(reference, kWidth, kHeight, kWidth).mean, 0.01);
+        EXPECT_EQ(pictureDifference(frame, gl_.readWindow(), kWidth, kHeight, kWidth), 0.0);
     }
 }
 
@@ -215,42 +223,22 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
     TunnelLampScene::current = scene_;
 }
 
-// A 64 x 64 RGBA texture, white and opaque inside a border `border` texels wide that is black
-// and clear; linear filters without mipmaps, so nothing of the border reaches the inside.
-GLuint borderedTexture(int border) {
-    constexpr int kSide = 64;
-    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4, 0);
-    for (int y = border; y < kSide - border; ++y)
-        for (int x = border; x < kSide - border; ++x)
-            std::fill_n(&texels[(size_t(y) * kSide + x) * 4], 4, uint8_t(255));
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    return name;
-}
-
 TEST_F(TunnelLampSceneGlTest, PuffSpritesShowTheirWholeTexture) {
     // In place of the four puff textures (colour and alpha), one that is white inside a black
     // border of 11 texels in 64, then one white to its edges. Sprites that showed only the
     // middle of their texture would draw both alike; whole sprites light, with the second, a
     // wide band round every puff that the first leaves dark: in the smoke of the shaft, in the
     // clouds beyond the wall and in the puffs round the shaft's end.
-    const int ids[4] = {
-        kBase + TunnelLampScene::kPuffTexture, kBase + TunnelLampScene::kPuffTexture + 1,
-        kBase + TunnelLampScene::kPuffAlphaTexture, kBase + TunnelLampScene::kPuffAlphaTexture + 1};
-    GLuint kept[4] = {};
-    for (int k = 0; k < 4; ++k) kept[k] = ctx_->textureName(ids[k]);
-    const GLuint bordered = borderedTexture(11);
-    const GLuint whole = borderedTexture(0);
+    const std::vector<int32_t> ids = {kBase + 14, kBase + 15, kBase + 16, kBase + 17};
+    const uint8_t white[4] = {255, 255, 255, 255}, clear[4] = {0, 0, 0, 0};
+    const GLuint bordered = framedTexture(11, white, clear);
+    const GLuint whole = framedTexture(0, white, clear);
     const auto passWith = [&](GLuint puffs, double t) {
-        for (int id : ids) *ctx_->textureEntry(id) = puffs;
-        FrameState fs;
-        EXPECT_TRUE(frameAt(t, &fs).clean());
-        return readPassTarget();
+        return withStandIn(ids, puffs, [&] {
+            FrameState fs;
+            EXPECT_TRUE(frameAt(t, &fs).clean());
+            return readPassTarget();
+        });
     };
     for (const double t : {7.0, 17.0}) {
         SCOPED_TRACE(t);
@@ -263,9 +251,93 @@ TEST_F(TunnelLampSceneGlTest, PuffSpritesShowTheirWholeTexture) {
                         });
         EXPECT_GT(lit, kWidth * kHeight / 10);
     }
-    for (int k = 0; k < 4; ++k) *ctx_->textureEntry(ids[k]) = kept[k];
     glDeleteTextures(1, &bordered);
     glDeleteTextures(1, &whole);
+}
+
+TEST_F(TunnelLampSceneGlTest, LayersShowWhereAndInTheOrderTheyAreDrawn) {
+    const std::vector<LayerCase> cases = {
+        // The hall's ribbons are added after the hand's shadow has darkened the hall: where they
+        // are brightest (blue 0.4 of their texture) the shadow does not dim them.
+        {"the hall's ribbons", 4.0, {kBase + 18}, 77, 1000},
+        {"the smoke in the shaft", 7.0, {kBase + 16, kBase + 17}, 8, 5000},
+        // The cloud sprites are added after the city has darkened what lies behind it.
+        {"the cloud sprites", 12.5, {kBase + 14, kBase + 15}, 1, 5000, {kBase + 12}, true},
+    };
+    expectLayersShow(cases, [&](double t) {
+        FrameState fs;
+        ASSERT_TRUE(frameAt(t, &fs).clean());
+    });
+}
+
+// A list in place of one of the hand's: a quad over the whole view, in the colour and blending
+// that the layer calling it sets.
+void compileWholeViewQuad(GLuint list) {
+    glNewList(list, GL_COMPILE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEndList();
+}
+
+TEST_F(TunnelLampSceneGlTest, TheHandsBackCopyDarkensTheHallFromItsFirstFrame) {
+    // The back copy calls the second shape of frame f = min((int)((t + 3) 46), 150 - 10) of the
+    // hand's 150 frames, the list numbered 9500 + 2 f + 1: at 1 s frame 140, which no other copy
+    // calls then. With a quad over the whole view in place of that list, a frame that draws the
+    // copy comes out darker (grey 0.25 darkening everything under it), one that does not the same.
+    // At -4.5 s f is -69: the copy draws nothing, not even its first frame (which no other copy
+    // calls then either).
+    struct Case {
+        double t;
+        int frame;
+        bool drawn;
+    };
+    const Case cases[] = {{1.0, 140, true}, {-4.5, 0, false}};
+    ContourTessellator& hand = scene_->animationA.lists;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        FrameState fs;
+        ASSERT_TRUE(frameAt(c.t, &fs).clean());
+        const std::vector<uint8_t> asLoaded = readPassTarget();
+        const GLuint list = hand.listName(9500 + 2 * c.frame + 1);
+        ASSERT_NE(list, 0u);
+        compileWholeViewQuad(list);
+        EXPECT_TRUE(frameAt(c.t, &fs).clean());
+        const std::vector<uint8_t> standIn = readPassTarget();
+        const auto changed = [&](bool darker) {
+            return countPixels(standIn, kSceneTargetSide, {0, 0, kWidth, kHeight},
+                               [&](int x, int y, const uint8_t* p) {
+                                   const uint8_t* q =
+                                       &asLoaded[(size_t(y) * kSceneTargetSide + x) * 4];
+                                   for (int k = 0; k < 3; ++k)
+                                       if (darker ? p[k] < q[k] : p[k] != q[k]) return true;
+                                   return false;
+                               });
+        };
+        if (c.drawn)
+            EXPECT_GT(changed(true), kWidth * kHeight / 2) << "the back copy is not drawn";
+        else
+            EXPECT_EQ(changed(false), 0) << "the back copy is drawn";
+    }
+    // The hand's lists loaded afresh for whatever draws next (the newest load is the one drawn).
+    int32_t frames = 0, lists = 0;
+    std::string error;
+    EXPECT_TRUE(hand.loadContourFrames(tunnel_lamp_assets::kHandAnimation, &frames, &lists, 9500,
+                                       1.0, &error))
+        << error;
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST(TunnelLampFrame, GuardLeavesEverythingUntouchedWhenNotPlaying) {
 
 TEST(TunnelLampFrame, TheRawClockWaitsAtZeroUntilTheSceneRunsAndThenTakesTheUnscaledStep) {
     auto scene = std::make_unique<Scene>();
-    scene->localTime = Scene::kStartTime;
-    scene->rawClock = 5.0;  // whatever it held: below zero local time it is held at 0
+    scene->localTime = -9.08;  // where the clock starts
+    scene->rawClock = 5.0;     // whatever it held: below zero local time it is held at 0
     FrameState idle;
     double dt = 0.04;
     scene->render(&dt, nullptr, nullptr, &idle);
@@ -159,7 +159,7 @@ TEST(TunnelLampFrame, HandsOverAfterItsBoundaries) {
     // The clock is stored back every frame, so it does reach the hand-over by itself.
     auto scene = std::make_unique<Scene>();
     FrameState fs = playingFrame();
-    scene->localTime = Scene::kStartTime;
+    scene->localTime = -9.08;  // where the clock starts
     int frames = 0;
     double step = 0.1;
     while (scene->advanceFrame(&step, &fs) == FrameStep::Draw && frames < 10000) {
@@ -179,16 +179,18 @@ TEST(TunnelLampFrame, AnimationFramesStayInRangeAndAnEmptyAnimationShowsNothing)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        // Early times give negative indices: the looping copies wrap, the others clamp.
-        {-4.0, 150, 104, 0, 0, 40},   // (int)(-46) wraps to 104; (int)(0) = 0
-        {-4.5, 150, 81, 141, 0, 40},  // (int)(-69) wraps to 81, (int)(-9.2) = -9 to 141
+        // Early times give negative indices: the looping copies wrap, the back copy draws
+        // nothing until (int)((t + 3) 46) reaches 0, the figure holds at 40.
+        {-4.0, 150, 104, 0, -1, 40},   // (int)(-46) wraps to 104; (int)(0) = 0
+        {-4.5, 150, 81, 141, -1, 40},  // (int)(-69) wraps to 81, (int)(-9.2) = -9 to 141
+        {-3.01, 150, 0, 18, 0, 40},    // (int)(-0.46) = 0: the back copy's first frame
         {0.0, 150, 138, 73, 138, 40},
         {10.0, 150, 148, 107, 140, 40},
         {23.0, 545, (int)(26.0 * 46.0) % 545, (int)(27.0 * 18.4) % 545, 535, 77},
         {26.0, 545, (int)(29.0 * 46.0) % 545, (int)(30.0 * 18.4) % 545, 535, 542},
         {60.0, 545, (int)(63.0 * 46.0) % 545, (int)(64.0 * 18.4) % 545, 535, 544},
-        {5.0, 1, 0, 0, 0, 0},
-        {5.0, 8, (8 * 46) % 8, (int)(9.0 * 18.4) % 8, 0, 7},
+        {5.0, 1, 0, 0, -1, 0},  // the back copy's min(368, 1 - 10) is below 0
+        {5.0, 8, (8 * 46) % 8, (int)(9.0 * 18.4) % 8, -1, 7},
         {5.0, 0, -1, -1, -1, -1},
         {nan, 150, 0, 0, 0, 40},
     };
