@@ -18,11 +18,10 @@ void VertexBatch::beginPrimitive() {
     starts_.push_back(at);
 }
 
-void VertexBatch::quad(const TaggedVec4& centre, const TaggedVec4& u, const TaggedVec4& v,
-                       float from, float to) {
+void VertexBatch::quad(const TaggedVec4& centre, const TaggedVec4& u, const TaggedVec4& v) {
     const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& s : signs) {
-        texCoord(s[0] > 0 ? to : from, s[1] > 0 ? to : from);
+        texCoord(s[0] > 0 ? 1.0f : 0.0f, s[1] > 0 ? 1.0f : 0.0f);
         vertex(centre.x + s[0] * u.x + s[1] * v.x, centre.y + s[0] * u.y + s[1] * v.y,
                centre.z + s[0] * u.z + s[1] * v.z);
     }

@@ -53,10 +53,8 @@ class VertexBatch {
     }
     void vertex(const TaggedVec4& p) { vertex(p.x, p.y, p.z); }
     // The four corners c − u − v, c + u − v, c + u + v, c − u + v with texture coordinates
-    // (0, 0), (1, 0), (1, 1), (0, 1), as emitQuadAxes gives them (for GL_QUADS batches); with
-    // a window, the coordinates run from `from` to `to` on both axes instead.
-    void quad(const TaggedVec4& centre, const TaggedVec4& u, const TaggedVec4& v, float from = 0.0f,
-              float to = 1.0f);
+    // (0, 0), (1, 0), (1, 1), (0, 1), as emitQuadAxes gives them (for GL_QUADS batches).
+    void quad(const TaggedVec4& centre, const TaggedVec4& u, const TaggedVec4& v);
 
     // Appends the quad's four corners with their texture coordinates, in the current colour
     // (for GL_QUADS batches).

@@ -161,19 +161,21 @@ TEST_F(DrawGlTest, VertexBatchDrawsSeparateStripsInOneCall) {
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
     glDisableClientState(GL_NORMAL_ARRAY);
 
-    // A quad with a texture window, in the current colour.
+    // A quad with the whole texture across it, in the current colour.
     glClear(GL_COLOR_BUFFER_BIT);
     GLuint tex = makeTwoTexelTexture();
     glEnable(GL_TEXTURE_2D);
     batch.clear();
     EXPECT_EQ(batch.primitiveCount(), 0);
     batch.quad(TaggedVec4{1, 0.0f, 0.0f, 0.0f}, TaggedVec4{1, 0.5f, 0.0f, 0.0f},
-               TaggedVec4{1, 0.0f, 0.5f, 0.0f}, 0.0f, 0.4f);
+               TaggedVec4{1, 0.0f, 0.5f, 0.0f});
     glColor3f(1.0f, 1.0f, 1.0f);
     batch.draw(GL_QUADS, VertexBatch::kTexCoords);
     px = readPixels();
-    EXPECT_EQ(at(40, 32)[0], 255);  // s only reaches 0.4: the left (red) texel everywhere
-    EXPECT_EQ(at(40, 32)[2], 0);
+    EXPECT_EQ(at(24, 32)[0], 255);  // s from 0 on the left: the red texel
+    EXPECT_EQ(at(24, 32)[2], 0);
+    EXPECT_EQ(at(40, 32)[2], 255);  // to 1 on the right: the blue one
+    EXPECT_EQ(at(40, 32)[0], 0);
     EXPECT_EQ(at(4, 32)[0], 0);
     glDisable(GL_TEXTURE_2D);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
