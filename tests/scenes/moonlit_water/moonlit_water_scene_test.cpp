@@ -126,10 +126,11 @@ TEST(MoonlitWaterFrame, TheBoundaryStillDrawsAndTheFirstFramePastItHandsOver) {
     EXPECT_EQ(scene->localTime, 26.3);
     EXPECT_EQ(fs.finished[Scene::kSlot], 0);
     EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
-    // The next step carries it past and hands over.
-    dt = 0.01;
+    // The first frame past it hands over, however little past: a step of a microsecond.
+    dt = 1e-6;
     EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
-    EXPECT_GT(scene->localTime, Scene::kHandsOverAt);
+    EXPECT_GT(scene->localTime, 26.3);
+    EXPECT_LT(scene->localTime, 26.300001);
     EXPECT_EQ(fs.finished[Scene::kSlot], 1);
     EXPECT_EQ(fs.started[Scene::kSlot + 1], 1);
     const int frames = scene->frameCounter;
