@@ -3,8 +3,9 @@
 // either context and leave the stacks as they found them, over a hundred frames in a row too;
 // they draw a fresh picture into the pass target and the window; the veil of the last second
 // leaves the window black; the frame that hands over draws nothing; the photographs scene's
-// target shows on the cards once it exists; and a missing or oversized contour file leaves its
-// layer out after the box.
+// target shows on the cards once it exists; a missing or oversized contour file leaves its layer
+// out after the box; the blurred mirror holds the hills' reflection; and the outlines, the
+// sprites and both glows show where they lie.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -255,6 +256,82 @@ TEST_F(MoonlitWaterSceneGlTest, LookingDownAtTheWaterTheSkyIsNotMirroredIntoIt) 
     // The same settled picture twice: the frames at one time are the same.
     EXPECT_EQ(pictureDifference(first, again, kWidth, kHeight, kSceneTargetSide), 0.0);
     EXPECT_EQ(pictureDifference(again, whiteStars, kWidth, kHeight, kSceneTargetSide), 0.0);
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheBlurredMirrorHoldsTheHillsReflectionUnderThem) {
+    // Looking at the horizon (from 5.66 s), the mirror picture shows the hills upside down under
+    // it: in its blurred copy, which fills a corner of its target as the render fills the pass
+    // target's, the rows just under the horizon are darker than the water's clear colour below
+    // them. A mirror picture of nothing is flat there.
+    FrameState fs;
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(9.0, &fs).clean());
+    const std::vector<uint8_t> mirror = readTableTexture(2509, 128);
+    // At 320 x 180 the picture fills the lower-left 20 x 11 texels of the 128 x 128 target.
+    const PictureRegion water{0, 0, 18, 2}, underTheHills{0, 3, 18, 2};
+    int waterBlue = 0;
+    countPixels(mirror, 128, water, [&](int, int, const uint8_t* p) {
+        waterBlue += p[2];
+        return true;
+    });
+    const int clearBlue = waterBlue / (water.width * water.height);
+    const int reflected = countPixels(mirror, 128, underTheHills, [&](int, int, const uint8_t* p) {
+        return p[2] < clearBlue - 10;
+    });
+    EXPECT_GE(reflected, 8) << "blue of the water's clear colour there: " << clearBlue;
+}
+
+TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
+    // Each case: a layer, a time it is drawn at and a region of a picture where it shows, read
+    // after a few frames at that time (the glow targets made black before them). A texture may be
+    // stood in for by a plain white texel, to light what lies behind a layer.
+    constexpr int32_t kTownGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kOrangeGlowId;
+    struct Case {
+        const char* layer;
+        double t;
+        int32_t picture;  // table id: the pass target or a glow target
+        int32_t white;    // table id of the texture stood in for by white, or 0
+        PictureRegion region;
+        bool (*shows)(const uint8_t* p);
+        int atLeast;
+    };
+    const auto black = [](const uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 10; };
+    const auto bright = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 90; };
+    const auto orange = [](const uint8_t* p) { return p[0] > p[2] + 15; };
+    const Case cases[] = {
+        // The outlines are drawn over the sky and its glows: the hills stay black in front of
+        // the town's glow.
+        {"the hills in front of the glow", 9.0, 1000, kTownGlow, {60, 63, 35, 27}, black, 300},
+        // From 13 s: the swirl of moonlit sprites fills the middle of the picture.
+        {"the swirl", 18.0, 1000, 0, {140, 80, 36, 30}, bright, 300},
+        // From 20 s: orange smoke sweeps along the horizon.
+        {"the smoke", 23.0, 1000, 0, {0, 56, 100, 24}, orange, 300},
+        // The glows: the moon and the swirl blurred, in the whole of their targets.
+        {"the first glow", 18.0, 1002, 0, {40, 50, 48, 40}, bright, 100},
+        {"the second glow", 18.0, 1003, 0, {40, 50, 48, 40}, bright, 100},
+    };
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const std::vector<uint8_t> blank(128 * 128 * 3, 0);
+        for (const int32_t glow : {1002, 1003}) {
+            glBindTexture(GL_TEXTURE_2D, ctx_->textureName(glow));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 128, 128, GL_RGB, GL_UNSIGNED_BYTE,
+                            blank.data());
+        }
+        const int side = c.picture == 1000 ? kSceneTargetSide : 128;
+        const auto draw = [&] {
+            FrameState fs;
+            for (int frame = 0; frame < 3; ++frame)
+                EXPECT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(c.t, &fs).clean());
+            return readTableTexture(c.picture, side);
+        };
+        const std::vector<uint8_t> picture =
+            c.white != 0 ? withOneTexelTexture(c.white, white, draw) : draw();
+        const int shown = countPixels(picture, side, c.region,
+                                      [&](int, int, const uint8_t* p) { return c.shows(p); });
+        EXPECT_GE(shown, c.atLeast) << "pixels of the region that show " << c.layer;
+    }
 }
 
 }  // namespace
