@@ -4,8 +4,8 @@
 // they draw a fresh picture into the pass target and the window; the veil of the last second
 // leaves the window black; the frame that hands over draws nothing; the photographs scene's
 // target shows on the cards once it exists; a missing or oversized contour file leaves its layer
-// out after the box; the blurred mirror holds the hills' reflection; and the outlines, the
-// sprites and both glows show where they lie.
+// out after the box; the blurred mirror holds the hills' reflection; the outlines, the sprites
+// (whole quads) and both glows show where they lie; and the sprites are multisampled.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl_context.h"
 #include "resources/contours/contour_file.h"
 #include "resources/engine_context.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
@@ -286,6 +287,7 @@ TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
     // after a few frames at that time (the glow targets made black before them). A texture may be
     // stood in for by a plain white texel, to light what lies behind a layer.
     constexpr int32_t kTownGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kOrangeGlowId;
+    constexpr int32_t kHeartGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kGlowId;
     struct Case {
         const char* layer;
         double t;
@@ -297,11 +299,15 @@ TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
     };
     const auto black = [](const uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 10; };
     const auto bright = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 90; };
+    const auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 150; };
     const auto orange = [](const uint8_t* p) { return p[0] > p[2] + 15; };
     const Case cases[] = {
         // The outlines are drawn over the sky and its glows: the hills stay black in front of
         // the town's glow.
         {"the hills in front of the glow", 9.0, 1000, kTownGlow, {60, 63, 35, 27}, black, 300},
+        // Every sprite is a whole quad: just after 13 s the glow in the heart of the swirl, its
+        // texture plain white, is a square lit to its corners (its top left one here).
+        {"the glow sprite's corner", 13.05, 1000, kHeartGlow, {118, 119, 8, 8}, lit, 48},
         // From 13 s: the swirl of moonlit sprites fills the middle of the picture.
         {"the swirl", 18.0, 1000, 0, {140, 80, 36, 30}, bright, 300},
         // From 20 s: orange smoke sweeps along the horizon.
@@ -332,6 +338,49 @@ TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
                                       [&](int, int, const uint8_t* p) { return c.shows(p); });
         EXPECT_GE(shown, c.atLeast) << "pixels of the region that show " << c.layer;
     }
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheSpritesAreMultisampledAsTheRestOfThePass) {
+    // In a pbuffer with four samples per pixel, as the demo opens it: just after 13 s the glow in
+    // the heart of the swirl, its texture plain white, adds a square of 0.4 grey to the picture
+    // (against the same frame with the texture plain black, which adds nothing). Along its top
+    // edge the square covers pixels in part, which resolve to a share of that grey.
+    PbufferHandles multisampled;
+    std::string error;
+    const PixelSize size = pbufferSizeFor(kWidth, kHeight);
+    ASSERT_EQ(
+        createPbuffer(PbufferFormat::Multisample4, size.width, size.height, &multisampled, &error),
+        PbufferError::None)
+        << error;
+    const RenderContexts single = gl_.rc;
+    gl_.rc.pbufferSurface = gl_.rc.pbuffer = multisampled.surface;
+    gl_.rc.pbufferContext = multisampled.context;
+    const int32_t heartGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kGlowId;
+    const auto pictureWith = [&](const uint8_t(&rgba)[4]) {
+        return withOneTexelTexture(heartGlow, rgba, [&] {
+            FrameState fs;
+            EXPECT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(13.05, &fs).clean());
+            return readPassTarget();
+        });
+    };
+    const uint8_t white[4] = {255, 255, 255, 255}, black[4] = {0, 0, 0, 255};
+    const std::vector<uint8_t> lit = pictureWith(white), unlit = pictureWith(black);
+    gl_.rc = single;
+    ASSERT_TRUE(gl_.makeWindowCurrent());
+    destroyPbuffer(&multisampled);
+
+    const PictureRegion topEdge{120, 120, 76, 12};
+    const auto added = [&](int x, int y) {
+        const size_t i = (size_t(y) * kSceneTargetSide + x) * 4 + 2;
+        return int(lit[i]) - int(unlit[i]);
+    };
+    const int whole = countPixels(lit, kSceneTargetSide, topEdge,
+                                  [&](int x, int y, const uint8_t*) { return added(x, y) >= 100; });
+    const int part = countPixels(lit, kSceneTargetSide, topEdge, [&](int x, int y, const uint8_t*) {
+        return added(x, y) >= 15 && added(x, y) <= 85;
+    });
+    EXPECT_GT(whole, 200) << "the square lies in the region";
+    EXPECT_GE(part, 40) << "pixels of its edge covered in part";
 }
 
 }  // namespace
