@@ -305,6 +305,8 @@ TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
         // The outlines are drawn over the sky and its glows: the hills stay black in front of
         // the town's glow.
         {"the hills in front of the glow", 9.0, 1000, kTownGlow, {60, 63, 35, 27}, black, 300},
+        // The water writes no depth: the glow, drawn after it, reaches over it under the horizon.
+        {"the glow over the water", 9.0, 1000, kTownGlow, {70, 50, 50, 8}, lit, 200},
         // Every sprite is a whole quad: just after 13 s the glow in the heart of the swirl, its
         // texture plain white, is a square lit to its corners (its top left one here).
         {"the glow sprite's corner", 13.05, 1000, kHeartGlow, {118, 119, 8, 8}, lit, 48},
