@@ -2,10 +2,10 @@
 // (its own and the shared files it loads): frames across the span render without GL errors in
 // either context and leave the stacks as they found them, over a hundred frames in a row too;
 // they draw a fresh picture into the pass target and the window; the veil of the last second
-// leaves the window black; the frame that hands over draws nothing; the photographs scene's
-// target shows on the cards once it exists; a missing or oversized contour file leaves its layer
-// out after the box; the blurred mirror holds the hills' reflection; the outlines, the sprites
-// (whole quads) and both glows show where they lie; and the sprites are multisampled.
+// leaves the window black while the passes go on; the frame that hands over draws nothing; the
+// photographs scene's target shows on the cards once it exists; a missing or oversized contour file
+// leaves its layer out after the box; the blurred mirror holds the hills' reflection; the outlines,
+// the sprites (whole quads) and both glows show where they lie; and the sprites are multisampled.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -116,16 +116,25 @@ TEST_F(MoonlitWaterSceneGlTest, AHundredFramesInARowKeepEveryStack) {
     EXPECT_GT(scene_->localTime, 22.5);
 }
 
-TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesRest) {
+TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesGoOn) {
+    // In the last second the window is black, and the scene pass and both glows still draw
+    // their targets afresh every frame (the next scene's glow trail starts from them).
     FrameState fs;
     fs.started[MoonlitWaterScene::kSlot] = 1;
     double step = 0.0;
     ASSERT_TRUE(frameAt(scene_, 24.0, &fs, &step).clean());
-    const std::vector<uint8_t> before = readPassTarget();
+    markPictures();
+    for (const int32_t glow : {1002, 1003}) gl_.markTexture(ctx_, glow, 128, 128);
     const FrameCheck check = frameAt(scene_, 25.6, &fs, &step);
-    EXPECT_TRUE(check.clean());
+    expectClean(check);
     EXPECT_EQ(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).brightest, 0.0);
-    EXPECT_EQ(pictureDifference(before, readPassTarget(), kWidth, kHeight, kSceneTargetSide), 0.0);
+    const int allowed = int(kMarkerLeftShare * kWidth * kHeight);
+    EXPECT_LE(targetMarkerTexels(readPictures().pass, kWidth, kHeight, kWidth), allowed)
+        << "texels of the pass target not drawn";
+    for (const int32_t glow : {1002, 1003}) {
+        EXPECT_LE(targetMarkerTexels(readTableTexture(glow, 128), 128, 128, 128), 16)
+            << "texels of glow target " << glow << " not drawn";
+    }
 }
 
 TEST_F(MoonlitWaterSceneGlTest, TheFinishingFrameHandsOverAndDrawsNothing) {
