@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl_context.h"
 #include "resources/contours/contour_file.h"
 #include "resources/engine_context.h"
 #include "scenes/moonlit_water/moonlit_water_assets.h"
@@ -356,16 +355,6 @@ TEST_F(MoonlitWaterSceneGlTest, TheSpritesAreMultisampledAsTheRestOfThePass) {
     // the heart of the swirl, its texture plain white, adds a square of 0.4 grey to the picture
     // (against the same frame with the texture plain black, which adds nothing). Along its top
     // edge the square covers pixels in part, which resolve to a share of that grey.
-    PbufferHandles multisampled;
-    std::string error;
-    const PixelSize size = pbufferSizeFor(kWidth, kHeight);
-    ASSERT_EQ(
-        createPbuffer(PbufferFormat::Multisample4, size.width, size.height, &multisampled, &error),
-        PbufferError::None)
-        << error;
-    const RenderContexts single = gl_.rc;
-    gl_.rc.pbufferSurface = gl_.rc.pbuffer = multisampled.surface;
-    gl_.rc.pbufferContext = multisampled.context;
     const int32_t heartGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kGlowId;
     const auto pictureWith = [&](const uint8_t(&rgba)[4]) {
         return withOneTexelTexture(heartGlow, rgba, [&] {
@@ -375,10 +364,12 @@ TEST_F(MoonlitWaterSceneGlTest, TheSpritesAreMultisampledAsTheRestOfThePass) {
         });
     };
     const uint8_t white[4] = {255, 255, 255, 255}, black[4] = {0, 0, 0, 255};
-    const std::vector<uint8_t> lit = pictureWith(white), unlit = pictureWith(black);
-    gl_.rc = single;
-    ASSERT_TRUE(gl_.makeWindowCurrent());
-    destroyPbuffer(&multisampled);
+    std::vector<uint8_t> lit, unlit;
+    withMultisampledPbuffer([&] {
+        lit = pictureWith(white);
+        unlit = pictureWith(black);
+    });
+    ASSERT_FALSE(lit.empty());
 
     const PictureRegion topEdge{120, 120, 76, 12};
     const auto added = [&](int x, int y) {
