@@ -5,7 +5,8 @@
 // leaves the window black while the passes go on; the frame that hands over draws nothing; the
 // photographs scene's target shows on the cards once it exists; a missing or oversized contour file
 // leaves its layer out after the box; the blurred mirror holds the hills' reflection; the outlines,
-// the sprites (whole quads) and both glows show where they lie; and the sprites are multisampled.
+// the sprites (whole quads) and both glows show where they lie; the window adds both glows to the
+// picture; and the sprites are multisampled.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -347,6 +348,28 @@ TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
         const int shown = countPixels(picture, side, c.region,
                                       [&](int, int, const uint8_t* p) { return c.shows(p); });
         EXPECT_GE(shown, c.atLeast) << "pixels of the region that show " << c.layer;
+    }
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheWindowAddsBothGlowsToThePicture) {
+    // At 18 s the composite draws the picture at its full level and adds the first glow in
+    // (0.45, 0.3, 0.2) and the second in grey 0.8 x (1 - 0.1 x (18 - 14)) = 0.48: over the
+    // window, each channel's mean exceeds the picture's by the glows' means so weighted.
+    FrameState fs;
+    ASSERT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(18.0, &fs).clean());
+    const ScenePictures pictures = readPictures();
+    const std::vector<uint8_t> first = readTableTexture(1002, 128);
+    const std::vector<uint8_t> second = readTableTexture(1003, 128);
+    const auto mean = [](const std::vector<uint8_t>& rgba, int channel) {
+        double sum = 0.0;
+        for (size_t i = size_t(channel); i < rgba.size(); i += 4) sum += rgba[i];
+        return sum / double(rgba.size() / 4);
+    };
+    const double firstWeight[3] = {0.45, 0.3, 0.2};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const double added = mean(pictures.window, c) - mean(pictures.pass, c);
+        EXPECT_NEAR(added, firstWeight[c] * mean(first, c) + 0.48 * mean(second, c), 2.0);
     }
 }
 
