@@ -117,8 +117,7 @@ void MoonlitWaterScene::draw(EngineContext* ctx) {
     const double t = localTime;
     const int width = displaySize.renderWidth, height = displaySize.renderHeight;
 
-    // The picture the water mirrors. (Depth writes on, so the clear reaches the depth buffer.)
-    glDepthMask(GL_TRUE);
+    // The picture the water mirrors.
     glClearColor(0.08f, 0.08f, 0.15f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawGeometry(ctx, 1);
@@ -144,6 +143,10 @@ void MoonlitWaterScene::draw(EngineContext* ctx) {
     glMatrixMode(GL_MODELVIEW);
     glViewport(0, 0, width, height);
 
+    // The first drawGeometry turned depth writes off and nothing in the pass turns them on
+    // again, so they stay off into the next frames: from here on (and after the first frame, in
+    // the pass's opening clears too) a clear clears only colour, and the water writes no depth:
+    // nothing drawn after it is hidden by it.
     const float lift = float(waterClearLift(t));
     glClearColor(0.08f + lift, 0.08f + lift, 0.15f + lift, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -325,7 +328,5 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
             glPopMatrix();
         }
     }
-    // Depth writes back on: the clears of the pass reach the depth buffer only with them.
-    glDepthMask(GL_TRUE);
     endWorldDrawing();
 }

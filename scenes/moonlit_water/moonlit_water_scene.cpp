@@ -165,12 +165,6 @@ double MoonlitWaterScene::fadeLevel(double t) {
     return 2.0 * std::max(0.0, t - 24.8);
 }
 
-bool MoonlitWaterScene::veiled(double t) {
-    // The veil stands where the shake left the glows, which may leave a strip of the window
-    // uncovered; the picture's layers reach into it until their level has fallen to 0.
-    return t > 10.0 && fadeLevel(t) >= 1.0 && pictureLevel(t) <= 0.0;
-}
-
 int MoonlitWaterScene::handFrame(double t, int32_t frameCount, int32_t listsPerFrame) {
     if (frameCount <= 0 || listsPerFrame < 2 || !(t > 5.0)) return -1;
     const double x = (t - 5.0) * 60.0;
@@ -246,22 +240,19 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     ctx->lightPose = lightPoseFor(ctx->camera);
 
     renderContexts = rc;
-    // Under the opaque black veil of the last second nothing of the passes reaches the window:
-    // they are left out (the heaviest frames of the scene, with the smoke sweeping past the
-    // camera).
-    if (!veiled(t)) {
-        const int passes = frameCounter == 1 ? 2 : 1;
-        for (int pass = 0; pass < passes; ++pass) {
-            renderScenePass(ctx, rc, 0, &MoonlitWaterScene::drawCallback, 0, 16, 0, &ctx->camera,
-                            &ctx->lightPose, true, 800, ids.passTarget);
-        }
-        ctx->quadResolution = 800;
-        renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.7, 3, ids.blurProgram);
-        ctx->quadResolution = 512;
-        if (t > 13.0)
-            renderGlowPass(ctx, rc, ids.glowTarget, ids.secondGlowTarget, 128, 0.8, 1,
-                           ids.secondBlurProgram);
+    // Every frame, under the black veil of the last second too: the water drop's glow passes
+    // start their trails from the glow targets as this scene leaves them.
+    const int passes = frameCounter == 1 ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        renderScenePass(ctx, rc, 0, &MoonlitWaterScene::drawCallback, 0, 16, 0, &ctx->camera,
+                        &ctx->lightPose, true, 800, ids.passTarget);
     }
+    ctx->quadResolution = 800;
+    renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.7, 3, ids.blurProgram);
+    ctx->quadResolution = 512;
+    if (t > 13.0)
+        renderGlowPass(ctx, rc, ids.glowTarget, ids.secondGlowTarget, 128, 0.8, 1,
+                       ids.secondBlurProgram);
 
     // The composite: the picture (six shaken layers while the shake is on), the two glows, the
     // veil. The layers are moved one after another with nothing pushed between them, so each

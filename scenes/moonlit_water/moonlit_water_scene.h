@@ -123,9 +123,6 @@ class MoonlitWaterScene : public Scene {
     static TaggedVec4 glowColour(double t);  // {1, r, g, b}
     static double secondGlowLevel(double t);
     static double fadeLevel(double t);
-    // True when the veil is black and opaque and the picture's layers are black too (from about
-    // 25.43 s): the window shows nothing but black, whatever the passes drew.
-    static bool veiled(double t);
 
     // The hand animation's frame at t, or -1 before 5 s, without frames or without a second
     // shape per frame. frameCount and listsPerFrame as loaded.

@@ -1,6 +1,7 @@
 // The moonlit water's two sprite layers: the swirl of moonlit discs rising over the far water
 // with its glows and smoke, sorted back to front, and the smoke that rises from below and sweeps
-// toward the camera. Both run on the shifted clock (scene time − 13 s) and are drawn in batches.
+// toward the camera. Both run on the shifted clock (scene time − 13 s); every sprite is a
+// billboard of its own, multisampled as the rest of the pass.
 
 #include <GL/gl.h>
 
@@ -14,7 +15,8 @@
 #include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/moonlit_water/moonlit_water_scene.h"
-#include "toolkit/draw/sprite_batch.h"
+#include "toolkit/draw/blend_levels.h"
+#include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/program_helpers.h"
 
 namespace {
@@ -26,14 +28,6 @@ constexpr int kMirroredRecords = 270;  // and in the reflection
 constexpr int kGroups = 20;            // the sorted records are drawn in this many groups
 
 constexpr double kPi = std::numbers::pi;
-
-// How far out of a sprite's quad its texture reaches (in half-extents): the moon's disc, and the
-// glows and the smoke, which all fade out inside the quad's edges.
-constexpr double kMoonReach = 0.9;
-constexpr double kRoundReach = 1.0;
-// The smoke is clear from 0.94 of its half-extent out; with the haze's faint alpha even its
-// compression noise there blends to nothing.
-constexpr double kFaintSmokeReach = 0.96;
 
 // A value the depth comparison can truncate to a whole number safely: y × 10^7, limited to
 // what an int64 holds (a NaN compares as 0).
@@ -140,19 +134,12 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
     const double t = localTime;  // the shifted clock
     const int b = idBase;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    // Soft sprites, black (or clear) at their edges: sampling their coverage per sample would
-    // change nothing but the cost.
-    glDisable(GL_MULTISAMPLE);
     bindTableTexture(ctx, b + kGlowId);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const int count = fillSortedBillboards(t, mirrored != 0);
-
-    SpriteBatch batch;
-    batch.begin();
-    batch.setTextureReach(kRoundReach);
     const double centreHeight = 2.0 * t + 10.0;
 
     // Over the near water: orange smoke low down, and dark smoke drifting over it.
@@ -163,17 +150,12 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
         bindTableTexture(ctx, b + kSmokeId);
         SmokePuff orange[kNearSmokePuffs], dark[kNearSmokePuffs];
         nearWaterSmoke(t, orange, dark);
-        SpriteBatch smoke;
-        smoke.begin();
-        smoke.setTextureReach(kRoundReach);
         glBlendFunc(GL_ONE, GL_ONE);
-        for (const SmokePuff& puff : orange)
-            smoke.add(puff.at, puff.angle, 5.0, 5.0, 0.13f, 0.07f, 0.0f, 1.0f);
-        smoke.draw();
+        glColor3f(0.13f, 0.07f, 0.0f);
+        for (const SmokePuff& puff : orange) drawBillboardAt(puff.at, puff.angle, 5.0, 5.0);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (const SmokePuff& puff : dark)
-            smoke.add(puff.at, puff.angle, 4.0, 4.0, 0.0f, 0.0f, 0.0f, 0.5f);
-        smoke.draw();
+        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+        for (const SmokePuff& puff : dark) drawBillboardAt(puff.at, puff.angle, 4.0, 4.0);
         glDepthMask(GL_TRUE);
         glPopMatrix();
     }
@@ -182,9 +164,8 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
     glDisable(GL_DEPTH_TEST);
     bindTableTexture(ctx, b + kGlowId);
     glBlendFunc(GL_ONE, GL_ONE);
-    batch.add(TaggedVec4{1, 0.0f, 0.0f, float(centreHeight)}, 0.0, 32.0, 32.0, 0.4f, 0.4f, 0.4f,
-              1.0f);
-    batch.draw();
+    glColor3f(0.4f, 0.4f, 0.4f);
+    drawBillboardAt(0.0, 0.0, centreHeight, 0.0, 32.0, 32.0);
 
     // The records back to front in groups, warm glows placed among them along the depth order.
     const auto glowAfterGroup = [&](int group) {
@@ -201,27 +182,23 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
             if (glow.after != group) continue;
             bindTableTexture(ctx, b + kOrangeGlowId);
             glBlendFunc(GL_ONE, GL_ONE);
-            batch.add(TaggedVec4{1, 0.0f, 0.0f, float(centreHeight)}, 0.0, glow.size, glow.size,
-                      glow.r, glow.g, glow.b, 1.0f);
-            batch.draw();
+            glColor3f(glow.r, glow.g, glow.b);
+            drawBillboardAt(0.0, 0.0, centreHeight, 0.0, glow.size, glow.size);
         }
     };
     for (int group = 0; group < kGroups; ++group) {
         const int from = group * count / kGroups, to = (group + 1) * count / kGroups;
         bindTableTexture(ctx, b + kMoonId);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        batch.setTextureReach(kMoonReach);
         for (int k = from; k < to; ++k) {
             const Billboard& record = billboards[k];
             const SpriteColour colour = recordColour(record);
             // Added with its alpha: a record whose brightest channel adds less than a step adds
-            // nothing.
+            // nothing, and drawing it would change no pixel.
             if (additionAddsNothing(std::max({colour.r, colour.g, colour.b}), colour.a)) continue;
-            batch.add(record.position, record.angle, record.size, record.size, colour.r, colour.g,
-                      colour.b, colour.a);
+            glColor4f(colour.r, colour.g, colour.b, colour.a);
+            drawBillboardAt(record.position, record.angle, record.size, record.size);
         }
-        batch.draw();
-        batch.setTextureReach(kRoundReach);
         glowAfterGroup(group);
     }
 
@@ -229,18 +206,16 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     bindTableTexture(ctx, b + kSmokeId);
     seedRandom(kSecondLayerSeed);
-    batch.setTextureReach(kFaintSmokeReach);
     for (int k = 0; k < count; ++k) {
         const Billboard& record = billboards[k];
         const double grow = 1.0 + 0.15 * randomUnit();
         const double angle = 1.5 * record.angle + 360.0 * randomUnit();
-        const float alpha = float(0.012 * record.alpha);
         // Blended by its alpha: an alpha below half a step leaves the picture as it is.
+        const float alpha = float(0.012 * record.alpha);
         if (alphaBlendsToNothing(alpha)) continue;
-        batch.add(record.position, angle, grow * record.size, grow * record.size, 0.1f, 0.11f,
-                  0.15f, alpha);
+        glColor4f(0.1f, 0.11f, 0.15f, alpha);
+        drawBillboardAt(record.position, angle, grow * record.size, grow * record.size);
     }
-    batch.draw();
     glPopAttrib();
 }
 
@@ -249,7 +224,6 @@ void MoonlitWaterScene::drawRandomBillboards(EngineContext* ctx, int mirrored) {
     const int b = idBase;
     if (mirrored != 0) glTranslated(0.0, 0.0, -6.0);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_MULTISAMPLE);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -260,9 +234,6 @@ void MoonlitWaterScene::drawRandomBillboards(EngineContext* ctx, int mirrored) {
     const float greyAlpha = float(0.12 * fade);
     const float shadowAlpha = float(0.32 * fade * ramp(t, 8.0, 0.2));
 
-    SpriteBatch batch;
-    batch.begin();
-    batch.setTextureReach(kRoundReach);
     const auto spin = [t]() {
         const double a = 2.0 * randomUnit() - 1.0;
         return a * t * 50.0 + 60.0 * randomUnit() - 30.0;
@@ -273,41 +244,38 @@ void MoonlitWaterScene::drawRandomBillboards(EngineContext* ctx, int mirrored) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             bindTableTexture(ctx, b + kSmokeId);
             if (mirrored == 0) {
+                glColor4f(0.0f, 0.0f, 0.0f, shadowAlpha);
                 for (int i = 45; i < 65; ++i) {
                     const double x = 36.0 * randomUnit() - (9.0 * j + 22.0) + distance;
                     const double y = 10.0 * randomUnit() + 4.0 * (i - 50) - 16.6;
                     const double angle = spin();
-                    if (shadowAlpha > 0.0f)
-                        batch.add(TaggedVec4{1, float(y), float(x + 4.4), 4.6f}, angle, 6.0, 6.0,
-                                  0.0f, 0.0f, 0.0f, shadowAlpha);
+                    // Until 8 s of the shifted clock this smoke has no alpha yet.
+                    if (!alphaBlendsToNothing(shadowAlpha))
+                        drawBillboardAt(y, x + 4.4, 4.6, angle, 6.0, 6.0);
                 }
-                batch.draw();
             }
             // Once, a row of large orange puffs, added.
             glBlendFunc(GL_ONE, GL_ONE);
             if (j == 3) {
-                const float r = float(0.13 * fade), g = float(0.07 * fade);
+                glColor3f(float(0.13 * fade), float(0.07 * fade), 0.0f);
                 for (int i = 45; i < 65; ++i) {
                     const double x = 18.0 * randomUnit() - 49.0 + distance;
                     const double y = 10.0 * randomUnit() + 7.0 * (i - 50);
                     const double lift = 2.0 * randomUnit() - 1.0;
                     const double angle = spin();
-                    batch.add(TaggedVec4{1, float(y), float(x + lift), 0.6f}, angle, 21.0, 21.0, r,
-                              g, 0.0f, 1.0f);
+                    drawBillboardAt(y, x + lift, 0.6, angle, 21.0, 21.0);
                 }
-                batch.draw();
             }
             // Grey smoke over it.
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             if (mirrored == 0) {
+                glColor4f(0.2f, 0.2f, 0.2f, greyAlpha);
                 for (int i = 45; i < 65; ++i) {
                     const double x = 36.0 * randomUnit() - (9.0 * j + 22.0) + distance;
                     const double y = 10.0 * randomUnit() + 5.0 * (i - 50);
                     const double angle = spin();
-                    batch.add(TaggedVec4{1, float(y), float(x), 4.6f}, angle, 9.0, 9.0, 0.2f, 0.2f,
-                              0.2f, greyAlpha);
+                    drawBillboardAt(y, x, 4.6, angle, 9.0, 9.0);
                 }
-                batch.draw();
             }
         }
     }

@@ -119,12 +119,15 @@ const DarkeningSlot kDarkeningSlots[] = {
          const double level = BathMirrorScene::pictureFadeIn(t) * BathMirrorScene::sectionFade(t);
          return level < 0.1;
      }},
-    // The moonlit water's last second lies under its opaque black veil.
+    // The moonlit water's last second lies under its opaque black veil, once the picture's
+    // layers under it (which the shake may leave uncovered at an edge) are black too.
     {MoonlitWaterScene::kSlot, MoonlitWaterScene::kInitialTime,
      [](double t, double step) {
          return t + MoonlitWaterScene::clockRate(t) * MoonlitWaterScene::scaledStep(step, t);
      },
-     &MoonlitWaterScene::veiled},
+     [](double t) {
+         return MoonlitWaterScene::fadeLevel(t) >= 1.0 && MoonlitWaterScene::pictureLevel(t) <= 0.0;
+     }},
 };
 
 // How many of a slot's picture checks over its `frames` frames may be blank: those whose local

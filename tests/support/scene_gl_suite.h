@@ -316,6 +316,28 @@ class SceneGlSuite : public ::testing::Test {
 
     int passTarget() const { return scene_->ids.passTarget; }
 
+    // Runs `draw` while the passes draw into a pbuffer of the suite's size with four samples per
+    // pixel, as the demo opens it, in place of the suite's single-sampled one, which comes back
+    // afterwards (the window's context current).
+    template <class Draw>
+    void withMultisampledPbuffer(Draw draw) {
+        PbufferHandles multisampled;
+        std::string error;
+        const PixelSize size = pbufferSizeFor(gl_.width, gl_.height);
+        if (createPbuffer(PbufferFormat::Multisample4, size.width, size.height, &multisampled,
+                          &error) != PbufferError::None) {
+            ADD_FAILURE() << "multisampled pbuffer: " << error;
+            return;
+        }
+        const RenderContexts single = gl_.rc;
+        gl_.rc.pbufferSurface = gl_.rc.pbuffer = multisampled.surface;
+        gl_.rc.pbufferContext = multisampled.context;
+        draw();
+        gl_.rc = single;
+        EXPECT_TRUE(gl_.makeWindowCurrent());
+        destroyPbuffer(&multisampled);
+    }
+
     // The share of a picture that may show its marker after a frame that drew it: a scene's own
     // colour now and then matches the marker of its place by chance.
     static constexpr double kMarkerLeftShare = 0.001;

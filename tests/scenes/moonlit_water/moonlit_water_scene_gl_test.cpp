@@ -2,9 +2,11 @@
 // (its own and the shared files it loads): frames across the span render without GL errors in
 // either context and leave the stacks as they found them, over a hundred frames in a row too;
 // they draw a fresh picture into the pass target and the window; the veil of the last second
-// leaves the window black; the frame that hands over draws nothing; the photographs scene's
-// target shows on the cards once it exists; and a missing or oversized contour file leaves its
-// layer out after the box.
+// leaves the window black while the passes go on; the frame that hands over draws nothing; the
+// photographs scene's target shows on the cards once it exists; a missing or oversized contour file
+// leaves its layer out after the box; the blurred mirror holds the hills' reflection; the outlines,
+// the sprites (whole quads) and both glows show where they lie; the window adds both glows to the
+// picture; and the sprites are multisampled.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -114,16 +116,25 @@ TEST_F(MoonlitWaterSceneGlTest, AHundredFramesInARowKeepEveryStack) {
     EXPECT_GT(scene_->localTime, 22.5);
 }
 
-TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesRest) {
+TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesGoOn) {
+    // In the last second the window is black, and the scene pass and both glows still draw
+    // their targets afresh every frame (the next scene's glow trail starts from them).
     FrameState fs;
     fs.started[MoonlitWaterScene::kSlot] = 1;
     double step = 0.0;
     ASSERT_TRUE(frameAt(scene_, 24.0, &fs, &step).clean());
-    const std::vector<uint8_t> before = readPassTarget();
+    markPictures();
+    for (const int32_t glow : {1002, 1003}) gl_.markTexture(ctx_, glow, 128, 128);
     const FrameCheck check = frameAt(scene_, 25.6, &fs, &step);
-    EXPECT_TRUE(check.clean());
+    expectClean(check);
     EXPECT_EQ(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).brightest, 0.0);
-    EXPECT_EQ(pictureDifference(before, readPassTarget(), kWidth, kHeight, kSceneTargetSide), 0.0);
+    const int allowed = int(kMarkerLeftShare * kWidth * kHeight);
+    EXPECT_LE(targetMarkerTexels(readPictures().pass, kWidth, kHeight, kWidth), allowed)
+        << "texels of the pass target not drawn";
+    for (const int32_t glow : {1002, 1003}) {
+        EXPECT_LE(targetMarkerTexels(readTableTexture(glow, 128), 128, 128, 128), 16)
+            << "texels of glow target " << glow << " not drawn";
+    }
 }
 
 TEST_F(MoonlitWaterSceneGlTest, TheFinishingFrameHandsOverAndDrawsNothing) {
@@ -255,6 +266,146 @@ TEST_F(MoonlitWaterSceneGlTest, LookingDownAtTheWaterTheSkyIsNotMirroredIntoIt) 
     // The same settled picture twice: the frames at one time are the same.
     EXPECT_EQ(pictureDifference(first, again, kWidth, kHeight, kSceneTargetSide), 0.0);
     EXPECT_EQ(pictureDifference(again, whiteStars, kWidth, kHeight, kSceneTargetSide), 0.0);
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheBlurredMirrorHoldsTheHillsReflectionUnderThem) {
+    // Looking at the horizon (from 5.66 s), the mirror picture shows the hills upside down under
+    // it: in its blurred copy, which fills a corner of its target as the render fills the pass
+    // target's, the rows just under the horizon are darker than the water's clear colour below
+    // them. A mirror picture of nothing is flat there.
+    FrameState fs;
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(9.0, &fs).clean());
+    const std::vector<uint8_t> mirror = readTableTexture(2509, 128);
+    // At 320 x 180 the picture fills the lower-left 20 x 11 texels of the 128 x 128 target.
+    const PictureRegion water{0, 0, 18, 2}, underTheHills{0, 3, 18, 2};
+    int waterBlue = 0;
+    countPixels(mirror, 128, water, [&](int, int, const uint8_t* p) {
+        waterBlue += p[2];
+        return true;
+    });
+    const int clearBlue = waterBlue / (water.width * water.height);
+    const int reflected = countPixels(mirror, 128, underTheHills, [&](int, int, const uint8_t* p) {
+        return p[2] < clearBlue - 10;
+    });
+    EXPECT_GE(reflected, 8) << "blue of the water's clear colour there: " << clearBlue;
+}
+
+TEST_F(MoonlitWaterSceneGlTest, EachLayerShowsWhereItLies) {
+    // Each case: a layer, a time it is drawn at and a region of a picture where it shows, read
+    // after a few frames at that time (the glow targets made black before them). A texture may be
+    // stood in for by a plain white texel, to light what lies behind a layer.
+    constexpr int32_t kTownGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kOrangeGlowId;
+    constexpr int32_t kHeartGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kGlowId;
+    struct Case {
+        const char* layer;
+        double t;
+        int32_t picture;  // table id: the pass target or a glow target
+        int32_t white;    // table id of the texture stood in for by white, or 0
+        PictureRegion region;
+        bool (*shows)(const uint8_t* p);
+        int atLeast;
+    };
+    const auto black = [](const uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 10; };
+    const auto bright = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 90; };
+    const auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 150; };
+    const auto orange = [](const uint8_t* p) { return p[0] > p[2] + 15; };
+    const Case cases[] = {
+        // The outlines are drawn over the sky and its glows: the hills stay black in front of
+        // the town's glow.
+        {"the hills in front of the glow", 9.0, 1000, kTownGlow, {60, 63, 35, 27}, black, 300},
+        // The water writes no depth: the glow, drawn after it, reaches over it under the horizon.
+        {"the glow over the water", 9.0, 1000, kTownGlow, {70, 50, 50, 8}, lit, 200},
+        // Every sprite is a whole quad: just after 13 s the glow in the heart of the swirl, its
+        // texture plain white, is a square lit to its corners (its top left one here).
+        {"the glow sprite's corner", 13.05, 1000, kHeartGlow, {118, 119, 8, 8}, lit, 48},
+        // From 13 s: the swirl of moonlit sprites fills the middle of the picture.
+        {"the swirl", 18.0, 1000, 0, {140, 80, 36, 30}, bright, 300},
+        // From 20 s: orange smoke sweeps along the horizon.
+        {"the smoke", 23.0, 1000, 0, {0, 56, 100, 24}, orange, 300},
+        // The glows: the moon and the swirl blurred, in the whole of their targets.
+        {"the first glow", 18.0, 1002, 0, {40, 50, 48, 40}, bright, 100},
+        {"the second glow", 18.0, 1003, 0, {40, 50, 48, 40}, bright, 100},
+    };
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const std::vector<uint8_t> blank(128 * 128 * 3, 0);
+        for (const int32_t glow : {1002, 1003}) {
+            glBindTexture(GL_TEXTURE_2D, ctx_->textureName(glow));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 128, 128, GL_RGB, GL_UNSIGNED_BYTE,
+                            blank.data());
+        }
+        const int side = c.picture == 1000 ? kSceneTargetSide : 128;
+        const auto draw = [&] {
+            FrameState fs;
+            for (int frame = 0; frame < 3; ++frame)
+                EXPECT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(c.t, &fs).clean());
+            return readTableTexture(c.picture, side);
+        };
+        const std::vector<uint8_t> picture =
+            c.white != 0 ? withOneTexelTexture(c.white, white, draw) : draw();
+        const int shown = countPixels(picture, side, c.region,
+                                      [&](int, int, const uint8_t* p) { return c.shows(p); });
+        EXPECT_GE(shown, c.atLeast) << "pixels of the region that show " << c.layer;
+    }
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheWindowAddsBothGlowsToThePicture) {
+    // At 18 s the composite draws the picture at its full level and adds the first glow in
+    // (0.45, 0.3, 0.2) and the second in grey 0.8 x (1 - 0.1 x (18 - 14)) = 0.48: over the
+    // window, each channel's mean exceeds the picture's by the glows' means so weighted.
+    FrameState fs;
+    ASSERT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(18.0, &fs).clean());
+    const ScenePictures pictures = readPictures();
+    const std::vector<uint8_t> first = readTableTexture(1002, 128);
+    const std::vector<uint8_t> second = readTableTexture(1003, 128);
+    const auto mean = [](const std::vector<uint8_t>& rgba, int channel) {
+        double sum = 0.0;
+        for (size_t i = size_t(channel); i < rgba.size(); i += 4) sum += rgba[i];
+        return sum / double(rgba.size() / 4);
+    };
+    const double firstWeight[3] = {0.45, 0.3, 0.2};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const double added = mean(pictures.window, c) - mean(pictures.pass, c);
+        EXPECT_NEAR(added, firstWeight[c] * mean(first, c) + 0.48 * mean(second, c), 2.0);
+    }
+}
+
+TEST_F(MoonlitWaterSceneGlTest, TheSpritesAreMultisampledAsTheRestOfThePass) {
+    // In a pbuffer with four samples per pixel, as the demo opens it: just after 13 s the glow in
+    // the heart of the swirl, its texture plain white, adds a square of 0.4 grey to the picture
+    // (against the same frame with the texture plain black, which adds nothing). Along its top
+    // edge the square covers pixels in part, which resolve to a share of that grey.
+    const int32_t heartGlow = MoonlitWaterScene::kIdBase + MoonlitWaterScene::kGlowId;
+    const auto pictureWith = [&](const uint8_t(&rgba)[4]) {
+        return withOneTexelTexture(heartGlow, rgba, [&] {
+            FrameState fs;
+            EXPECT_TRUE(SceneGlSuite<MoonlitWaterScene>::frameAt(13.05, &fs).clean());
+            return readPassTarget();
+        });
+    };
+    const uint8_t white[4] = {255, 255, 255, 255}, black[4] = {0, 0, 0, 255};
+    std::vector<uint8_t> lit, unlit;
+    withMultisampledPbuffer([&] {
+        lit = pictureWith(white);
+        unlit = pictureWith(black);
+    });
+    ASSERT_FALSE(lit.empty());
+
+    const PictureRegion topEdge{120, 120, 76, 12};
+    const auto added = [&](int x, int y) {
+        const size_t i = (size_t(y) * kSceneTargetSide + x) * 4 + 2;
+        return int(lit[i]) - int(unlit[i]);
+    };
+    const int whole = countPixels(lit, kSceneTargetSide, topEdge,
+                                  [&](int x, int y, const uint8_t*) { return added(x, y) >= 100; });
+    const int part = countPixels(lit, kSceneTargetSide, topEdge, [&](int x, int y, const uint8_t*) {
+        return added(x, y) >= 15 && added(x, y) <= 85;
+    });
+    EXPECT_GT(whole, 200) << "the square lies in the region";
+    EXPECT_GE(part, 40) << "pixels of its edge covered in part";
 }
 
 }  // namespace

@@ -126,10 +126,11 @@ TEST(MoonlitWaterFrame, TheBoundaryStillDrawsAndTheFirstFramePastItHandsOver) {
     EXPECT_EQ(scene->localTime, 26.3);
     EXPECT_EQ(fs.finished[Scene::kSlot], 0);
     EXPECT_EQ(fs.started[Scene::kSlot + 1], 0);
-    // The next step carries it past and hands over.
-    dt = 0.01;
+    // The first frame past it hands over, however little past: a step of a microsecond.
+    dt = 1e-6;
     EXPECT_EQ(scene->advanceFrame(&dt, &fs), FrameStep::HandedOver);
-    EXPECT_GT(scene->localTime, Scene::kHandsOverAt);
+    EXPECT_GT(scene->localTime, 26.3);
+    EXPECT_LT(scene->localTime, 26.300001);
     EXPECT_EQ(fs.finished[Scene::kSlot], 1);
     EXPECT_EQ(fs.started[Scene::kSlot + 1], 1);
     const int frames = scene->frameCounter;
@@ -235,19 +236,13 @@ TEST(MoonlitWaterComposite, LevelsChangeWhereTheyShould) {
     EXPECT_NEAR(Scene::secondGlowLevel(0.6), 0.4, 1e-12);
     EXPECT_NEAR(Scene::secondGlowLevel(20.0), 0.32, 1e-12);
     EXPECT_NEAR(Scene::secondGlowLevel(25.0), 0.4, 1e-12);
-    // The veil: none until 24.8 s, opaque from 25.3 s. It stands where the shake left it, so the
-    // window is black whatever the passes drew only once the picture's level has reached 0 too.
+    // The veil: none until 24.8 s, opaque from 25.3 s; the picture's layers are black from
+    // about 25.43 s.
     EXPECT_DOUBLE_EQ(Scene::fadeLevel(24.8), 0.0);
     EXPECT_NEAR(Scene::fadeLevel(25.05), 0.5, 1e-12);
     EXPECT_GE(Scene::fadeLevel(25.3), 1.0);
-    EXPECT_FALSE(Scene::veiled(25.29));
-    EXPECT_FALSE(Scene::veiled(25.3));
     EXPECT_GT(Scene::pictureLevel(25.43), 0.0);
-    EXPECT_FALSE(Scene::veiled(25.43));
     EXPECT_LE(Scene::pictureLevel(25.44), 0.0);
-    EXPECT_TRUE(Scene::veiled(25.44));
-    EXPECT_TRUE(Scene::veiled(26.3));
-    EXPECT_FALSE(Scene::veiled(5.0));
 }
 
 TEST(MoonlitWaterHand, FramesFollowTheClockWithinTheFile) {
