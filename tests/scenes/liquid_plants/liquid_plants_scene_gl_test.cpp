@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl_context.h"
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
@@ -303,27 +302,17 @@ TEST_F(LiquidPlantsFieldGlTest, TheFieldIsMultisampled) {
     // In a pbuffer with four samples per pixel, as the demo opens it, an emitter drawn with a
     // uniformly white texture covers the pixels along its edges in part: the grab resolves them
     // to levels between black and white.
-    PbufferHandles multisampled;
-    std::string error;
-    const PixelSize size = pbufferSizeFor(kWidth, kHeight);
-    ASSERT_EQ(
-        createPbuffer(PbufferFormat::Multisample4, size.width, size.height, &multisampled, &error),
-        PbufferError::None)
-        << error;
-    const RenderContexts single = gl_.rc;
-    gl_.rc.pbufferSurface = gl_.rc.pbuffer = multisampled.surface;
-    gl_.rc.pbufferContext = multisampled.context;
-    withSpriteTexture([](int, int, int, int) { return uint8_t(255); },
-                      [&] {
-                          withOneEmitterInView(2.0, [&] {
-                              const std::vector<uint8_t> field = grabbedField();
-                              EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 250, 255), 400);
-                              EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 16, 239), 20);
-                          });
-                      });
-    gl_.rc = single;
-    ASSERT_TRUE(gl_.makeWindowCurrent());
-    destroyPbuffer(&multisampled);
+    withMultisampledPbuffer([&] {
+        withSpriteTexture(
+            [](int, int, int, int) { return uint8_t(255); },
+            [&] {
+                withOneEmitterInView(2.0, [&] {
+                    const std::vector<uint8_t> field = grabbedField();
+                    EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 250, 255), 400);
+                    EXPECT_GT(texelsBetween(field, 0, 0, kWidth, kHeight, 16, 239), 20);
+                });
+            });
+    });
 }
 
 }  // namespace

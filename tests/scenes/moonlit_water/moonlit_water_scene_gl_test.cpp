@@ -124,17 +124,14 @@ TEST_F(MoonlitWaterSceneGlTest, UnderTheVeilTheWindowIsBlackAndThePassesGoOn) {
     double step = 0.0;
     ASSERT_TRUE(frameAt(scene_, 24.0, &fs, &step).clean());
     markPictures();
-    for (const int32_t glow : {1002, 1003}) gl_.markTexture(ctx_, glow, 128, 128);
+    markGlowTargets({{1002, 128}, {1003, 128}});
     const FrameCheck check = frameAt(scene_, 25.6, &fs, &step);
     expectClean(check);
     EXPECT_EQ(pictureStats(gl_.readWindow(), kWidth, kHeight, kWidth).brightest, 0.0);
     const int allowed = int(kMarkerLeftShare * kWidth * kHeight);
     EXPECT_LE(targetMarkerTexels(readPictures().pass, kWidth, kHeight, kWidth), allowed)
         << "texels of the pass target not drawn";
-    for (const int32_t glow : {1002, 1003}) {
-        EXPECT_LE(targetMarkerTexels(readTableTexture(glow, 128), 128, 128, 128), 16)
-            << "texels of glow target " << glow << " not drawn";
-    }
+    expectGlowTargetsDrawn({{1002, 128}, {1003, 128}});
 }
 
 TEST_F(MoonlitWaterSceneGlTest, TheFinishingFrameHandsOverAndDrawsNothing) {
