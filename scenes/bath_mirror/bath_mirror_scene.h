@@ -70,10 +70,11 @@ class BathMirrorScene : public Scene {
     static double sectionStepFactor(double t);
     // The slow start: 0.7 until 3 s, rising to 1 at 13 s.
     static double slowStartFactor(double t);
-    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): scales *dt by sectionStepFactor and slowStartFactor of the local time, copies debugX,
-    // debugY and wheel, takes the time from debugX × 4 while scrubbing, adds the step, and hands
-    // over: started[6] once the time is past 37 s; finished[5] once past 39 s, and then
-    // HandedOver (that frame draws nothing).
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): scales *dt by
+    // sectionStepFactor and slowStartFactor of the local time, copies debugX, debugY and wheel,
+    // takes the time from debugX × 4 while scrubbing, adds the step, and hands over: started[6]
+    // once the time is past 37 s; finished[5] once past 39 s, and then HandedOver (that frame draws
+    // nothing).
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // Springs of each cloth stepped this frame: all until 4 s, none from 5 s.
     static int clothSpringsStepped(double t);

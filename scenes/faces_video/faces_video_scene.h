@@ -86,10 +86,10 @@ class FacesVideoScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // The clock of a frame whose slot plays (openSceneFrame guards it): the debug values copied, the hand-over, tested
-    // before the clock moves (HandedOver past 65.2 s: finished[1] and started[2] set, nothing
-    // drawn), the shared step shaped in place, the local time advanced (or taken from
-    // debugX × 12 while scrubbing) and the frame counted.
+    // The clock of a frame whose slot plays (openSceneFrame guards it): the debug values copied,
+    // the hand-over, tested before the clock moves (HandedOver past 65.2 s: finished[1] and
+    // started[2] set, nothing drawn), the shared step shaped in place, the local time advanced (or
+    // taken from debugX × 12 while scrubbing) and the frame counted.
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // The shared step after the scene's slow-downs at local time t.
     static double shapeStep(double t, double dt);

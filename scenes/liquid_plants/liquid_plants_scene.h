@@ -76,9 +76,10 @@ class LiquidPlantsScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // The clock of a frame whose slot plays (openSceneFrame guards it): step scaling, clock (scrubbing: debugX × 4 after the step), frame count,
-    // the frame seed 23444 and the hand-overs: started[4] past 28 s, and past 30 s finished[3]
-    // with nothing drawn (HandedOver). Copies debugX, debugY and wheel into frameStateCopy.
+    // The clock of a frame whose slot plays (openSceneFrame guards it): step scaling, clock
+    // (scrubbing: debugX × 4 after the step), frame count, the frame seed 23444 and the hand-overs:
+    // started[4] past 28 s, and past 30 s finished[3] with nothing drawn (HandedOver). Copies
+    // debugX, debugY and wheel into frameStateCopy.
     FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // The particles' and the grid's starting state (the drops draw from the generator as it

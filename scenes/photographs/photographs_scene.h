@@ -56,10 +56,11 @@ class PhotographsScene : public Scene {
     // drawing, so the frame adds to the window's picture instead of clearing it. Never in slot 0.
     bool drawsOverPredecessor(const FrameState* fs) const;
 
-    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies debugX, debugY and wheel into frameStateCopy, adds the unshaped *dt to rawClock,
-    // shapes *dt in place (shapeStep), advances the local time by 1.2 × the shaped step (while
-    // scrubbing it is max(-10, 9 × debugX) instead) and counts the frame; past 36.7 s it finishes
-    // the slot and starts the next one in the same frame and returns HandedOver.
+    // Steps the clock of a frame whose slot plays (openSceneFrame guards it): copies debugX, debugY
+    // and wheel into frameStateCopy, adds the unshaped *dt to rawClock, shapes *dt in place
+    // (shapeStep), advances the local time by 1.2 × the shaped step (while scrubbing it is max(-10,
+    // 9 × debugX) instead) and counts the frame; past 36.7 s it finishes the slot and starts the
+    // next one in the same frame and returns HandedOver.
     FrameStep advanceFrame(double* dt, FrameState* fs);
     // The shared step as the scene shapes it at local time t: slower while the drawing is
     // explored, much slower around the dot, and faster again across the photographs.

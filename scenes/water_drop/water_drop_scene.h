@@ -92,9 +92,10 @@ class WaterDropScene : public Scene {
 
     // ---- Frame logic that needs no GL ----
 
-    // The clock of a frame whose slot plays (openSceneFrame guards it): debug values copied, local time advanced by 1.118 × *dt (from
-    // max(0, 25 debugX) while scrubbing), timeCopy, the frame counted, and the end: past 50.3 s
-    // finished[9] and started[10] are set and nothing draws (HandedOver). *dt is not scaled.
+    // The clock of a frame whose slot plays (openSceneFrame guards it): debug values copied, local
+    // time advanced by 1.118 × *dt (from max(0, 25 debugX) while scrubbing), timeCopy, the frame
+    // counted, and the end: past 50.3 s finished[9] and started[10] are set and nothing draws
+    // (HandedOver). *dt is not scaled.
     FrameStep advanceFrame(double* dt, FrameState* fs);
 
     // The fluid's two stirrers at t, then one step of dt.
