@@ -1,7 +1,5 @@
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -46,13 +44,6 @@ void addScaled(TaggedVec4* a, const TaggedVec4& b, float s) {
     a->x = float(double(a->x) + double(float(double(b.x) * s)));
     a->y = float(double(a->y) + double(float(double(b.y) * s)));
     a->z = float(double(a->z) + double(float(double(b.z) * s)));
-}
-
-// Clamps a sprite or layer texture whose edge is black to that edge.
-void clampToEdge(EngineContext* ctx, int id) {
-    bindTableTexture(ctx, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 }  // namespace
@@ -311,8 +302,10 @@ void LiquidPlantsScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kBlob, b + kBlobTexture);
     ctx->loadJpegNormalMapWithHeight(kWarmBlob, kWarmBlobAlpha, b + kWarmBlobTexture);
     ctx->loadJpegTexture(kClouds, b + kCloudTexture);
+    // The sprite, the clouds and the city keep GL's default wrap: each edge filters into the
+    // opposite one, so the city's white sky along its top meets its bottom row at the liquid's
+    // surface line in a faint seam.
     ctx->loadJpegTexture(kCity, b + kCityTexture);
-    for (int id : {kBlobTexture, kCloudTexture, kCityTexture}) clampToEdge(ctx, b + id);
     setupShadowMappedMesh(ctx, kMeshVertex, kMeshFragment, kSeedPods, ids.meshSlots[0],
                           ids.depthTexture, 16, ids.programs[0]);
     ctx->makeMeshFlatShaded(ids.meshSlots[0]);
