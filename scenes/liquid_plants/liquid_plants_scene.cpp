@@ -11,6 +11,7 @@
 #include "scenes/common/composite.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
 #include "scenes/scene_frame.h"
+#include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
@@ -336,10 +337,13 @@ void LiquidPlantsScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.8, 2, ids.blurProgram);
     ctx->quadResolution = 512;
 
-    // Composite on screen: the picture, and its glow added at 0.45.
+    // Composite on screen: the picture, and its glow added at 0.45, both 1.3 across and 1.3 times
+    // the picture's own aspect (renderWidth / renderHeight) up, in place of the window's
+    // correction the other scenes take: the picture is framed taller than the window, which shows
+    // its middle rows.
     beginWindowComposite(ctx, rc, kRaisedCompositeEye);
-    drawCompositePicture(ctx, ids.passTarget, 1.0);
-    addCompositeGlow(ctx, ids.glowTarget, 0.45);
+    drawCompositePictureScaled(ctx, ids.passTarget, 1.0, renderAspect());
+    addCompositeGlowScaled(ctx, ids.glowTarget, 0.45, renderAspect());
 
     closeSceneFrame(fs, t);
 }
