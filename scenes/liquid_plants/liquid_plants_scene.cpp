@@ -287,6 +287,33 @@ double LiquidPlantsScene::leafyTurnAt(double t) {
     return -0.5 * kPi * ease(ramp(t, 15.5, 0.25), 2.0);
 }
 
+LiquidPlantsScene::LayerLevels LiquidPlantsScene::layerLevelsAt(double t) {
+    LayerLevels levels;
+    levels.emitters = ramp(t, 0.8, 0.4);
+    levels.warmGlow = clamp01(t);
+    levels.faintGlows = ramp(t, 0.8, 0.5);
+    levels.highCloud = 0.8 * ramp(t, 0.2, 0.35);
+    levels.clouds = ramp(t, 0.3, 0.25);
+    return levels;
+}
+
+double LiquidPlantsScene::surfaceGlowAt(int column, double t) {
+    return ramp(t, 21.0 + 0.01 * column, 0.3);
+}
+
+std::array<LiquidPlantsScene::GlowSpot, LiquidPlantsScene::kGlowSpriteCount>
+LiquidPlantsScene::glowSpotsAt(double t) {
+    std::array<GlowSpot, kGlowSpriteCount> spots;
+    seedRandom(kGlowSpriteSeed);
+    for (GlowSpot& spot : spots) {
+        const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
+        const double rise = 10.0 * r2 + 0.1 * r1 * t;
+        spot.x = 4.0 * r3 - 2.0;
+        spot.y = 3.0 * (rise - std::floor(rise)) - 2.0;
+    }
+    return spots;
+}
+
 // ---- Loading ----
 
 void LiquidPlantsScene::init(EngineContext* ctx) {
