@@ -12,6 +12,31 @@ namespace {
 
 constexpr double kCompositeScale = 1.3;  // billboards of this scale fill the window
 
+void drawPicture(EngineContext* ctx, int passTarget, double red, double green, double blue,
+                 double heightFactor) {
+    const double angle = 0.0, scale = kCompositeScale;
+    const double scaleY = kCompositeScale * heightFactor;
+    bindTableTexture(ctx, passTarget);
+    glEnable(GL_TEXTURE_2D);
+    glColor3d(red, green, blue);
+    glPushMatrix();
+    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
+    glPopMatrix();
+}
+
+void addGlow(EngineContext* ctx, int glowTarget, double red, double green, double blue,
+             double heightFactor) {
+    const double angle = 0.0, scale = kCompositeScale;
+    const double scaleY = kCompositeScale * heightFactor;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    bindTableTexture(ctx, glowTarget);
+    glColor3d(red, green, blue);
+    glPushMatrix();
+    drawBillboard(&angle, &scale, &scaleY);
+    glPopMatrix();
+}
+
 }  // namespace
 
 void beginWindowComposite(EngineContext* ctx, RenderContexts* rc, double eyeHeight) {
@@ -26,14 +51,12 @@ void drawCompositePicture(EngineContext* ctx, int passTarget, double level) {
 
 void drawCompositePicture(EngineContext* ctx, int passTarget, double red, double green,
                           double blue) {
-    const double angle = 0.0, scale = kCompositeScale;
-    const double scaleY = kCompositeScale * windowAspectCorrection();
-    bindTableTexture(ctx, passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glColor3d(red, green, blue);
-    glPushMatrix();
-    drawScreenCopyBillboard(800, &angle, &scale, &scaleY);
-    glPopMatrix();
+    drawPicture(ctx, passTarget, red, green, blue, windowAspectCorrection());
+}
+
+void drawCompositePictureScaled(EngineContext* ctx, int passTarget, double level,
+                                double heightFactor) {
+    drawPicture(ctx, passTarget, level, level, level, heightFactor);
 }
 
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level) {
@@ -41,13 +64,9 @@ void addCompositeGlow(EngineContext* ctx, int glowTarget, double level) {
 }
 
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double red, double green, double blue) {
-    const double angle = 0.0, scale = kCompositeScale;
-    const double scaleY = kCompositeScale * windowAspectCorrection();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    bindTableTexture(ctx, glowTarget);
-    glColor3d(red, green, blue);
-    glPushMatrix();
-    drawBillboard(&angle, &scale, &scaleY);
-    glPopMatrix();
+    addGlow(ctx, glowTarget, red, green, blue, windowAspectCorrection());
+}
+
+void addCompositeGlowScaled(EngineContext* ctx, int glowTarget, double level, double heightFactor) {
+    addGlow(ctx, glowTarget, level, level, level, heightFactor);
 }

@@ -24,3 +24,9 @@ void drawCompositePicture(EngineContext* ctx, int passTarget, double red, double
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double level);
 // The same, tinted: each channel at its own level.
 void addCompositeGlow(EngineContext* ctx, int glowTarget, double red, double green, double blue);
+
+// The picture and the glow for a scene whose composite gives the billboards' height a factor of
+// its own in place of windowAspectCorrection(): scale 1.3 across and 1.3 × heightFactor up.
+void drawCompositePictureScaled(EngineContext* ctx, int passTarget, double level,
+                                double heightFactor);
+void addCompositeGlowScaled(EngineContext* ctx, int glowTarget, double level, double heightFactor);

@@ -25,9 +25,7 @@
 namespace {
 
 constexpr uint32_t kEmitterSpriteSeed = 20000;
-constexpr uint32_t kGlowSpriteSeed = 23423;
 constexpr uint32_t kLeafySeed = 34232;
-constexpr int kGlowSprites = 18;
 constexpr double kLiquidBottom = -0.86;  // the lower edge of the surface strip
 constexpr double kSkyTop = 15.0;
 constexpr double kParticleWidening = 1.01;  // the liquid is drawn a hair wider than it lies
@@ -109,8 +107,8 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     // inside the liquid once the fade has run. Each in its own push and pop: the billboard
     // replaces the modelview's rotation and scales it.
     seedRandom(kEmitterSpriteSeed);
-    const double grey = ramp(t, 0.8, 0.4);
-    glColor3d(grey, grey, grey);
+    const LayerLevels levels = layerLevelsAt(t);
+    glColor3d(levels.emitters, levels.emitters, levels.emitters);
     const double small = 0.2 * fade;
     for (const LiquidParticle& e : emitters) {
         TaggedVec4 p =
@@ -173,7 +171,7 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i < kLatticeColumns; ++i) {
         const double x = kLatticeSpacing * (i - 100);
-        const double glow = ramp(t, 21.0 + 0.01 * i, 0.3);
+        const double glow = surfaceGlowAt(i, t);
         glColor3d(0.95 * glow, 0.75 * glow, 0.5 * glow);
         glVertex3d(x, surfaceLine[i].y, 0.0);
         glColor3d(0.3, 0.04, 0.0);
@@ -193,17 +191,12 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     // upward.
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(ctx, b + kBlobTexture);
-    const double f = clamp01(t);
+    const double f = levels.warmGlow;
     glColor3d(f, 0.5 * f, 0.4 * f);
     drawBillboardAt(0.0, 0.8, 0.0, 0.0, 3.0, 3.0);
-    const double g = ramp(t, 0.8, 0.5);
+    const double g = levels.faintGlows;
     glColor3d(0.15 * g, 0.13 * g, 0.12 * g);
-    seedRandom(kGlowSpriteSeed);
-    for (int i = 0; i < kGlowSprites; ++i) {
-        const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
-        const double rise = 10.0 * r2 + 0.1 * r1 * t;
-        drawBillboardAt(4.0 * r3 - 2.0, 3.0 * (rise - std::floor(rise)) - 2.0, 0.0, 0.0, 0.6, 0.6);
-    }
+    for (const GlowSpot& spot : glowSpotsAt(t)) drawBillboardAt(spot.x, spot.y, 0.0, 0.0, 0.6, 0.6);
 
     // The ground under the liquid.
     glDisable(GL_BLEND);
@@ -219,16 +212,9 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     // Clouds in the sky and in the liquid, and the city's reflection under the surface.
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    const double h = ramp(t, 0.3, 0.25);
+    const double h = levels.clouds;
     const Layer layers[] = {
-        {kCloudTexture,
-         true,
-         0.8 * ramp(t, 0.2, 0.35),
-         {1, 1, 1},
-         vec(0.1, 2.8, 0),
-         2.5,
-         2.5,
-         false},
+        {kCloudTexture, true, levels.highCloud, {1, 1, 1}, vec(0.1, 2.8, 0), 2.5, 2.5, false},
         {kCloudTexture, true, h, {1, 1, 1}, vec(-0.863, 0.2, 0), 4.1, 4.1, false},
         {kCloudTexture, false, 0.2 * h, {1, 1, 1}, vec(0.357, -0.4, 0), 2.6, 2.1, false},
         {kCloudTexture, true, 0.6 * h, {1, 1, 1}, vec(-1.8, 9.4, 0), 5.0, 6.0, true},
@@ -237,12 +223,38 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
     };
     for (const Layer& layer : layers) drawLayer(ctx, b, layer);
 
-    // ---- Plants, black against the sky ----
-    plants.clear();
-    seedRandom(kLeafySeed);
+    // ---- Plants, black against the sky, hanging from 1.65 in a space turned upside down ----
+    growPlants(t);
     glPushMatrix();
     glTranslated(0.0, 1.65, 0.0);
     glScaled(0.4, -0.4, 0.1);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    drawPlantTriangles(plants);
+    glPopMatrix();
+
+    // The leaf tips that hang in the liquid push it down.
+    stirByLeafTips(plants.leafTips, t);
+
+    // ---- The liquid over everything: dark wherever the grabbed sprites add up ----
+    bindDecalSampler(ctx, b + kLiquidProgram, ids.passTarget);
+    bindTableTexture(ctx, ids.passTarget);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 2.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    const double angle = 0.0, scaleX = 2.0 * renderAspect(), scaleY = 2.0;
+    drawScreenCopyBillboard(800, &angle, &scaleX, &scaleY);
+    disableCgProfiles(ctx);
+    ctx->onedTexture = -1;
+    endWorldDrawing();
+}
+
+void LiquidPlantsScene::growPlants(double t) {
+    plants.clear();
+    seedRandom(kLeafySeed);
     TaggedVec4 leafy = leafyStart;
     const double none = 0.0, turn = leafyTurnAt(t);
     rotateByEulerAngles(&leafy, &none, &none, &turn);
@@ -270,26 +282,4 @@ void LiquidPlantsScene::draw(EngineContext* ctx) {
         const double growth = plant.rate * std::max(t - plant.delay, 0.0) + plant.start;
         growFlowerBranch(&plants, growth, plant.position, plant.direction, 0, 1.0);
     }
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    drawPlantTriangles(plants);
-    glPopMatrix();
-
-    // The leaf tips that hang in the liquid push it down.
-    stirByLeafTips(plants.leafTips, t);
-
-    // ---- The liquid over everything: dark wherever the grabbed sprites add up ----
-    bindDecalSampler(ctx, b + kLiquidProgram, ids.passTarget);
-    bindTableTexture(ctx, ids.passTarget);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 2.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    const double angle = 0.0, scaleX = 2.0 * renderAspect(), scaleY = 2.0;
-    drawScreenCopyBillboard(800, &angle, &scaleX, &scaleY);
-    disableCgProfiles(ctx);
-    ctx->onedTexture = -1;
-    endWorldDrawing();
 }

@@ -1,7 +1,5 @@
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,6 +11,7 @@
 #include "scenes/common/composite.h"
 #include "scenes/liquid_plants/liquid_plants_assets.h"
 #include "scenes/scene_frame.h"
+#include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
 #include "toolkit/render/glow_pass.h"
 #include "toolkit/render/program_helpers.h"
@@ -46,13 +45,6 @@ void addScaled(TaggedVec4* a, const TaggedVec4& b, float s) {
     a->x = float(double(a->x) + double(float(double(b.x) * s)));
     a->y = float(double(a->y) + double(float(double(b.y) * s)));
     a->z = float(double(a->z) + double(float(double(b.z) * s)));
-}
-
-// Clamps a sprite or layer texture whose edge is black to that edge.
-void clampToEdge(EngineContext* ctx, int id) {
-    bindTableTexture(ctx, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 }  // namespace
@@ -295,6 +287,33 @@ double LiquidPlantsScene::leafyTurnAt(double t) {
     return -0.5 * kPi * ease(ramp(t, 15.5, 0.25), 2.0);
 }
 
+LiquidPlantsScene::LayerLevels LiquidPlantsScene::layerLevelsAt(double t) {
+    LayerLevels levels;
+    levels.emitters = ramp(t, 0.8, 0.4);
+    levels.warmGlow = clamp01(t);
+    levels.faintGlows = ramp(t, 0.8, 0.5);
+    levels.highCloud = 0.8 * ramp(t, 0.2, 0.35);
+    levels.clouds = ramp(t, 0.3, 0.25);
+    return levels;
+}
+
+double LiquidPlantsScene::surfaceGlowAt(int column, double t) {
+    return ramp(t, 21.0 + 0.01 * column, 0.3);
+}
+
+std::array<LiquidPlantsScene::GlowSpot, LiquidPlantsScene::kGlowSpriteCount>
+LiquidPlantsScene::glowSpotsAt(double t) {
+    std::array<GlowSpot, kGlowSpriteCount> spots;
+    seedRandom(kGlowSpriteSeed);
+    for (GlowSpot& spot : spots) {
+        const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
+        const double rise = 10.0 * r2 + 0.1 * r1 * t;
+        spot.x = 4.0 * r3 - 2.0;
+        spot.y = 3.0 * (rise - std::floor(rise)) - 2.0;
+    }
+    return spots;
+}
+
 // ---- Loading ----
 
 void LiquidPlantsScene::init(EngineContext* ctx) {
@@ -311,8 +330,10 @@ void LiquidPlantsScene::init(EngineContext* ctx) {
     ctx->loadJpegTexture(kBlob, b + kBlobTexture);
     ctx->loadJpegNormalMapWithHeight(kWarmBlob, kWarmBlobAlpha, b + kWarmBlobTexture);
     ctx->loadJpegTexture(kClouds, b + kCloudTexture);
+    // The sprite, the clouds and the city keep GL's default wrap: each edge filters into the
+    // opposite one, so the city's white sky along its top meets its bottom row at the liquid's
+    // surface line in a faint seam.
     ctx->loadJpegTexture(kCity, b + kCityTexture);
-    for (int id : {kBlobTexture, kCloudTexture, kCityTexture}) clampToEdge(ctx, b + id);
     setupShadowMappedMesh(ctx, kMeshVertex, kMeshFragment, kSeedPods, ids.meshSlots[0],
                           ids.depthTexture, 16, ids.programs[0]);
     ctx->makeMeshFlatShaded(ids.meshSlots[0]);
@@ -343,10 +364,13 @@ void LiquidPlantsScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.8, 2, ids.blurProgram);
     ctx->quadResolution = 512;
 
-    // Composite on screen: the picture, and its glow added at 0.45.
+    // Composite on screen: the picture, and its glow added at 0.45, both 1.3 across and 1.3 times
+    // the picture's own aspect (renderWidth / renderHeight) up, in place of the window's
+    // correction the other scenes take: the picture is framed taller than the window, which shows
+    // its middle rows.
     beginWindowComposite(ctx, rc, kRaisedCompositeEye);
-    drawCompositePicture(ctx, ids.passTarget, 1.0);
-    addCompositeGlow(ctx, ids.glowTarget, 0.45);
+    drawCompositePictureScaled(ctx, ids.passTarget, 1.0, renderAspect());
+    addCompositeGlowScaled(ctx, ids.glowTarget, 0.45, renderAspect());
 
     closeSceneFrame(fs, t);
 }

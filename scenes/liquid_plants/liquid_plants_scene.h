@@ -4,6 +4,7 @@
 // are swept sideways, 100 rising emitters that stir the fluid, and black plants that grow out of
 // it, stir it from their leaf tips and end in petals that close over the picture.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,8 @@ class LiquidPlantsScene : public Scene {
     static constexpr double kDropsSweptBelow = 0.6;   // drops below this height meet the fluid
     static constexpr uint32_t kFrameSeed = 23444;
     static constexpr uint32_t kEmitterSeed = 14423;
+    static constexpr uint32_t kGlowSpriteSeed = 23423;
+    static constexpr int kGlowSpriteCount = 18;
     static constexpr int kEmitterSeedDiscarded = 100;
     static constexpr int32_t kIdBase = 4000;
 
@@ -122,6 +125,29 @@ class LiquidPlantsScene : public Scene {
     // The sway of the leafy plant and the angle by which its start direction turns.
     static double plantSwayAt(double t);
     static double leafyTurnAt(double t);
+    // The levels (0..1) at t of the layers that fade in: the emitter sprites' grey, the warm glow
+    // over the surface, the faint glows, the high cloud and the other clouds.
+    struct LayerLevels {
+        double emitters = 0.0;
+        double warmGlow = 0.0;
+        double faintGlows = 0.0;
+        double highCloud = 0.0;
+        double clouds = 0.0;
+    };
+    static LayerLevels layerLevelsAt(double t);
+    // The warm light under the surface line at column i (0..199) at t: each column fades in 0.01 s
+    // after the one to its left.
+    static double surfaceGlowAt(int column, double t);
+    // The centres of the faint glows at t: three draws each from seed 23423, spread across the
+    // picture and rising through a band three units high, each at its own rate, wrapping round.
+    struct GlowSpot {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    static std::array<GlowSpot, kGlowSpriteCount> glowSpotsAt(double t);
+    // The frame's plants at t in `plants`, in plant space (liquid_plants_draw.cpp): the leafy plant
+    // while it grows, then the seven flowering plants, each from its own seed once it has come.
+    void growPlants(double t);
 
     // ---- State ----
     int32_t gridWidth = kGridWidth;

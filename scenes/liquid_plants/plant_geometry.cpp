@@ -198,6 +198,8 @@ void drawPetalFan(PlantDrawing* out, double opening, TaggedVec4 position, Tagged
             addTriangle(out, position, rim(i, size), rim(i + 1, size), colour);
     };
 
+    // The red fan goes with a line width of 0, which is never set: GL refuses a width of 0 with
+    // an invalid-value error and keeps the width it had, and filled triangles take no line width.
     const double open = std::min(2.0 * opening, 1.0);
     fan(open, kPetalRed);
     if (out->liquidClock > kPetalTurnsBlackAt) {

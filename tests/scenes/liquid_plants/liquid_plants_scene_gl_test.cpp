@@ -1,13 +1,15 @@
 // The liquid plants scene drawn whole under a real window and pbuffer, from the files it loads:
 // frames across its span render without GL errors in either context, leave the stacks and the
 // shared state as they found them, and draw a fresh picture into the pass target, the glow and
-// the window, in which the liquid is dark under a pale sky that the clouds darken; the frame past
-// 30 s draws nothing.
+// the window, in which the liquid is dark under a pale sky that the clouds darken; the window
+// shows the picture 1.3 x its own aspect high, and the sprite, cloud and city textures keep GL's
+// default wrap; the frame past 30 s draws nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +45,115 @@ class LiquidPlantsSceneGlTest : public SceneGlSuite<LiquidPlantsScene> {
         scene_->localTime = t - dt * LiquidPlantsScene::kClockRate;
         double step = dt;
         return gl_.checkFrame([&] { scene_->render(&step, &gl_.rc, ctx_, fs); });
+    }
+
+    // The pass picture of the scene as its last frame left it (clock, particles, camera), drawn
+    // again by one scene pass of its own draw into the pass target, as kWidth x kHeight RGBA rows.
+    // The draw moves nothing it shows, so two such pictures differ only by what was changed
+    // between them.
+    std::vector<uint8_t> passPictureAgain() {
+        EXPECT_TRUE(gl_.makePbufferCurrent());
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        LiquidPlantsScene::current = scene_;
+        renderScenePass(ctx_, &gl_.rc, 0, &LiquidPlantsScene::drawCallback, 0, 16, 0, &ctx_->camera,
+                        &ctx_->lightPose, true, 800, passTarget());
+        glPopAttrib();
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        EXPECT_TRUE(gl_.makeWindowCurrent());
+        return readPictures().pass;
+    }
+
+    // Pixels of two kWidth x kHeight pictures that differ in any channel.
+    static int pixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        return countPixels(a, kWidth, {0, 0, kWidth, kHeight}, [&](int x, int y, const uint8_t* p) {
+            const uint8_t* q = &b[(size_t(y) * kWidth + x) * 4];
+            return p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        });
+    }
+
+    // The frame at t drawn again with the table texture `id` a 2 x 2 checker of black and white,
+    // loaded into the scene's own texture so that it keeps the wrap the scene left on it: the
+    // edges of every quad drawn with it filter into the opposite edge under GL's default wrap and
+    // keep their own colour when clamped. The pass picture is the default wrap's, and a clamped
+    // one differs from it in at least `least` pixels. The texture comes back as it was.
+    void expectTheDefaultWrap(int id, double t, int least) {
+        FrameState fs;
+        fs.started[LiquidPlantsScene::kSlot] = 1;
+        expectClean(frameAt(t, &fs));
+        ASSERT_TRUE(gl_.makePbufferCurrent());
+        glBindTexture(GL_TEXTURE_2D, ctx_->textureName(id));
+        GLint w = 0, h = 0, format = 0, wrapS = 0, wrapT = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        ASSERT_GT(w, 0);
+        std::vector<uint8_t> texels(size_t(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        const uint8_t checker[16] = {0,   0,   0,   255, 255, 255, 255, 255,
+                                     255, 255, 255, 255, 0,   0,   0,   255};
+        glTexImage2D(GL_TEXTURE_2D, 0, format, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, checker);
+        const auto withWrap = [&](GLint wrap) {
+            ASSERT_TRUE(gl_.makePbufferCurrent());
+            glBindTexture(GL_TEXTURE_2D, ctx_->textureName(id));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            ASSERT_TRUE(gl_.makeWindowCurrent());
+        };
+        ASSERT_TRUE(gl_.makeWindowCurrent());
+
+        passPictureAgain();  // after a pass, as every picture below is
+        const std::vector<uint8_t> own = passPictureAgain();
+        withWrap(GL_CLAMP_TO_EDGE);
+        const std::vector<uint8_t> clamped = passPictureAgain();
+        withWrap(GL_REPEAT);
+        const std::vector<uint8_t> repeated = passPictureAgain();
+
+        ASSERT_TRUE(gl_.makePbufferCurrent());
+        glBindTexture(GL_TEXTURE_2D, ctx_->textureName(id));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+        ASSERT_TRUE(gl_.makeWindowCurrent());
+
+        EXPECT_EQ(pixelsDiffering(own, repeated), 0) << "not drawn with GL's default wrap";
+        EXPECT_GE(pixelsDiffering(own, clamped), least) << "the texture's edges are clamped";
+    }
+
+    // After the frame at t: the factor by which the window shows the pass picture taller than it
+    // is, about the window's middle row, its width as it is. The factor, in steps of 0.01 from 0.8
+    // to 2, for which the window's pixels differ least in brightness from the pass picture's
+    // pixels they show (the glow added over it is spread the same way).
+    double windowStretchAt(double t) {
+        FrameState fs;
+        fs.started[LiquidPlantsScene::kSlot] = 1;
+        expectClean(frameAt(t, &fs));
+        const ScenePictures pictures = readPictures();
+        const auto brightness = [](const std::vector<uint8_t>& rgba, int x, int y) {
+            const uint8_t* p = &rgba[(size_t(y) * kWidth + x) * 4];
+            return (p[0] + p[1] + p[2]) / 3.0;
+        };
+        const double middle = 0.5 * kHeight;
+        double best = 0.0, least = 1e300;
+        for (int step = 80; step <= 200; ++step) {
+            const double stretch = 0.01 * step;
+            double difference = 0.0;
+            for (int y = 0; y < kHeight; ++y) {
+                const int from = int(std::floor(middle + (y + 0.5 - middle) / stretch));
+                if (from < 0 || from >= kHeight) {
+                    difference += kWidth * 255.0;  // the window shows what the picture has not
+                    continue;
+                }
+                for (int x = 0; x < kWidth; ++x)
+                    difference += std::abs(brightness(pictures.window, x, y) -
+                                           brightness(pictures.pass, x, from));
+            }
+            if (difference < least) least = difference, best = stretch;
+        }
+        return best;
     }
 
     // Mean brightness of the rows from `from` to `to` (fractions of the height, 0 at the bottom).
@@ -94,19 +205,20 @@ TEST_F(LiquidPlantsSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture)
 }
 
 TEST_F(LiquidPlantsSceneGlTest, TheLiquidIsDarkUnderAPaleSky) {
-    // At 14 s the camera has drawn back: the sky fills the top of the frame, the whole liquid
-    // the middle. Played up from 13.5 s so that the surface has settled.
+    // At 14 s the camera has drawn back: the sky fills the top of the picture, the whole liquid
+    // the middle (the window shows the picture's middle rows only, so the pass picture is read).
+    // Played up from 13.5 s so that the surface has settled.
     FrameState fs;
     fs.started[LiquidPlantsScene::kSlot] = 1;
     for (double t = 13.5; t < 14.0; t += 0.1) frameAt(t, &fs);
-    const std::vector<uint8_t> screen = gl_.readWindow();
-    EXPECT_GT(bandMean(screen, 0.9, 1.0), 0.6);   // sky
-    EXPECT_LT(bandMean(screen, 0.3, 0.6), 0.12);  // liquid
+    const std::vector<uint8_t> picture = readPictures().pass;
+    EXPECT_GT(bandMean(picture, 0.9, 1.0), 0.6);   // sky
+    EXPECT_LT(bandMean(picture, 0.3, 0.6), 0.12);  // liquid
 }
 
 TEST_F(LiquidPlantsSceneGlTest, TheCloudsDarkenTheSkyDrawnBeforeThem) {
     // At 14 s, with the cloud picture a white texel the clouds take the pale sky behind them
-    // away; a black one leaves it: the top of the frame is far darker with the white one.
+    // away; a black one leaves it: the top of the pass picture is far darker with the white one.
     constexpr int kClouds = LiquidPlantsScene::kIdBase + 22;
     const auto skyWith = [&](uint8_t level) {
         const uint8_t texel[4] = {level, level, level, 255};
@@ -114,13 +226,34 @@ TEST_F(LiquidPlantsSceneGlTest, TheCloudsDarkenTheSkyDrawnBeforeThem) {
             FrameState fs;
             fs.started[LiquidPlantsScene::kSlot] = 1;
             expectClean(frameAt(14.0, &fs));
-            return gl_.readWindow();
+            return readPictures().pass;
         });
     };
     const double clear = bandMean(skyWith(0), 0.9, 1.0);
     const double clouded = bandMean(skyWith(255), 0.9, 1.0);
     EXPECT_GT(clear, 0.6);
     EXPECT_LT(clouded, 0.5 * clear);
+}
+
+TEST_F(LiquidPlantsSceneGlTest, TheCompositeAndTheTexturesAsTheStepsLeaveThem) {
+    // At 14 s the sky and the liquid lie across the frame and every texture shows.
+    constexpr int kBase = LiquidPlantsScene::kIdBase;
+    struct Case {
+        const char* what;
+        double t;
+        std::function<void(double)> check;
+    };
+    const Case cases[] = {
+        {"the picture and its glow are 1.3 wide and 1.3 x renderWidth / renderHeight high", 14.0,
+         [&](double t) { EXPECT_NEAR(windowStretchAt(t), double(kWidth) / kHeight, 0.03); }},
+        {"the blob sprite", 14.0, [&](double t) { expectTheDefaultWrap(kBase + 10, t, 200); }},
+        {"the clouds", 14.0, [&](double t) { expectTheDefaultWrap(kBase + 22, t, 200); }},
+        {"the city", 14.0, [&](double t) { expectTheDefaultWrap(kBase + 23, t, 200); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check(c.t);
+    }
 }
 
 TEST_F(LiquidPlantsSceneGlTest, TheFrameThatFinishesDrawsNothing) {

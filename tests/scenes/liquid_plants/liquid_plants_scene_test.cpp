@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "math/matrix4d.h"
 #include "math/random.h"
 #include "scenes/liquid_plants/liquid_plants_scene.h"
 #include "tests/support/reference_lcg.h"
@@ -445,6 +450,242 @@ TEST(LiquidPlantsTiming, CurvesAtThePointsWhereTheirFactorsChange) {
                 1e-9);
     EXPECT_EQ(Scene3::leafyTurnAt(15.0), 0.0);
     EXPECT_NEAR(Scene3::leafyTurnAt(19.5), -0.5 * std::numbers::pi, 1e-12);
+}
+
+// ---- Motions, windows and seeds ----
+
+double easeOf(double x, double p) {
+    const double c = std::pow((std::cos(std::numbers::pi * x) + 1.0) * 0.5, (p - 1.0) * 0.5 + 1.0);
+    return std::pow(1.0 - c, p);
+}
+
+double cl(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
+
+TaggedVec4 turned(TaggedVec4 v, double a, double b, double c) {
+    rotateByEulerAngles(&v, &a, &b, &c);
+    return v;
+}
+
+// The first point a root branch lays: its start plus its direction turned once by the first two
+// draws after the plant's seed, (0.8 r2 − 0.4, 0.05, 0.3 r1 − 0.15), r1 for the third angle. At
+// the root neither kind adds a bend of its own.
+TaggedVec4 firstRootPoint(uint32_t seed, const TaggedVec4& start, const TaggedVec4& direction) {
+    ReferenceLcg r(seed);
+    const double r1 = r.unit(), r2 = r.unit();
+    return start + turned(direction, 0.8 * r2 - 0.4, 0.05, 0.3 * r1 - 0.15);
+}
+
+// Whether the drawing has a tube ring centred within 1e-4 of p. Every segment of a tube is seven
+// quads of two triangles, the second corner of each quad's first triangle on the segment's far
+// ring: the mean of those seven corners is the ring's centre, the branch point.
+bool tubeRingAt(const PlantDrawing& d, const TaggedVec4& p) {
+    const size_t segment = 6 * kTubeSides;
+    for (size_t first = 0; first + segment <= d.triangles.size(); first += 3) {
+        double sum[3] = {0.0, 0.0, 0.0};
+        for (int j = 0; j < kTubeSides; ++j)
+            for (int axis = 0; axis < 3; ++axis)
+                sum[axis] += d.triangles[first + 6 * size_t(j) + 1].position[axis];
+        if (std::abs(sum[0] / kTubeSides - p.x) < 1e-4 &&
+            std::abs(sum[1] / kTubeSides - p.y) < 1e-4 &&
+            std::abs(sum[2] / kTubeSides - p.z) < 1e-4)
+            return true;
+    }
+    return false;
+}
+
+TEST(LiquidPlantsTable, MotionsWindowsAndSeedsAsTheirNumbersGiveThem) {
+    // Every expected value is worked from the scene's own numbers: ease(x, p) =
+    // (1 − ((cos πx + 1) / 2)^((p − 1) / 2 + 1))^p, a key blended in as from + (to − from) w.
+    struct Row {
+        std::string what;
+        double t;  // local seconds
+        std::function<std::vector<double>(double)> value;
+        std::vector<double> expected;
+        double tolerance;
+    };
+    std::vector<Row> rows;
+    const auto camera = [](double t) {
+        const CameraPose c = Scene3::cameraAt(t);
+        return std::vector<double>{c.eye.x, c.eye.y, c.eye.z, c.up.x, c.up.y, c.up.z};
+    };
+    // The camera: eye, then up. Worked with A = ease(1 − cl(0.06 t)), B = ease(1 − cl(0.2 t)),
+    // C = −0.02 (1 − cl(0.2 t)), D = 0.06 max(t − 15, 0), E = 0.02 t, the roll G = π cos(0.7 t) /
+    // (2.7 t + 2) turning up to (−sin G, cos G, 0), and the three keys' weights w1 = 0.5 ease(cl(
+    // sin(π cl(0.14 (t − 6))))), w2 = ease(cl(0.19 (t − 22.6))), w3 = ease(cl(0.19 (t − 24.8))).
+    // 3 s: A 0.922164, B 0.345492, G −0.157032; the drift and the descent, a little rolled.
+    rows.push_back({"camera, descending",
+                    3.0,
+                    camera,
+                    {-0.14, -0.561429, 0.724312, 0.156387, 0.987696, 0.0},
+                    2e-5});
+    // 10 s: A 0.345492, G 0.081671, w1 0.499613 toward x (10 − 6) 0.5 − 0.8 = 1.2.
+    rows.push_back({"camera, passing over the surface",
+                    10.0,
+                    camera,
+                    {0.599536, 0.272941, 0.744542, -0.151526, 0.996667, 0.0},
+                    2e-5});
+    // 12 s: A 0.181288, G −0.047424, w1 0.235677 toward x 2.2, the key's up 0.7 (1 − 1.8) + up.x.
+    rows.push_back({"camera, leaving the surface",
+                    12.0,
+                    camera,
+                    {0.549063, 0.097850, 1.250961, -0.084573, 0.998876, 0.0},
+                    2e-5});
+    // 18 s: D 0.18, E 0.36, G 0.062052, no key yet: rising and drifting right.
+    rows.push_back(
+        {"camera, rising", 18.0, camera, {0.16, 0.21, 1.81, -0.062012, 0.998075, 0.0}, 2e-5});
+    // 23.5 s: D 0.51, E 0.47, G −0.03538, w2 0.070431 toward (0, 4.2, 3.9) with up (0, 0, 1).
+    rows.push_back({"camera, turning up into the plants",
+                    23.5,
+                    camera,
+                    {0.250984, 0.797776, 1.9572, 0.032882, 0.928988, 0.070431},
+                    2e-5});
+    // 27 s: w2 0.935092, then w3 0.372615 toward (−0.42, 4.88, 0.2), up (0, k, 1 − 0.1 k), k 1.5.
+    rows.push_back({"camera, closing in on a flower",
+                    27.0,
+                    camera,
+                    {-0.142653, 4.312886, 2.436216, -0.001705, 0.599609, 0.903385},
+                    2e-5});
+    // 29.5 s: w2 1, w3 0.972016, k 2.75: the view turning on.
+    rows.push_back({"camera, turning late",
+                    29.5,
+                    camera,
+                    {-0.408247, 4.860971, 0.303542, 0.0, 2.673043, 0.732696},
+                    2e-5});
+
+    // The faint glows, drawn from seed 23423: glow 0 takes the first three draws r1, r2, r3 and
+    // sits at (4 r3 − 2, 3 frac(10 r2 + 0.1 r1 t) − 2), rising at 0.3 r1 a second.
+    const auto glowSpot = [](double t) {
+        ReferenceLcg r(23423);
+        const double r1 = r.unit(), r2 = r.unit(), r3 = r.unit();
+        const double rise = 10.0 * r2 + 0.1 * r1 * t;
+        return std::vector<double>{4.0 * r3 - 2.0, 3.0 * (rise - std::floor(rise)) - 2.0};
+    };
+    const auto sceneGlowSpot = [](double t) {
+        const Scene3::GlowSpot spot = Scene3::glowSpotsAt(t)[0];
+        return std::vector<double>{spot.x, spot.y};
+    };
+    for (double t : {2.0, 25.0})
+        rows.push_back({"faint glow 0, rising", t, sceneGlowSpot, glowSpot(t), 1e-9});
+
+    // The emitters' swirl turns at its own rate r and fades past zero from 21 s: at 25 s the fade
+    // is 1 − 1.25 = −0.25, so emitter 0 (first draw after seed 99) sets its cell to
+    // −0.1 (sin 25 r, cos 25 r + 1).
+    const auto swirl = [](double t) {
+        auto scene = initialisedScene();
+        scene->fade = 1.0 - 1.25 * cl((t - 21.0) * 0.3);
+        scene->emitters[0].position = makeVec(10.7f, 33.2f, 0.0f);
+        seedRandom(99);
+        scene->stirByEmitters(t);
+        return std::vector<double>{*scene->fluid.velocityU(10, 33),
+                                   *scene->fluid.velocityV(10, 33)};
+    };
+    {
+        const double a = ReferenceLcg(99).unit() * 25.0;
+        rows.push_back({"emitter swirl, late",
+                        25.0,
+                        swirl,
+                        {-0.1 * std::sin(a), -0.1 * (std::cos(a) + 1.0)},
+                        1e-12});
+    }
+
+    // Fades, each just outside its edge and inside its ramp.
+    const auto level = [](double Scene3::LayerLevels::*member) {
+        return [member](double t) { return std::vector<double>{Scene3::layerLevelsAt(t).*member}; };
+    };
+    using L = Scene3::LayerLevels;
+    const struct {
+        const char* what;
+        double L::*member;
+        double outside, inside, inLevel;
+    } fades[] = {
+        {"emitter sprites, cl(0.4 (t − 0.8))", &L::emitters, 0.7, 1.3, 0.4 * 0.5},
+        {"warm glow, cl(t)", &L::warmGlow, -0.1, 0.5, 0.5},
+        {"faint glows, cl(0.5 (t − 0.8))", &L::faintGlows, 0.7, 1.3, 0.5 * 0.5},
+        {"high cloud, 0.8 cl(0.35 (t − 0.2))", &L::highCloud, 0.1, 0.7, 0.8 * 0.35 * 0.5},
+        {"clouds, cl(0.25 (t − 0.3))", &L::clouds, 0.2, 0.8, 0.25 * 0.5},
+    };
+    for (const auto& f : fades) {
+        rows.push_back({f.what, f.outside, level(f.member), {0.0}, 1e-12});
+        rows.push_back({f.what, f.inside, level(f.member), {f.inLevel}, 1e-12});
+    }
+    // The warm light under the surface, column 100: cl(0.3 (t − 21 − 1)).
+    const auto surfaceGlow = [](double t) {
+        return std::vector<double>{Scene3::surfaceGlowAt(100, t)};
+    };
+    rows.push_back({"surface light, column 100", 21.9, surfaceGlow, {0.0}, 1e-12});
+    rows.push_back({"surface light, column 100", 22.5, surfaceGlow, {0.3 * 0.5}, 1e-12});
+    // The leafy plant's sway late in its window: grown round (ease(1, 2) = 1), so
+    // 0.025 sin(13.25) − 0.13 ease(1 − 0.93).
+    rows.push_back({"leafy sway, late",
+                    26.5,
+                    [](double t) { return std::vector<double>{Scene3::plantSwayAt(t)}; },
+                    {0.025 * std::sin(13.25) - 0.13 * easeOf(0.07, 1.0)},
+                    1e-9});
+
+    // The plants, each found by its root's first point (1 when a tube ring is centred on it).
+    auto scene = initialisedScene();
+    const auto rootDrawn = [&scene](const std::function<TaggedVec4(double)>& point) {
+        return [&scene, point](double t) {
+            scene->growPlants(t);
+            return std::vector<double>{tubeRingAt(scene->plants, point(t)) ? 1.0 : 0.0};
+        };
+    };
+    // The leafy plant, seed 34232, while 11 < t < 27: its start direction turned by
+    // −π/2 ease(cl(0.25 (t − 15.5)), 2) and then by its sway at the root,
+    // 0.025 B sin(0.5 t) + 0.9 (1 − B) − 0.13 ease(1 − cl(0.1 (t − 17.2))), B the same ease.
+    const TaggedVec4 leafyStart = scene->leafyStart;
+    const auto leafyPoint = [leafyStart](double t) {
+        const double grown = easeOf(cl(0.25 * (t - 15.5)), 2.0);
+        const double sway = 0.025 * grown * std::sin(0.5 * t) + 0.9 * (1.0 - grown) -
+                            0.13 * easeOf(1.0 - cl(0.1 * (t - 17.2)), 1.0);
+        const TaggedVec4 d =
+            turned(turned(leafyStart, 0.0, 0.0, -0.5 * std::numbers::pi * grown), 0.0, 0.0, sway);
+        return firstRootPoint(34232, makeVec(0.0f, 0.0f, 0.0f), d);
+    };
+    for (const auto& [t, drawn] : {std::pair{10.9, 0.0}, {11.1, 1.0}, {26.9, 1.0}, {27.1, 0.0}})
+        rows.push_back({"leafy plant (seed 34232)", t, rootDrawn(leafyPoint), {drawn}, 0.0});
+    // The flowering plants: from their seeds, drawn once t passes their time, their roots grown
+    // ease(cl(g)) of their direction with g = rate max(t − delay, 0) + start.
+    const struct {
+        uint32_t seed;
+        double appears;  // seconds; the last two are always drawn
+        double rate, delay, start;
+        TaggedVec4 position, direction;
+    } flowers[] = {
+        {23423, 20.0, 0.54, 22.2, 0.21, makeVec(0.0f, -0.2f, 0.0f), makeVec(0.0f, -0.5f, 0.0f)},
+        {23421, 20.3, 0.5, 22.1, 0.21, makeVec(0.0f, 0.0f, 0.0f), makeVec(-0.2f, -0.5f, 0.0f)},
+        {23420, 20.1, 0.39, 22.2, 0.21, makeVec(0.0f, 0.0f, 0.0f), makeVec(0.2f, -0.5f, 0.0f)},
+        {23427, 20.2, 0.49, 22.1, 0.21, makeVec(0.0f, 0.0f, 0.0f), makeVec(-0.4f, -0.5f, 0.0f)},
+        {23428, 20.15, 0.52, 22.2, 0.21, makeVec(0.0f, 0.0f, 0.0f), makeVec(0.4f, -0.5f, 0.0f)},
+        {2909, -1.0, 0.29, 22.0, 0.31, makeVec(0.0f, 0.0f, 0.0f), makeVec(-0.6f, -0.4f, 0.0f)},
+        {9095, -1.0, 0.22, 22.0, 0.31, makeVec(0.0f, 0.0f, 0.0f), makeVec(0.6f, -0.4f, 0.0f)},
+    };
+    for (const auto& f : flowers) {
+        const auto point = [f](double t) {
+            const double g = f.rate * std::max(t - f.delay, 0.0) + f.start;
+            return firstRootPoint(f.seed, f.position, f.direction * float(easeOf(cl(g), 1.0)));
+        };
+        const std::string name = "flowering plant (seed " + std::to_string(f.seed) + ")";
+        if (f.appears > 0.0) {
+            rows.push_back({name, f.appears - 0.05, rootDrawn(point), {0.0}, 0.0});
+            rows.push_back({name, f.appears + 0.05, rootDrawn(point), {1.0}, 0.0});
+        } else {
+            rows.push_back({name, 1.0, rootDrawn(point), {1.0}, 0.0});
+        }
+        // Growing: partway at 23 s, its root whole by 29 s.
+        for (double t : {23.0, 29.0})
+            rows.push_back({name + ", grown", t, rootDrawn(point), {1.0}, 0.0});
+    }
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what + " at " + std::to_string(row.t) + " s");
+        const std::vector<double> value = row.value(row.t);
+        ASSERT_EQ(value.size(), row.expected.size());
+        for (size_t i = 0; i < value.size(); ++i)
+            EXPECT_NEAR(value[i], row.expected[i], row.tolerance) << row.what << ", value " << i;
+    }
 }
 
 }  // namespace
