@@ -325,5 +325,7 @@ void PhotographsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     const double g = 0.22 * beat;
     if (g > 0.00001) addCompositeGlow(ctx, ids.glowTarget, g, 0.8 * g * g, 0.7 * g * g);
 
+    // The modelview pushed for the picture is popped here along with the attributes: left on
+    // the stack, it would grow by one every frame and overflow within a second of play.
     closeSceneFrame(fs, t);
 }
