@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "math/easing.h"
 #include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/common/world_drawing.h"
@@ -50,7 +49,7 @@ void DesertScene::draw(EngineContext* ctx) {
     ctx->faceFraction = 1.0f;
     ctx->onlyObject = 0;
     glColor3f(0.2f, 0.2f, 0.3f);
-    if (t < 16.5)
+    if (rocksShown(t))
         drawShadowMappedMesh(ctx, slot, b + 11, b + 10, program, &ctx->camera, &ctx->lightPose,
                              ctx->meshTime);
     glColor3f(1.0f, 0.8f, 1.0f);
@@ -72,7 +71,7 @@ void DesertScene::draw(EngineContext* ctx) {
     glDisable(GL_DEPTH_TEST);
 
     // Instant photographs of the previous frame, developing and then flying off.
-    if (t > 11.93) {
+    if (photographsShown(t)) {
         const PhotographJitter jitter = photographJitter();
         const double develop = photographDevelop(t);
         const double sMax = displaySize.renderWidth / 2048.0;
@@ -130,11 +129,11 @@ void DesertScene::draw(EngineContext* ctx) {
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     bindTableTexture(ctx, b + 70);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawBillboardAt(40.0, -96.8, 10.0 + 0.1 * t, 0.0, 255.0, 155.0);
+    drawBillboardAt(40.0, -96.8, darkCloudHeight(t), 0.0, 255.0, 155.0);
     glBlendFunc(GL_ONE, GL_ONE);
     bindTableTexture(ctx, b + 70);
     glColor3f(0.2f, 0.1f, 0.1f);
-    drawBillboardAt(10.0, -94.8, 20.0 - 0.1 * t, 180.0, 155.0, 85.0);
+    drawBillboardAt(10.0, -94.8, redCloudHeight(t), 180.0, 155.0, 85.0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
@@ -174,10 +173,10 @@ void DesertScene::draw(EngineContext* ctx) {
         double values[kValuesPerSpark];
         take(values, kValuesPerSpark);
         const TaggedVec4 p = dustPosition(values, t);
-        const double c = clamp01(t - 1.2 - 0.002 * n) * values[0] * 0.13;
+        const double c = sparkBrightness(n, t, values[0]);
         glColor3d(1.2 * c, c, c);
         TaggedVec4 u = right, v = up;
-        turnInPlane(&u, &v, (30.0 * t + 360.0) * values[11] * (std::numbers::pi / 180.0));
+        turnInPlane(&u, &v, sparkTurn(t, values[11]) * (std::numbers::pi / 180.0));
         emitQuadAxes(&half, &half, &p, &u, &v);
     }
     glEnd();

@@ -141,6 +141,30 @@ int DesertScene::sparkCount(double t) {
     return n;
 }
 
+double DesertScene::sparkBrightness(int n, double t, double value) {
+    return clamp01(t - 1.2 - 0.002 * n) * value * 0.13;
+}
+
+double DesertScene::sparkTurn(double t, double value) {
+    return (30.0 * t + 360.0) * value;
+}
+
+double DesertScene::darkCloudHeight(double t) {
+    return 10.0 + 0.1 * t;
+}
+
+double DesertScene::redCloudHeight(double t) {
+    return 20.0 - 0.1 * t;
+}
+
+bool DesertScene::rocksShown(double t) {
+    return t < 16.5;
+}
+
+bool DesertScene::photographsShown(double t) {
+    return t > 11.93;
+}
+
 DesertScene::PhotographJitter DesertScene::photographJitter() {
     PhotographJitter jitter;
     seedRandom(kPhotographSeed);

@@ -78,6 +78,18 @@ class DesertScene : public Scene {
     static double photographFlight(int i, double t);
     // Number of sparks drawn at t: 1400 × clamp(0.7 t, 0, 1), rounded up.
     static int sparkCount(double t);
+    // Brightness of spark n whose first random value is `value`: each fades in over a second
+    // from 1.2 + 0.002 n seconds, to at most 0.13 × value.
+    static double sparkBrightness(int n, double t, double value);
+    // How far a spark is turned in the plane facing the camera, degrees, from its twelfth random
+    // value: (30 t + 360) × value, so it spins faster as time goes on.
+    static double sparkTurn(double t, double value);
+    // Heights of the cloud layers' centres: the darkening one rises slowly, the reddish one sinks.
+    static double darkCloudHeight(double t);
+    static double redCloudHeight(double t);
+    // The rocks are drawn early on only (before 16.5 s), the photographs from 11.93 s on.
+    static bool rocksShown(double t);
+    static bool photographsShown(double t);
 
     // The twelve photographs' turn jitters, drawn after seeding 243243 (photograph 0 has none).
     struct PhotographJitter {

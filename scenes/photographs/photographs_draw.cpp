@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -101,7 +100,7 @@ void PhotographsScene::draw(EngineContext* ctx) {
     paperColour = TaggedVec4{1, 1.0f, 1.0f, p};
 
     // The paper, black once the photographs come.
-    if (t > 15.0) {
+    if (layerShows(Layer::Photographs, t)) {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     } else {
         glClearColor(1.0f, 1.0f, p, 0.0f);
@@ -110,12 +109,12 @@ void PhotographsScene::draw(EngineContext* ctx) {
     glDisable(GL_BLEND);
     beginWorldDrawing(ctx);
     glDisable(GL_CULL_FACE);
-    glRotated(90.0 * easedRamp(0.2 * t), 0.0, 0.0, 1.0);
+    glRotated(drawTurn(t), 0.0, 0.0, 1.0);
 
     const Drift drift = driftAt(t);
 
     // A black backdrop behind the first moments.
-    if (t < 2.0) {
+    if (layerShows(Layer::Backdrop, t)) {
         glPushMatrix();
         glTranslated(0.0, 0.0, -0.034);
         glColor3f(0.0f, 0.0f, 0.0f);
@@ -124,7 +123,7 @@ void PhotographsScene::draw(EngineContext* ctx) {
     }
 
     // The ringed dot the view dives toward.
-    if (t > 10.0) {
+    if (layerShows(Layer::RingedDot, t)) {
         glPushMatrix();
         glTranslated(-0.006, 0.089, 0.0);
         glTranslated(drift.x, drift.y, 0.0);
@@ -143,8 +142,8 @@ void PhotographsScene::draw(EngineContext* ctx) {
 
     // The early drawing: it grows from nothing, and everything drawn after it in this frame
     // grows with it.
-    if (t <= 11.97) {
-        const double grow = easedRamp((t + 2.4) * 0.23);
+    if (layerShows(Layer::EarlyDrawing, t)) {
+        const double grow = earlyDrawingGrowth(t);
         glScaled(grow, grow, grow);
         glPushMatrix();
         glScaled(1.0 + 0.07 * (1.0 - ramp(t, 1.5, 0.7)), 1.0, 1.0);
@@ -168,12 +167,12 @@ void PhotographsScene::draw(EngineContext* ctx) {
     seedRandom(2342342);
     {
         glPushMatrix();
-        const double g = easedRamp((t - 1.285) * 0.156, 2.0);
-        glTranslated(0.1 * (0.913 * g - 0.89), 0.08, 0.0);
+        const FigurePlace place = walkingFigureAt(t);
+        glTranslated(place.x, place.y, 0.0);
         glScaled(0.034, 0.034, 1.0);
-        glRotated(70.0 * (1.0 - g) - 7.0 * t - 72.0, 0.0, 0.0, 1.0);
-        const double l = ramp(t, 4.67, 2.0);
-        if (t <= 11.97 && t > 3.67) {
+        glRotated(place.turn, 0.0, 0.0, 1.0);
+        const double l = walkingFigureDark(t);
+        if (layerShows(Layer::WalkingFigure, t)) {
             for (int i = 1; i <= 3; ++i) {
                 if (i < 3) {
                     glColor3d(1.0 - l, 1.0 - l, 1.0 - l);
@@ -191,10 +190,12 @@ void PhotographsScene::draw(EngineContext* ctx) {
     seedRandom(2342342);
     {
         glPushMatrix();
-        glTranslated(0.01446 - 0.00114 * (t - 6.5), 0.0896, 0.0);
+        const FigurePlace place = photographFigureAt(t);
+        glTranslated(place.x, place.y, 0.0);
         glScaled(0.0048, 0.0048, 1.0);
-        glRotated(-9.0 * (t - 5.0) - 71.0, 0.0, 0.0, 1.0);
-        if (t > 7.88 && t < 15.3) drawOutlineLayers(outlines, 2, false, 1.0, paperColour);
+        glRotated(place.turn, 0.0, 0.0, 1.0);
+        if (layerShows(Layer::FigureWithPhotograph, t))
+            drawOutlineLayers(outlines, 2, false, 1.0, paperColour);
         glPopMatrix();
     }
 
@@ -207,13 +208,14 @@ void PhotographsScene::draw(EngineContext* ctx) {
         glScaled(0.006, 0.006, 1.0);
         glRotated(-90.0, 0.0, 0.0, 1.0);
         glScaled(-1.0, 1.0, 1.0);
-        glRotated(-std::pow(5.8 * std::max(0.0, t - 14.0), 1.7) - 314.0, 0.0, 0.0, 1.0);
-        if (t > 14.0) drawOutlineLayers(outlines, 1, false, 1.0, paperColour);
+        glRotated(spinningFigureTurn(t), 0.0, 0.0, 1.0);
+        if (layerShows(Layer::SpinningFigure, t))
+            drawOutlineLayers(outlines, 1, false, 1.0, paperColour);
         glPopMatrix();
     }
 
     // The photographs, each inside the next, over the black.
-    if (t > 15.0) {
+    if (layerShows(Layer::Photographs, t)) {
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);

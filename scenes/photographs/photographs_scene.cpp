@@ -122,6 +122,51 @@ double PhotographsScene::beatAt(double rawClock, double wheel, double t) {
     return beat;
 }
 
+bool PhotographsScene::layerShows(Layer layer, double t) {
+    switch (layer) {
+        case Layer::Backdrop:
+            return t < 2.0;
+        case Layer::RingedDot:
+            return t > 10.0;
+        case Layer::EarlyDrawing:
+            return t <= 11.97;
+        case Layer::WalkingFigure:
+            return t <= 11.97 && t > 3.67;
+        case Layer::FigureWithPhotograph:
+            return t > 7.88 && t < 15.3;
+        case Layer::SpinningFigure:
+            return t > 14.0;
+        case Layer::Photographs:
+            return t > 15.0;
+    }
+    return false;
+}
+
+double PhotographsScene::drawTurn(double t) {
+    return 90.0 * easedRamp(0.2 * t);
+}
+
+double PhotographsScene::earlyDrawingGrowth(double t) {
+    return easedRamp((t + 2.4) * 0.23);
+}
+
+PhotographsScene::FigurePlace PhotographsScene::walkingFigureAt(double t) {
+    const double g = easedRamp((t - 1.285) * 0.156, 2.0);
+    return FigurePlace{0.1 * (0.913 * g - 0.89), 0.08, 70.0 * (1.0 - g) - 7.0 * t - 72.0};
+}
+
+double PhotographsScene::walkingFigureDark(double t) {
+    return ramp(t, 4.67, 2.0);
+}
+
+PhotographsScene::FigurePlace PhotographsScene::photographFigureAt(double t) {
+    return FigurePlace{0.01446 - 0.00114 * (t - 6.5), 0.0896, -9.0 * (t - 5.0) - 71.0};
+}
+
+double PhotographsScene::spinningFigureTurn(double t) {
+    return -std::pow(5.8 * std::max(0.0, t - 14.0), 1.7) - 314.0;
+}
+
 double PhotographsScene::paperBlue(double t) {
     return 1.0 - 0.15 * ramp(t, 5.6, 0.32);
 }
@@ -325,5 +370,7 @@ void PhotographsScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     const double g = 0.22 * beat;
     if (g > 0.00001) addCompositeGlow(ctx, ids.glowTarget, g, 0.8 * g * g, 0.7 * g * g);
 
+    // The modelview pushed for the picture is popped here along with the attributes: left on
+    // the stack, it would grow by one every frame and overflow within a second of play.
     closeSceneFrame(fs, t);
 }

@@ -79,6 +79,37 @@ class PhotographsScene : public Scene {
     // in from 1.5 s and out over 32.5 s to 36.5 s.
     static double beatAt(double rawClock, double wheel, double t);
 
+    // The layers of the draw that come and go with the local time.
+    enum class Layer {
+        Backdrop,              // the black disc behind the first moments: before 2 s
+        RingedDot,             // the small ringed dot the view dives toward: after 10 s
+        EarlyDrawing,          // the early drawing, and its growth: to 11.97 s
+        WalkingFigure,         // the standing figure walking in: 3.67 s to 11.97 s
+        FigureWithPhotograph,  // the figure holding up a photograph: 7.88 s to 15.3 s
+        SpinningFigure,        // the standing figure spinning in the dot: after 14 s
+        Photographs,           // the photographs over black, in place of the paper: after 15 s
+    };
+    static bool layerShows(Layer layer, double t);
+    // The turn of the whole draw about the view axis, degrees: a quarter turn over the first 5 s.
+    static double drawTurn(double t);
+    // The early drawing's growth from nothing: the uniform scale that it and everything drawn
+    // after it in the frame take.
+    static double earlyDrawingGrowth(double t);
+    // Where a figure stands in the draw's turned frame, and its turn about z in degrees.
+    struct FigurePlace {
+        double x = 0.0;
+        double y = 0.0;
+        double turn = 0.0;
+    };
+    // The standing figure walks in from the left, turning as it comes.
+    static FigurePlace walkingFigureAt(double t);
+    // How dark the walking figure is drawn: white (0) until 4.67 s, black (1) from 5.17 s.
+    static double walkingFigureDark(double t);
+    // The figure holding up a photograph drifts to the left, turning.
+    static FigurePlace photographFigureAt(double t);
+    // The turn of the standing figure in the dot, degrees: spinning ever faster from 14 s.
+    static double spinningFigureTurn(double t);
+
     // How far the paper's blue is taken down at t (the paper is (1, 1, p)).
     static double paperBlue(double t);
     // The drift of the dot and its figure from 15.2 s on.

@@ -149,6 +149,28 @@ TEST(LoadingScreenFade, BrightnessRisesHoldsAndFalls) {
     }
 }
 
+// The ring grows clockwise from the top as loads come in: its newest segment, the last of
+// 150 t, stands at 149 · 360° / 500 = 107.28° at t = 1 (right, a little below the centre) and
+// at 449 · 360° / 500 = 323.28° at t = 3, late in the fade-out (up and to the left), at the
+// outer radius 1.08 · 0.75 · 1.52 · 1.05 = 1.29276. The fades and the ring's closing have their
+// rows above.
+TEST(LoadingScreenTable, TheRingsNewestSegmentRunsClockwiseFromTheTop) {
+    const auto head = [](double t) { return LoadingScreen::ringSegments(t).back().outer; };
+    struct Row {
+        const char* what;
+        double t;
+        double got;
+        double expected;
+    };
+    const Row rows[] = {
+        {"x of the newest segment", 1.0, head(1.0).x, 1.29276 * 0.954864544746643},
+        {"y of the newest segment", 1.0, head(1.0).y, 1.29276 * -0.297041581577035},
+        {"x of the newest segment", 3.0, head(3.0).x, 1.29276 * -0.5979049830575184},
+        {"y of the newest segment", 3.0, head(3.0).y, 1.29276 * 0.8015669848708769},
+    };
+    for (const Row& r : rows) EXPECT_NEAR(r.got, r.expected, 1e-5) << r.what << " at " << r.t;
+}
+
 TEST(LoadingScreenState, AFreshScreensFirstFrameShowsTheFirstLoadsSegments) {
     // The first frame of a fresh screen comes with the first texture load's step: 0.1 × 0.567.
     LoadingScreen screen;

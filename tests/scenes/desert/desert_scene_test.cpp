@@ -278,6 +278,45 @@ TEST(DesertSceneTiming, SparksAppearOverTheFirstSecondAndAHalf) {
     }
 }
 
+// The layers that move by a formula of t, each at two times (one late in the scene), and the
+// windows and fades that have no row above, just inside and just outside each edge. Worked by
+// hand: the clouds at 10 + 0.1 t and 20 − 0.1 t; a dust point whose four values are all 0.5 lies
+// at x = 40 · 0.5 − 20 + 0.1 (5 · 0.5 + 1) sin(1000 · 0.5 + 1.5 · 0.3 t) = 0.35 sin(500 + 0.45 t);
+// a spark turns by (30 t + 360) v degrees and brightens as clamp(t − 1.2 − 0.002 n) · v · 0.13.
+// The camera, field of view, picture, glow, development, sun flicker, flight and spark count
+// have their rows in the tests above.
+TEST(DesertSceneTable, LayersMoveTheirWayAndShowInsideTheirWindows) {
+    const double half[4] = {0.5, 0.5, 0.5, 0.5};
+    const auto dustX = [&half](double t) { return double(DesertScene::dustPosition(half, t).x); };
+    struct Row {
+        const char* what;
+        double t;
+        double got;
+        double expected;
+        double tolerance;
+    };
+    const Row rows[] = {
+        {"the darkening clouds rise", 1.0, DesertScene::darkCloudHeight(1.0), 10.1, 1e-12},
+        {"the darkening clouds rise", 22.0, DesertScene::darkCloudHeight(22.0), 12.2, 1e-12},
+        {"the reddish clouds sink", 1.0, DesertScene::redCloudHeight(1.0), 19.9, 1e-12},
+        {"the reddish clouds sink", 22.0, DesertScene::redCloudHeight(22.0), 17.8, 1e-12},
+        {"dust sways", 3.0, dustX(3.0), -0.33769313699954534, 1e-6},
+        {"dust sways", 20.0, dustX(20.0), 0.0216826483079948, 1e-6},
+        {"a spark spins", 1.0, DesertScene::sparkTurn(1.0, 0.5), 195.0, 1e-12},
+        {"a spark spins", 20.0, DesertScene::sparkTurn(20.0, 0.5), 480.0, 1e-12},
+        {"the first spark is dark", 1.15, DesertScene::sparkBrightness(0, 1.15, 1.0), 0.0, 0.0},
+        {"the first spark brightens", 1.7, DesertScene::sparkBrightness(0, 1.7, 1.0), 0.065, 1e-12},
+        {"spark 500 is dark", 2.15, DesertScene::sparkBrightness(500, 2.15, 1.0), 0.0, 0.0},
+        {"spark 500 brightens", 2.7, DesertScene::sparkBrightness(500, 2.7, 1.0), 0.065, 1e-12},
+        {"the rocks show", 16.0, double(DesertScene::rocksShown(16.0)), 1.0, 0.0},
+        {"the rocks are gone", 17.0, double(DesertScene::rocksShown(17.0)), 0.0, 0.0},
+        {"no photographs yet", 11.43, double(DesertScene::photographsShown(11.43)), 0.0, 0.0},
+        {"the photographs show", 12.43, double(DesertScene::photographsShown(12.43)), 1.0, 0.0},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(r.got, r.expected, r.tolerance) << r.what << " at " << r.t;
+}
+
 // ---- Random tables ----
 
 TEST(DesertSceneRandom, TableFollowsItsSeedAfterSkippingAThousand) {

@@ -394,6 +394,172 @@ TEST(PhotographsSceneDiscs, CloudsFollowTheirSeedsAndWindows) {
     }
 }
 
+// The motions the tests above leave out, each at a second time late in its window, every
+// window of a layer on both sides of each edge (a quarter of a second in and out), the fades
+// inside their ramps, and the black discs after their seed. Worked by hand from the scene's
+// timings, E1(x) = (1 − cos πx) / 2 and E2(x) = (1 − ((1 + cos πx) / 2)^1.5)^2 of x clamped:
+// - the camera at 24 s, x = −0.09 − 0.4 + 2 + 1.8 E1(0.55) + 6.4 E1(0.8) and y = 0.0084 − 0.014
+//   − 1.6 + 11 E1(0.8) + 0.05 (1 − 3.8); at 32 s, x = 1.8 + 2 + 6.4 − 0.49 − 16.64
+//   + 600 E1(1.9 · 0.2222222222222222) and y with every term at its full size; its up sway
+//   0.0585 sin(1.08 (t − 18)) at 20 s (ramped in to 0.6) and 32 s (ramped out to 0.6);
+// - the draw's turn 90 E1(0.2 t); the early drawing's growth E1((t + 2.4) 0.23);
+// - the walking figure at x = 0.1 (0.913 g − 0.89), turned 70 (1 − g) − 7 t − 72 degrees, with
+//   g = E2((t − 1.285) 0.156): 0.26322 at 4 s, 1 at 11 s; darkening as clamp((t − 4.67) 2);
+// - the figure with the photograph at x = 0.01446 − 0.00114 (t − 6.5), turned −9 (t − 5) − 71;
+// - the spinning figure turned −(5.8 (t − 14))^1.7 − 314 degrees;
+// - the dot's drift 0.018 − 0.012 (t − 16.1)^1.4 at 26.1 s; the photographs' turn −17 / (2^4 + 1)
+//   at 18 s; the beat halved at 34.5 s, half way through its fade from 32.5 s to 36.5 s;
+// - photograph i half faded in at T[i] + 0.5 and left out 2.5 s after T[i + 1], with the show
+//   times T = 7.0, 16.6, 17.0, 17.1, 18.9, 20.8, 23.1, 26.2, 29.4.
+TEST(PhotographsSceneTable, LayersMoveTheirWayAndShowInsideTheirWindows) {
+    using Layer = PhotographsScene::Layer;
+    using Cloud = PhotographsScene::DiscCloud;
+    const auto shows = [](Layer layer, double t) {
+        return PhotographsScene::layerShows(layer, t) ? 1.0 : 0.0;
+    };
+    const auto opacity = [](int i, double t) {
+        return PhotographsScene::photographOpacity(i, t, 0.0);
+    };
+    const auto camera = [](double t) { return PhotographsScene::cameraAt(t); };
+    const auto disc = [](Cloud cloud, double t) {
+        return PhotographsScene::discCloud(cloud, t).discs[0];
+    };
+
+    // The first white disc late in its window (at 1 s above), from the generator after 64235
+    // and 40 draws: r1, r2, r3 place it.
+    ReferenceLcg white(64235);
+    for (int k = 0; k < 40; ++k) white.unit();
+    const double w1 = white.unit(), w2 = white.unit(), w3 = white.unit();
+    const double wLength = std::sqrt(0.45 * 0.45 + 1.0);
+    const double wnx = 0.01 / wLength, wny = 0.0045 / wLength;
+    const double ws = (w1 + 1.0) * 9.0 * -0.9;  // at 7 s
+    const double whiteX = 15.0 * w2 * -0.0045 + (19.0 * w3 - 9.0) * wnx + ws * -0.0045;
+    const double whiteY = 0.13 + 15.0 * w2 * 0.01 + (19.0 * w3 - 9.0) * wny + ws * 0.01;
+    // The first black disc, from the generator after 64241 and 40 draws: r1, r2 set its speed,
+    // r3 its place along v = 0.01 (−0.17, 1); it streams along −n, n = 0.01 (1, 0.17) / |(1,
+    // 0.17)|.
+    ReferenceLcg black(64241);
+    for (int k = 0; k < 40; ++k) black.unit();
+    const double b1 = black.unit(), b2 = black.unit(), b3 = black.unit();
+    const double bLength = std::sqrt(0.17 * 0.17 + 1.0);
+    const double bnx = 0.01 / bLength, bny = 0.0017 / bLength;
+    const auto blackAt = [&](double t, double* x, double* y) {
+        const double s = (2.0 * b2 + 0.2) * (b1 + 0.7) * (t - 2.0) * 0.5 * -1.17;
+        *x = (5.0 * b3 - 6.0) * -0.0017 + 1.48 * bnx + 0.12 * s * bnx;
+        *y = 0.13 + (5.0 * b3 - 6.0) * 0.01 + 1.48 * bny + 0.12 * s * bny;
+    };
+    double black10x, black10y, black30x, black30y;
+    blackAt(10.0, &black10x, &black10y);
+    blackAt(30.0, &black30x, &black30y);
+    // The first red disc late in its window (at 12 s above): the same seed, two draws skipped,
+    // r3 its speed and r4 its place.
+    ReferenceLcg red(64241);
+    for (int k = 0; k < 42; ++k) red.unit();
+    const double r3 = red.unit(), r4 = red.unit();
+    const double redX = (5.0 * r4 - 6.0) * -0.0017 + 1.48 * bnx +
+                        0.12 * ((r3 + 1.0) * 9.75 * 0.5 - 20.2) * bnx;  // at 14.75 s
+
+    struct Row {
+        const char* what;
+        double t;
+        double got;
+        double expected;
+        double tolerance;
+    };
+    const Row rows[] = {
+        // Motions.
+        {"camera x", 24.0, camera(24.0).eye.x, 8.339645400536039, 1e-5},
+        {"camera x", 32.0, camera(32.0).eye.x, 220.49343132009938, 1e-3},
+        {"camera y", 24.0, camera(24.0).eye.y, 8.20399346906221, 1e-5},
+        {"camera y", 32.0, camera(32.0).eye.y, -11.6456, 1e-5},
+        {"camera up sway", 20.0, camera(20.0).up.x, 0.029181559473331776, 1e-7},
+        {"camera up sway", 32.0, camera(32.0).up.x, 0.01946882807764953, 1e-7},
+        {"the draw's turn", 2.5, PhotographsScene::drawTurn(2.5), 45.0, 1e-9},
+        {"the draw's turn", 4.5, PhotographsScene::drawTurn(4.5), 87.79754323328191, 1e-9},
+        {"the early drawing grows", -2.0, PhotographsScene::earlyDrawingGrowth(-2.0),
+         0.020739105491312027, 1e-12},
+        {"the early drawing grows", 1.0, PhotographsScene::earlyDrawingGrowth(1.0),
+         0.8872515300993669, 1e-12},
+        {"the walking figure's x", 4.0, PhotographsScene::walkingFigureAt(4.0).x,
+         -0.06496803886504184, 1e-9},
+        {"the walking figure's x", 11.0, PhotographsScene::walkingFigureAt(11.0).x, 0.0023, 1e-12},
+        {"the walking figure's turn", 4.0, PhotographsScene::walkingFigureAt(4.0).turn,
+         -48.42538093589345, 1e-7},
+        {"the walking figure's turn", 11.0, PhotographsScene::walkingFigureAt(11.0).turn, -149.0,
+         1e-9},
+        {"the photograph figure's x", 8.0, PhotographsScene::photographFigureAt(8.0).x, 0.01275,
+         1e-12},
+        {"the photograph figure's x", 15.0, PhotographsScene::photographFigureAt(15.0).x, 0.00477,
+         1e-12},
+        {"the photograph figure's turn", 8.0, PhotographsScene::photographFigureAt(8.0).turn, -98.0,
+         1e-9},
+        {"the photograph figure's turn", 15.0, PhotographsScene::photographFigureAt(15.0).turn,
+         -161.0, 1e-9},
+        {"the spinning figure's turn", 15.0, PhotographsScene::spinningFigureTurn(15.0),
+         -333.85306612299024, 1e-9},
+        {"the spinning figure's turn", 20.0, PhotographsScene::spinningFigureTurn(20.0),
+         -731.5271439083012, 1e-9},
+        {"the dot's drift", 26.1, PhotographsScene::driftAt(26.1).x, -0.28342637178114954, 1e-12},
+        {"the photographs' turn", 18.0, PhotographsScene::photographTurn(18.0), -1.0, 1e-12},
+        {"a white disc drifts, x", 7.0, disc(Cloud::White, 7.0).x, whiteX, 1e-12},
+        {"a white disc drifts, y", 7.0, disc(Cloud::White, 7.0).y, whiteY, 1e-12},
+        {"a black disc streams, x", 10.0, disc(Cloud::Black, 10.0).x, black10x, 1e-12},
+        {"a black disc streams, y", 10.0, disc(Cloud::Black, 10.0).y, black10y, 1e-12},
+        {"a black disc streams, x", 30.0, disc(Cloud::Black, 30.0).x, black30x, 1e-12},
+        {"a black disc streams, y", 30.0, disc(Cloud::Black, 30.0).y, black30y, 1e-12},
+        {"a red disc streams, x", 14.75, disc(Cloud::Red, 14.75).x, redX, 1e-12},
+        {"a disc's rim turns", 30.0, disc(Cloud::Black, 30.0).turn, -15.0, 1e-12},
+        {"a disc's rim wobbles", 30.0,
+         PhotographsScene::discCloud(Cloud::Black, 30.0).discs[5].phase, 59.849699196243265, 1e-9},
+        // Windows and fades.
+        {"the backdrop", 1.75, shows(Layer::Backdrop, 1.75), 1.0, 0.0},
+        {"the backdrop", 2.25, shows(Layer::Backdrop, 2.25), 0.0, 0.0},
+        {"the ringed dot", 9.75, shows(Layer::RingedDot, 9.75), 0.0, 0.0},
+        {"the ringed dot", 10.25, shows(Layer::RingedDot, 10.25), 1.0, 0.0},
+        {"the early drawing", 11.72, shows(Layer::EarlyDrawing, 11.72), 1.0, 0.0},
+        {"the early drawing", 12.22, shows(Layer::EarlyDrawing, 12.22), 0.0, 0.0},
+        {"the walking figure", 3.42, shows(Layer::WalkingFigure, 3.42), 0.0, 0.0},
+        {"the walking figure", 3.92, shows(Layer::WalkingFigure, 3.92), 1.0, 0.0},
+        {"the walking figure", 11.72, shows(Layer::WalkingFigure, 11.72), 1.0, 0.0},
+        {"the walking figure", 12.22, shows(Layer::WalkingFigure, 12.22), 0.0, 0.0},
+        {"the walking figure still white", 4.42, PhotographsScene::walkingFigureDark(4.42), 0.0,
+         0.0},
+        {"the walking figure darkening", 4.92, PhotographsScene::walkingFigureDark(4.92), 0.5,
+         1e-12},
+        {"the photograph figure", 7.63, shows(Layer::FigureWithPhotograph, 7.63), 0.0, 0.0},
+        {"the photograph figure", 8.13, shows(Layer::FigureWithPhotograph, 8.13), 1.0, 0.0},
+        {"the photograph figure", 15.05, shows(Layer::FigureWithPhotograph, 15.05), 1.0, 0.0},
+        {"the photograph figure", 15.55, shows(Layer::FigureWithPhotograph, 15.55), 0.0, 0.0},
+        {"the spinning figure", 13.75, shows(Layer::SpinningFigure, 13.75), 0.0, 0.0},
+        {"the spinning figure", 14.25, shows(Layer::SpinningFigure, 14.25), 1.0, 0.0},
+        {"the photographs", 14.75, shows(Layer::Photographs, 14.75), 0.0, 0.0},
+        {"the photographs", 15.25, shows(Layer::Photographs, 15.25), 1.0, 0.0},
+        {"the red discs", 14.75, double(PhotographsScene::discCloud(Cloud::Red, 14.75).count), 90.0,
+         0.0},
+        {"the beat's fade-out", 34.5, PhotographsScene::beatAt(2.33, 0.0, 34.5),
+         0.5 * 8.0 * std::pow(0.5, 4.4) * -std::sin(1.5), 1e-9},
+        {"photograph 1 stays", 19.25, opacity(1, 19.25), 1.0, 0.0},
+        {"photograph 1 is left out", 19.75, opacity(1, 19.75), 0.0, 0.0},
+        {"photograph 3 fades in", 17.6, opacity(3, 17.6), 0.5, 1e-9},
+        {"photograph 3 stays", 21.15, opacity(3, 21.15), 1.0, 0.0},
+        {"photograph 3 is left out", 21.65, opacity(3, 21.65), 0.0, 0.0},
+        {"photograph 4 fades in", 19.4, opacity(4, 19.4), 0.5, 1e-9},
+        {"photograph 4 stays", 23.05, opacity(4, 23.05), 1.0, 0.0},
+        {"photograph 4 is left out", 23.55, opacity(4, 23.55), 0.0, 0.0},
+        {"photograph 5 fades in", 21.3, opacity(5, 21.3), 0.5, 1e-9},
+        {"photograph 5 stays", 25.35, opacity(5, 25.35), 1.0, 0.0},
+        {"photograph 5 is left out", 25.85, opacity(5, 25.85), 0.0, 0.0},
+        {"photograph 6 fades in", 23.6, opacity(6, 23.6), 0.5, 1e-9},
+        {"photograph 6 stays", 28.45, opacity(6, 28.45), 1.0, 0.0},
+        {"photograph 6 is left out", 28.95, opacity(6, 28.95), 0.0, 0.0},
+        {"photograph 7 fades in", 26.7, opacity(7, 26.7), 0.5, 1e-9},
+        {"photograph 7 stays", 31.65, opacity(7, 31.65), 1.0, 0.0},
+        {"photograph 7 is left out", 32.15, opacity(7, 32.15), 0.0, 0.0},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(r.got, r.expected, r.tolerance) << r.what << " at " << r.t;
+}
+
 TEST(PhotographsSceneDiscs, AWobblyDiscsRimClosesOnTheUnitCircle) {
     for (double lobes : {0.0, 0.37, 1.0}) {
         const TaggedVec4 first = wobblyDiscRimPoint(0, 1.3, 0.4, lobes);
