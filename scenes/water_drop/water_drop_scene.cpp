@@ -278,7 +278,9 @@ void WaterDropScene::init(EngineContext* ctx) {
 
     fillRandomPoints();
 
-    // The glow target is the scene's own: its edge is clamped, so the glow does not wrap.
+    // The wrap is set first on whatever texture is bound when the scene loads (another's, or
+    // none), then on the glow target, whose edge is clamped so that the glow does not wrap.
+    setClampToEdge();
     ctx->createBlankTexture(kGlowTarget, 256, 256, false);
     setClampToEdge();
     ctx->createBlankTexture(kSpareTarget, 256, 256, false);

@@ -36,7 +36,7 @@ constexpr const char* kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1n
 class WaterDropSceneGlTest : public SceneGlSuite<WaterDropScene> {
   protected:
     static void SetUpTestSuite() {
-        // What the texture bound before init (the last shared target made) wraps with.
+        // What the texture bound before init (the last shared target made) wraps with after it.
         openSuite(std::filesystem::path(WATER_DROP_TEST_TREE), "water drop", kWidth, kHeight);
         if (!setupError_.empty()) return;
         requireCompiled({Scene9::kWaterProgram, Scene9::kWaterProgram + 1, Scene9::kDropProgram,
@@ -79,13 +79,14 @@ TEST_F(WaterDropSceneGlTest, InitTracesTheDrawingsAndLoadsWhatTheDrawsUse) {
     EXPECT_EQ(ctx_->meshObjectCount(Scene9::kWaterSlot), 1);
     EXPECT_EQ(ctx_->meshObjectCount(Scene9::kHandSlot), 3);
     EXPECT_EQ(ctx_->meshObjectCount(Scene9::kCartSlot), 3);
-    // The glow target's edge is clamped, and the wrap of the texture bound before init (another
-    // scene's) was left alone.
+    // The glow target's edge is clamped, and so is the texture that was bound when init set the
+    // wrap for the first time, before it made the glow target (another scene's).
     glBindTexture(GL_TEXTURE_2D, ctx_->textureName(Scene9::kGlowTarget));
     GLint wrap = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(sharedTargetWrap_, GL_REPEAT);
+    EXPECT_EQ(sharedTargetWrap_, GL_CLAMP_TO_EDGE)
+        << "the texture bound before the glow target was made was not clamped";
     // The values the draw sets by name reach the programs' declarations.
     for (const auto& [program, name] : {std::pair{Scene9::kWaterProgram, "Reduction"},
                                         std::pair{Scene9::kWaterProgram + 1, "alpha2"},
