@@ -55,7 +55,7 @@ void WaterDropScene::draw(EngineContext* ctx) {
     resetFixedFunctionState();
     glLineWidth(outlineLineWidth(displaySize.windowWidth));
     drawOutlines(ctx, t);
-    drawDrops(ctx);
+    drawDrops();
     drawRays(ctx, t);
     drawSchool(ctx);
     drawSpecks(ctx, t);

@@ -105,12 +105,13 @@ void WaterDropScene::drawOutlines(EngineContext*, double t) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void WaterDropScene::drawDrops(EngineContext* ctx) {
+void WaterDropScene::drawDrops() {
+    // The drops bind no texture of their own: they take the one the meshes left bound, the
+    // projected light while a mesh is drawn, the picture above the surface after the last.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
-    bindTableTexture(ctx, kGlowSpriteTexture);
     glColor3d(0.04, 0.02, 0.008);
     for (int i = 0; i < dropCount; ++i) billboardAt(dropPoints[i], kDropSize);
     glDisable(GL_BLEND);

@@ -190,7 +190,7 @@ class WaterDropScene : public Scene {
     void drawWater(EngineContext* ctx, double t);
     void drawMeshes(EngineContext* ctx, double t);
     void drawOutlines(EngineContext* ctx, double t);
-    void drawDrops(EngineContext* ctx);
+    void drawDrops();
     void drawRays(EngineContext* ctx, double t);
     void drawSchool(EngineContext* ctx);
     void drawSpecks(EngineContext* ctx, double t);
