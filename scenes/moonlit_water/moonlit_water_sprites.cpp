@@ -216,6 +216,9 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
         glColor4f(0.1f, 0.11f, 0.15f, alpha);
         drawBillboardAt(record.position, angle, grow * record.size, grow * record.size);
     }
+    // The swirl's steps push the attributes and never pop them: called twice a frame (mirrored
+    // and direct), the stack would fill within a few frames and every push after it fail. The
+    // pop puts back the attributes as the layer found them.
     glPopAttrib();
 }
 
