@@ -24,7 +24,7 @@ constexpr double kFishLength = 2.4;  // in units of the fish's 0.42 direction
 constexpr double kFishHalfWidth = 0.3;
 constexpr double kMurkSize = 3.0;
 constexpr double kSpeckSize = 0.1;
-constexpr double kLargeSpeckSize = 3.4;  // every 30th speck: out of focus
+constexpr double kLargeSpeckSize = 3.4;          // every 30th speck: out of focus
 const TaggedVec4 kRayTop{1, 0.0f, 0.0f, 10.0f};  // where every ray starts
 
 void billboardAt(const TaggedVec4& at, double scale) {

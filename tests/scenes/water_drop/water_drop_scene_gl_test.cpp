@@ -81,8 +81,8 @@ std::vector<SplinePath> dropsOnlyAt(double t, const std::vector<TaggedVec4>& tar
         for (int o = 0; o < n; ++o) {
             const double p = Scene9::outlineProgress(o, n, t, 0, int(k));
             // The vertex is the scatter's ring point plus (1 - p) times 0.06 (x, -y, z).
-            const TaggedVec4 ring = Scene9::outlineVertex(TaggedVec4{1, 0.0f, 0.0f, 0.0f}, o, n,
-                                                          p, q, 0);
+            const TaggedVec4 ring =
+                Scene9::outlineVertex(TaggedVec4{1, 0.0f, 0.0f, 0.0f}, o, n, p, q, 0);
             const TaggedVec4 d = (targets[k] - ring) * float(1.0 / (0.06 * (1.0 - p)));
             path.points.push_back(TaggedVec4{1, d.x, -d.y, d.z});
         }

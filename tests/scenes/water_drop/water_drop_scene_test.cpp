@@ -501,8 +501,7 @@ TEST(WaterDropFrame, EachMotionWindowAndSeedIsWhereTheSceneSaysAtItsTimes) {
         // drawn until 19.9 s; r = 0.3 there) against the rows at 10 s above.
         {"drop z at 24 s: 0.8 × 24^1.1 - 19", placed(0, 24.0).position.z, 7.3828892, 1e-4},
         {"drop angle at 24 s: 276 - 13 × 24", placed(0, 24.0).angle, -36.0, 1e-9},
-        {"second hand z at 24 s: 0.6 × 24^1.2 - 29", placed(1, 24.0).position.z, -1.8102797,
-         1e-4},
+        {"second hand z at 24 s: 0.6 × 24^1.2 - 29", placed(1, 24.0).position.z, -1.8102797, 1e-4},
         {"second hand angle at 24 s: 276 - 28 × 24", placed(1, 24.0).angle, -396.0, 1e-9},
         {"third hand x at 19 s: 2.1 × 19 - 5", placed(2, 19.0).position.x, 34.9, 1e-4},
         {"third hand z at 19 s: 19^1.2 × 0.9 - 29", placed(2, 19.0).position.z, 1.8139115, 1e-4},
@@ -531,8 +530,8 @@ TEST(WaterDropFrame, EachMotionWindowAndSeedIsWhereTheSceneSaysAtItsTimes) {
         {"ray 0 end y (seed 34234)", raysLate[0].y, rayReach * std::cos(rayAngle), 1e-4},
         {"ray 0 sway at 1 s: 5.4 sin 0.9", Scene9::raySide(alongX, origin, 0, 1.0).z, 4.2299653,
          1e-5},
-        {"ray 0 sway at 40 s: 5.4 sin 36", Scene9::raySide(alongX, origin, 0, 40.0).z,
-         -5.3556058, 1e-5},
+        {"ray 0 sway at 40 s: 5.4 sin 36", Scene9::raySide(alongX, origin, 0, 40.0).z, -5.3556058,
+         1e-5},
         {"ray 0 width across", Scene9::raySide(alongX, origin, 0, 40.0).y, -2.7, 1e-5},
         // The specks sink, each at its own pace, and sway.
         {"speck 0 z at 10 s (seed 657667)", specksAt10[0].z, 6.0 * (-2.0 - 2.0 * s1), 1e-4},
@@ -547,10 +546,10 @@ TEST(WaterDropFrame, EachMotionWindowAndSeedIsWhereTheSceneSaysAtItsTimes) {
         {"glows' grey at 2.1 s", Scene9::glowBlobLevel(2.1), 1.0, 1e-12},
         // The outlines' drops scatter by the spread their path drew.
         {"outline drops at 13.5 s", traced->dropCount >= 1 ? 1.0 : 0.0, 1.0, 0.0},
-        {"first drop x (seed 2000)", traced->dropPoints[0].x,
-         -0.45 * 4.8 * std::sin(3.0) * spread, 1e-5},
-        {"first drop y (seed 2000)", traced->dropPoints[0].y,
-         -0.45 * 4.8 * std::cos(3.0) * spread, 1e-5},
+        {"first drop x (seed 2000)", traced->dropPoints[0].x, -0.45 * 4.8 * std::sin(3.0) * spread,
+         1e-5},
+        {"first drop y (seed 2000)", traced->dropPoints[0].y, -0.45 * 4.8 * std::cos(3.0) * spread,
+         1e-5},
         {"first drop z", traced->dropPoints[0].z, -16.0, 1e-5},
         // Drawing 0 fades out over 22..25.33 s, drawing 6 over 46.78..50.11 s.
         {"drawing 0 share at 21.9 s", Scene9::visibleShare(21.9, 0), 1.0, 1e-12},
