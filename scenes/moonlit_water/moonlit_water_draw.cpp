@@ -51,7 +51,6 @@ constexpr double kHandFrom = 5.0;  // seconds: the hand rises from here on
 
 // The sprite layers stand this far beyond the water's centre.
 constexpr double kSpriteLayersAt = 80.0;
-constexpr double kSpriteLayersFrom = 13.0;  // seconds: the shifted clock starts here
 
 // A quad c − u − v .. c + u + v with texture coordinates s0..s1 across and t0..t1 up.
 void emitQuadWindow(const TaggedVec4& c, const TaggedVec4& u, const TaggedVec4& v, double s0,
@@ -313,7 +312,7 @@ void MoonlitWaterScene::drawGeometry(EngineContext* ctx, int mirrored) {
 
     // The swirl and the smoke, on their own clock from 13 s.
     const double shifted = t - kSpriteLayersFrom;
-    if (shifted > 0.001) {
+    if (spriteLayersDrawn(t)) {
         for (int layer = 0; layer < 2; ++layer) {
             glPushMatrix();
             glTranslated(0.0, kSpriteLayersAt, 0.0);

@@ -165,6 +165,14 @@ double MoonlitWaterScene::fadeLevel(double t) {
     return 2.0 * std::max(0.0, t - 24.8);
 }
 
+bool MoonlitWaterScene::secondGlowDrawn(double t) {
+    return t > 13.0;
+}
+
+bool MoonlitWaterScene::spriteLayersDrawn(double t) {
+    return t - kSpriteLayersFrom > 0.001;
+}
+
 int MoonlitWaterScene::handFrame(double t, int32_t frameCount, int32_t listsPerFrame) {
     if (frameCount <= 0 || listsPerFrame < 2 || !(t > 5.0)) return -1;
     const double x = (t - 5.0) * 60.0;
@@ -250,7 +258,7 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     ctx->quadResolution = 800;
     renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.7, 3, ids.blurProgram);
     ctx->quadResolution = 512;
-    if (t > 13.0)
+    if (secondGlowDrawn(t))
         renderGlowPass(ctx, rc, ids.glowTarget, ids.secondGlowTarget, 128, 0.8, 1,
                        ids.secondBlurProgram);
 
@@ -292,7 +300,7 @@ void MoonlitWaterScene::render(double* dt, RenderContexts* rc, EngineContext* ct
     glColor3f(glow.x, glow.y, glow.z);
     drawBillboard(&angle, &scale, &scaleY);
 
-    if (t > 13.0) addCompositeGlow(ctx, ids.secondGlowTarget, secondGlowLevel(t));
+    if (secondGlowDrawn(t)) addCompositeGlow(ctx, ids.secondGlowTarget, secondGlowLevel(t));
 
     const double d = fadeLevel(t);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

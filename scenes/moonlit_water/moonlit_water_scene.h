@@ -123,6 +123,22 @@ class MoonlitWaterScene : public Scene {
     static TaggedVec4 glowColour(double t);  // {1, r, g, b}
     static double secondGlowLevel(double t);
     static double fadeLevel(double t);
+    // Whether the second glow is made and added at t: only after 13 s.
+    static bool secondGlowDrawn(double t);
+
+    // The sprite layers run on their own clock, t − 13, and are drawn once it is past 0.001.
+    static constexpr double kSpriteLayersFrom = 13.0;  // local seconds
+    static bool spriteLayersDrawn(double t);
+    // The rising smoke's levels at shifted time t: its fade-in (0..2, drawn above 0.001), how far
+    // it stands out (10, falling ever faster from 8 s of the shifted clock: the smoke rises from
+    // below and sweeps past), and the alphas of its grey and of its dark sprites.
+    struct RisingSmoke {
+        double fade = 0.0;
+        double distance = 0.0;
+        float greyAlpha = 0.0f;
+        float shadowAlpha = 0.0f;
+    };
+    static RisingSmoke risingSmokeAt(double t);
 
     // The hand animation's frame at t, or -1 before 5 s, without frames or without a second
     // shape per frame. frameCount and listsPerFrame as loaded.

@@ -216,7 +216,20 @@ void MoonlitWaterScene::drawSortedBillboards(EngineContext* ctx, int mirrored) {
         glColor4f(0.1f, 0.11f, 0.15f, alpha);
         drawBillboardAt(record.position, angle, grow * record.size, grow * record.size);
     }
+    // The swirl's steps push the attributes and never pop them: called twice a frame (mirrored
+    // and direct), the stack would fill within a few frames and every push after it fail. The
+    // pop puts back the attributes as the layer found them.
     glPopAttrib();
+}
+
+MoonlitWaterScene::RisingSmoke MoonlitWaterScene::risingSmokeAt(double t) {
+    RisingSmoke smoke;
+    smoke.fade = std::clamp((t - 7.0) * 0.28, 0.0, 2.0);
+    const double sweep = std::clamp((t - 8.0) * 0.28, 0.0, 2.0);
+    smoke.distance = 10.0 - 50.0 * sweep * sweep * sweep;
+    smoke.greyAlpha = float(0.12 * smoke.fade);
+    smoke.shadowAlpha = float(0.32 * smoke.fade * ramp(t, 8.0, 0.2));
+    return smoke;
 }
 
 void MoonlitWaterScene::drawRandomBillboards(EngineContext* ctx, int mirrored) {
@@ -228,11 +241,9 @@ void MoonlitWaterScene::drawRandomBillboards(EngineContext* ctx, int mirrored) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    const double fade = std::clamp((t - 7.0) * 0.28, 0.0, 2.0);
-    const double sweep = std::clamp((t - 8.0) * 0.28, 0.0, 2.0);
-    const double distance = 10.0 - 50.0 * sweep * sweep * sweep;
-    const float greyAlpha = float(0.12 * fade);
-    const float shadowAlpha = float(0.32 * fade * ramp(t, 8.0, 0.2));
+    const RisingSmoke smoke = risingSmokeAt(t);
+    const double fade = smoke.fade, distance = smoke.distance;
+    const float greyAlpha = smoke.greyAlpha, shadowAlpha = smoke.shadowAlpha;
 
     const auto spin = [t]() {
         const double a = 2.0 * randomUnit() - 1.0;

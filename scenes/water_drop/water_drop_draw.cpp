@@ -55,7 +55,7 @@ void WaterDropScene::draw(EngineContext* ctx) {
     resetFixedFunctionState();
     glLineWidth(outlineLineWidth(displaySize.windowWidth));
     drawOutlines(ctx, t);
-    drawDrops(ctx);
+    drawDrops();
     drawRays(ctx, t);
     drawSchool(ctx);
     drawSpecks(ctx, t);
@@ -63,6 +63,19 @@ void WaterDropScene::draw(EngineContext* ctx) {
     glDepthMask(GL_TRUE);
     glLineWidth(1.0f);
     glPopMatrix();
+}
+
+void WaterDropScene::glowBlobPlaces(GlowBlobPlace* places) {
+    seedRandom(kGlowBlobSeed);
+    for (int i = 0; i < kGlowBlobCount; ++i) {
+        randomUnit();  // the height: the glows lie on the surface
+        const double y = randomUnit(), x = randomUnit();
+        places[i] = GlowBlobPlace{(4.0 * x - 2.0) * kGlowSpread, (4.0 * y - 2.0) * kGlowSpread};
+    }
+}
+
+double WaterDropScene::glowBlobLevel(double t) {
+    return clamp01(0.5 * t);
 }
 
 void WaterDropScene::drawSkyAndGlows(EngineContext* ctx, double t) {
@@ -86,15 +99,11 @@ void WaterDropScene::drawSkyAndGlows(EngineContext* ctx, double t) {
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     bindTableTexture(ctx, kGlowSpriteTexture);
-    seedRandom(kGlowBlobSeed);
-    const double grey = clamp01(0.5 * t);
+    GlowBlobPlace places[kGlowBlobCount];
+    glowBlobPlaces(places);
+    const double grey = glowBlobLevel(t);
     glColor3d(grey, grey, grey);
-    for (int i = 0; i < kGlowBlobCount; ++i) {
-        randomUnit();  // the height: the glows lie on the surface
-        const double y = randomUnit(), x = randomUnit();
-        drawBillboardAt((4.0 * x - 2.0) * kGlowSpread, (4.0 * y - 2.0) * kGlowSpread, 0.0, 0.0, 5.0,
-                        2.0);
-    }
+    for (const GlowBlobPlace& place : places) drawBillboardAt(place.x, place.y, 0.0, 0.0, 5.0, 2.0);
     glColor3d(1.0, 0.4, 0.2);
     drawBillboardAt(0.0, 0.0, 0.0, 0.0, 5.0, 5.0);
 }

@@ -24,7 +24,8 @@ constexpr double kFishLength = 2.4;  // in units of the fish's 0.42 direction
 constexpr double kFishHalfWidth = 0.3;
 constexpr double kMurkSize = 3.0;
 constexpr double kSpeckSize = 0.1;
-constexpr double kLargeSpeckSize = 3.4;  // every 30th speck: out of focus
+constexpr double kLargeSpeckSize = 3.4;          // every 30th speck: out of focus
+const TaggedVec4 kRayTop{1, 0.0f, 0.0f, 10.0f};  // where every ray starts
 
 void billboardAt(const TaggedVec4& at, double scale) {
     drawBillboardAt(at.x, at.y, at.z, 0.0, scale, scale);
@@ -47,11 +48,13 @@ double flickerGlow(double p, int k, double t) {
 
 }  // namespace
 
-void WaterDropScene::drawOutlines(EngineContext*, double t) {
+bool WaterDropScene::throwsSparks(double t, int j, int k) {
+    return j == kLastDrawing && t > 41.3 && t < 45.3 && k % (t > 44.4 ? 2 : 4) == 0;
+}
+
+void WaterDropScene::traceOutlines(double t) {
     seedRandom(kOutlineSeed);
     outlineBatch.clear();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     dropCount = 0;
     const double sparkle = std::sin(7.6 * t) * std::sin(12.0 * t);
     for (int j = 0; j < kDrawingCount; ++j) {
@@ -62,10 +65,7 @@ void WaterDropScene::drawOutlines(EngineContext*, double t) {
             const int n = path.usablePointCount();
             const bool flicker = randomUnit() < 0.1;
             const double q = randomUnit();
-            // The last drawing throws sparks for a while, from every fourth path, later from
-            // every second one.
-            const bool sparks =
-                j == kLastDrawing && t > 41.3 && t < 45.3 && k % (t > 44.4 ? 2 : 4) == 0;
+            const bool sparks = throwsSparks(t, j, k);
             // The points drawn: o < n c. A strip whose first and last points are both clear is
             // clear throughout (the clearness rises toward both ends of the progress), and is
             // only walked for the drops it leaves.
@@ -101,48 +101,68 @@ void WaterDropScene::drawOutlines(EngineContext*, double t) {
             }
         }
     }
+}
+
+void WaterDropScene::drawOutlines(EngineContext*, double t) {
+    traceOutlines(t);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     outlineBatch.draw(GL_LINE_STRIP, VertexBatch::kColours);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void WaterDropScene::drawDrops(EngineContext* ctx) {
+void WaterDropScene::drawDrops() {
+    // The drops bind no texture of their own: they take the one the meshes left bound, the
+    // projected light while a mesh is drawn, the picture above the surface after the last.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
-    bindTableTexture(ctx, kGlowSpriteTexture);
     glColor3d(0.04, 0.02, 0.008);
     for (int i = 0; i < dropCount; ++i) billboardAt(dropPoints[i], kDropSize);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
 }
 
-void WaterDropScene::drawRays(EngineContext* ctx, double t) {
+double WaterDropScene::rayGrowth(double t, int i) {
+    return clamp01(1.5 * t - 0.01 * i);
+}
+
+void WaterDropScene::rayEnds(double t, TaggedVec4* ends) {
     seedRandom(kRaySeed);
+    for (int i = 0; i < kRayCount; ++i) {
+        const double a = rayGrowth(t, i);
+        randomUnit();
+        const double angle = 2.0 * std::numbers::pi * randomUnit();
+        const double r = randomUnit();
+        ends[i] = kRayTop + TaggedVec4{1, float(50.0 * r * std::sin(angle)),
+                                       float(50.0 * r * std::cos(angle)), float(-55.0 * a)};
+    }
+}
+
+TaggedVec4 WaterDropScene::raySide(const TaggedVec4& end, const TaggedVec4& eye, int i, double t) {
+    TaggedVec4 along = end - eye;
+    along.normalize();
+    const TaggedVec4 across{1, 0.0f, float(2.0 * std::sin(0.1 * i + 0.9 * t)), 1.0f};
+    return along.cross(across) * 2.7f;
+}
+
+void WaterDropScene::drawRays(EngineContext* ctx, double t) {
+    TaggedVec4 ends[kRayCount];
+    rayEnds(t, ends);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_TEXTURE_2D);
-    const TaggedVec4 top{1, 0.0f, 0.0f, 10.0f};
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < kRayCount; ++i) {
-        const double a = clamp01(1.5 * t - 0.01 * i);
-        randomUnit();
-        const double angle = 2.0 * std::numbers::pi * randomUnit();
-        const double r = randomUnit();
-        const TaggedVec4 end =
-            top + TaggedVec4{1, float(50.0 * r * std::sin(angle)),
-                             float(50.0 * r * std::cos(angle)), float(-55.0 * a)};
-        TaggedVec4 along = end - ctx->camera.eye;
-        along.normalize();
-        const TaggedVec4 across{1, 0.0f, float(2.0 * std::sin(0.1 * i + 0.9 * t)), 1.0f};
-        const TaggedVec4 side = along.cross(across) * 2.7f;
-        const double g = 1.2 * a;
+        const TaggedVec4 side = raySide(ends[i], ctx->camera.eye, i, t);
+        const double g = 1.2 * rayGrowth(t, i);
         glColor3d(0.013 * g, 0.018 * g, 0.021 * g);
-        glVertex3f(top.x, top.y, top.z);
+        glVertex3f(kRayTop.x, kRayTop.y, kRayTop.z);
         glColor3d(0.0, 0.0, 0.0);
-        const TaggedVec4 left = end + side, right = end - side;
+        const TaggedVec4 left = ends[i] + side, right = ends[i] - side;
         glVertex3f(left.x, left.y, left.z);
         glVertex3f(right.x, right.y, right.z);
     }
@@ -180,8 +200,21 @@ void WaterDropScene::drawSchool(EngineContext* ctx) {
     fish.draw(GL_QUADS, VertexBatch::kTexCoords);
 }
 
-void WaterDropScene::drawSpecks(EngineContext* ctx, double t) {
+void WaterDropScene::speckCentres(double t, TaggedVec4* centres) const {
     seedRandom(kSpeckSeed);
+    for (int i = 0; i < kSpeckCount; ++i) {
+        const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
+        TaggedVec4 p = randomPoints[i] * 0.5f;
+        p.z = float(p.z - 2.0 - 0.2 * t * r1);
+        p.x = float(p.x - 0.3 * std::sin(0.9 * t * r2));
+        p.y = float(p.y - 0.7 * std::sin(0.9 * t * r3));
+        centres[i] = p * 6.0f;
+    }
+}
+
+void WaterDropScene::drawSpecks(EngineContext* ctx, double t) {
+    TaggedVec4 centres[kSpeckCount];
+    speckCentres(t, centres);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
@@ -192,12 +225,7 @@ void WaterDropScene::drawSpecks(EngineContext* ctx, double t) {
     specks.clear();
     const CameraPose& camera = ctx->camera;
     for (int i = 0; i < kSpeckCount; ++i) {
-        const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
-        TaggedVec4 p = randomPoints[i] * 0.5f;
-        p.z = float(p.z - 2.0 - 0.2 * t * r1);
-        p.x = float(p.x - 0.3 * std::sin(0.9 * t * r2));
-        p.y = float(p.y - 0.7 * std::sin(0.9 * t * r3));
-        const TaggedVec4 centre = p * 6.0f;
+        const TaggedVec4& centre = centres[i];
         const TaggedVec4 up = camera.up;
         TaggedVec4 across = (camera.eye - centre).cross(up);
         across.normalize();

@@ -63,11 +63,19 @@ FrameStep WaterDropScene::advanceFrame(double* dt, FrameState* fs) {
     return FrameStep::Draw;
 }
 
+WaterDropScene::FluidStir WaterDropScene::fluidStir(double t) {
+    FluidStir stir;
+    stir.u1 = 15.5 * std::sin(3.0 * t);
+    stir.v1 = 15.5 * std::cos(3.0 * t);
+    stir.u2 = 5.5 * std::sin(2.0 * t);
+    stir.v2 = 5.5 * std::cos(2.3 * t);
+    return stir;
+}
+
 void WaterDropScene::stepFluid(double dt, double t) {
-    const double u1 = 15.5 * std::sin(3.0 * t), v1 = 15.5 * std::cos(3.0 * t);
-    fluid.setVelocity(40, 40, &u1, &v1);
-    const double u2 = 5.5 * std::sin(2.0 * t), v2 = 5.5 * std::cos(2.3 * t);
-    fluid.setVelocity(10, 10, &u2, &v2);
+    const FluidStir stir = fluidStir(t);
+    fluid.setVelocity(40, 40, &stir.u1, &stir.v1);
+    fluid.setVelocity(10, 10, &stir.u2, &stir.v2);
     // A step the solver refuses (negative or not finite) leaves the fluid as it is.
     const double viscosity = kViscosity;
     fluid.step(&viscosity, &dt);
@@ -278,7 +286,9 @@ void WaterDropScene::init(EngineContext* ctx) {
 
     fillRandomPoints();
 
-    // The glow target is the scene's own: its edge is clamped, so the glow does not wrap.
+    // The wrap is set first on whatever texture is bound when the scene loads (another's, or
+    // none), then on the glow target, whose edge is clamped so that the glow does not wrap.
+    setClampToEdge();
     ctx->createBlankTexture(kGlowTarget, 256, 256, false);
     setClampToEdge();
     ctx->createBlankTexture(kSpareTarget, 256, 256, false);

@@ -98,6 +98,12 @@ class WaterDropScene : public Scene {
     // (HandedOver). *dt is not scaled.
     FrameStep advanceFrame(double* dt, FrameState* fs);
 
+    // The velocities the fluid's two stirrers set at t: (u1, v1) at cell (40, 40), turning three
+    // radians a second, and (u2, v2) at cell (10, 10).
+    struct FluidStir {
+        double u1 = 0.0, v1 = 0.0, u2 = 0.0, v2 = 0.0;
+    };
+    static FluidStir fluidStir(double t);
     // The fluid's two stirrers at t, then one step of dt.
     void stepFluid(double dt, double t);
     // The school's step of dt (only from t = 4 on): drift, relaxation toward the drift, and the
@@ -123,6 +129,22 @@ class WaterDropScene : public Scene {
     static double secondGlowLevel(double t);
     // The sky's brightness factor: 1.6, falling to 0.85 over 17.5..22.5 s.
     static double skyLevel(double t);
+    // The glows on the surface: where each of them lies (seeded, the same every frame), and
+    // their grey, fading in over the first two seconds.
+    struct GlowBlobPlace {
+        double x = 0.0, y = 0.0;
+    };
+    static void glowBlobPlaces(GlowBlobPlace* places);  // kGlowBlobCount places
+    static double glowBlobLevel(double t);
+    // The rays of light: how far ray i has grown at t (0..1, over the first second and a
+    // half), where each ray ends (seeded; kRayCount ends, reaching down from (0, 0, 10) as they
+    // grow), and the half-width across ray i, which sways with time, seen from `eye`.
+    static double rayGrowth(double t, int i);
+    static void rayEnds(double t, TaggedVec4* ends);
+    static TaggedVec4 raySide(const TaggedVec4& end, const TaggedVec4& eye, int i, double t);
+    // The specks' centres at t (seeded; kSpeckCount of them, from randomPoints): sinking and
+    // swaying, each at its own pace.
+    void speckCentres(double t, TaggedVec4* centres) const;
     // The outlines' line width in pixels: 3 on windows 1200 pixels wide or more, else 2.
     static float outlineLineWidth(int windowWidth);
     // The generator's seed of the frame at t (t × 1.3413e11 truncated, its low 32 bits).
@@ -148,6 +170,9 @@ class WaterDropScene : public Scene {
     static double outlineProgress(double o, double n, double t, int j, int k);
     static double visibleShare(double t, int j);
     static double lineGlow(double t, int j, double o, int k);
+    // Whether drawing j's path k throws sparks at t: only the last drawing, over 41.3..45.3 s,
+    // from every fourth path and from 44.4 s on from every second one.
+    static bool throwsSparks(double t, int j, int k);
     // A line point's opacity at progress p, its drawing faded to `fade` (the visible share
     // cubed): rising as it arrives from the ring, fading as it scatters; 0 or less is clear.
     static double outlineAlpha(double p, double fade);
@@ -155,6 +180,10 @@ class WaterDropScene : public Scene {
     // random spread of its scatter).
     static TaggedVec4 outlineVertex(const TaggedVec4& point, double o, double n, double p, double q,
                                     int j);
+
+    // Walks every drawing's paths at t (no GL): the strips that show go into outlineBatch, and
+    // the drops the points leave into dropPoints (dropCount of them). Seeds the generator.
+    void traceOutlines(double t);
 
     // Adds a drop: stored at dropCount (the last entry once full) and counted while dropCount
     // is below `limit` (130 for the outlines' own drops, the capacity for the last drawing's
@@ -190,7 +219,7 @@ class WaterDropScene : public Scene {
     void drawWater(EngineContext* ctx, double t);
     void drawMeshes(EngineContext* ctx, double t);
     void drawOutlines(EngineContext* ctx, double t);
-    void drawDrops(EngineContext* ctx);
+    void drawDrops();
     void drawRays(EngineContext* ctx, double t);
     void drawSchool(EngineContext* ctx);
     void drawSpecks(EngineContext* ctx, double t);

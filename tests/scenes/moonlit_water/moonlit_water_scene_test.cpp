@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,148 @@ TEST(MoonlitWaterCards, FloatUntilTheShakeThenFlyTowardTheCamera) {
         EXPECT_LT(flying[i].centre.x, still[i].centre.x - 20.0f);  // toward the camera
         EXPECT_GT(flying[i].centre.z, still[i].centre.z + 2.0f);   // and up
     }
+}
+
+TEST(MoonlitWaterTable, EachMotionWindowAndSeedIsWhereTheSceneSaysAtItsTimes) {
+    // Each row: what is checked, the scene's value and the value worked out by hand from the
+    // scene's own numbers (the seeded rows from the reference generator with the scene's seed).
+    // The clock, key B at 10 and 25 s, the blend, the shake at 21.4 and 22 s, the waves, the
+    // composite's levels, the hand's frames, the swirl's climb and the near smoke's turning have
+    // rows of their own above. The sprite layers' times are the shifted clock, scene time - 13.
+    struct Row {
+        const char* what;
+        double got;
+        double want;
+        double tolerance;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double pi = std::numbers::pi;
+    const auto ease = [pi](double x) { return 0.5 * (1.0 - std::cos(pi * x)); };
+    const auto yes = [](bool b) { return b ? 1.0 : 0.0; };
+    auto scene = std::make_unique<Scene>();
+
+    // The swirl's first layer: record 0 takes draws 1 to 6 of seed 2342342 (its bearing 2 pi r1,
+    // its climb 2 r2 a second, its radius 1.2 r3, its size 10 r4^10 + 4, its spin r5 - 0.5 and
+    // its starting angle 20 r6 - 10). It rises to h = 2 r2 t, closing in from a radius of 10 +
+    // 1.2 r3 as it rises, and is found among the sorted records by its size and angle.
+    ReferenceLcg first(2342342);
+    const double a1 = first.unit(), a2 = first.unit(), a3 = first.unit(), a4 = first.unit(),
+                 a5 = first.unit(), a6 = first.unit();
+    const double firstSize = 10.0 * std::pow(a4, 10.0) + 4.0;
+    const auto firstAngle = [&](double t) { return (a5 - 0.5) * t * 40.0 + 20.0 * a6 - 10.0; };
+    // The second layer: record 112 (the first of it; one draw of seed 23423 is discarded) takes
+    // draws 2 to 7: its phase 3 pi r1 and pace (r2 + 1) 0.3 around the ring, its turn r3, its
+    // size 10 r4^10 + 7.6, its spin and starting angle. Its tint 4.5 - 2.1 (1 + sin v) follows it
+    // round the ring; from 3.6 s it lights only on its side of the ring.
+    ReferenceLcg second(23423);
+    second.unit();
+    const double b1 = second.unit(), b2 = second.unit();
+    second.unit();
+    const double b4 = second.unit(), b5 = second.unit(), b6 = second.unit();
+    const double secondSize = 10.0 * std::pow(b4, 10.0) + 7.6;
+    const auto secondAngle = [&](double t) { return (b5 - 0.5) * t * 40.0 + 20.0 * b6 - 10.0; };
+    const auto phase = [&](double t) { return 3.0 * pi * b1 + (b2 + 1.0) * t * 0.3; };
+    // The record of the given size and angle among those sorted at t (NaN throughout when none
+    // is).
+    const auto find = [&](double t, double size, double angle) {
+        const int n = scene->fillSortedBillboards(t, false);
+        const float none = std::numeric_limits<float>::quiet_NaN();
+        Scene::Billboard found{TaggedVec4{1, none, none, none}, nan, nan, nan, nan};
+        for (int k = 0; k < n; ++k) {
+            const Scene::Billboard& r = scene->billboards[k];
+            if (std::fabs(r.size - size) < 1e-9 && std::fabs(r.angle - angle) < 1e-9) found = r;
+        }
+        return found;
+    };
+    const Scene::Billboard firstAt2 = find(2.0, firstSize, firstAngle(2.0));
+    const Scene::Billboard firstAt12 = find(12.0, firstSize, firstAngle(12.0));
+    const Scene::Billboard secondAt2 = find(2.0, secondSize, secondAngle(2.0));
+    const Scene::Billboard secondAt12 = find(12.0, secondSize, secondAngle(12.0));
+    const Scene::Billboard secondAt3 = find(3.5, secondSize, secondAngle(3.5));
+    const Scene::Billboard secondAt5 = find(5.0, secondSize, secondAngle(5.0));
+    const auto radius = [&](double h) {
+        return 1.2 * a3 + 10.0 * ease(std::max(0.0, 1.0 - 0.4 * h));
+    };
+
+    // The smoke over the near water draws on after the swirl's records: the first orange puff
+    // takes draws 4,730 and 4,731 of seed 23423 (after the discarded one and six for each of the
+    // 788 records of the second layer): at (10 r + 8, 18 r' - 62).
+    scene->fillSortedBillboards(2.0, false);
+    Scene::SmokePuff orange[Scene::kNearSmokePuffs], dark[Scene::kNearSmokePuffs];
+    Scene::nearWaterSmoke(2.0, orange, dark);
+    ReferenceLcg smoke(23423);
+    for (int k = 0; k < 1 + 6 * 788; ++k) smoke.unit();
+    const double puffX = 10.0 * smoke.unit() + 8.0, puffY = 18.0 * smoke.unit() - 62.0;
+
+    // The cards: seeded with 243243; card 0's first draw places it across the water at
+    // 2.4 (2 r - 1) (the scene's own spread; the seed is what the row guards). They float until
+    // 21.5 s and then fly.
+    Scene::CardPose at10[Scene::kCardCount], at21[Scene::kCardCount], at22[Scene::kCardCount];
+    Scene::cardPoses(10.0, at10);
+    Scene::cardPoses(21.4, at21);
+    Scene::cardPoses(22.0, at22);
+    ReferenceLcg cards(243243);
+    const double cardX = 2.4 * (2.0 * cards.unit() - 1.0);
+
+    const Row rows[] = {
+        // Key A: the eye rises t² above 1.6306 and the gaze slides 0.3 t² along x.
+        {"key A eye z at 3 s: 9 + 1.6306", Scene::keyA(3.0).eye.z, 10.6306, 1e-5},
+        {"key A centre x at 3 s: 0.3 × 9", Scene::keyA(3.0).centre.x, 2.7, 1e-5},
+        // Key B late: the eye sways 3 sin 0.33 t across, the gaze sin 0.31 t.
+        {"key B eye y at 25 s: 30 cos 3.2 + 3 sin 8.25", Scene::keyB(25.0).eye.y, -27.1810306,
+         1e-4},
+        {"key B centre x at 25 s: sin 7.75", Scene::keyB(25.0).centre.x, 0.9945988, 1e-6},
+        // The shake starts at 21 s, reaching 0.018 over 0.4 s before its jolt at 21.4 s.
+        {"shake at 20.9 s", Scene::shakeAt(20.9).amplitude, 0.0, 0.0},
+        {"shake at 21.2 s: 0.018 × 0.5", Scene::shakeAt(21.2).amplitude, 0.009, 1e-12},
+        // The ghosting of the start: 0.004 clamp(1.7 sin(pi clamp(0.43 (t - 0.2)))).
+        {"ghosting at 0.2 s", Scene::shakeAt(0.2).layerAmplitude, 0.0, 0.0},
+        {"ghosting at 0.3 s", Scene::shakeAt(0.3).layerAmplitude, 0.00091581, 1e-8},
+        {"ghosting at 2.45 s", Scene::shakeAt(2.45).layerAmplitude, 0.00069309, 1e-8},
+        // The first glow fades in over 0.25..1.25 s, to a grey of 0.25.
+        {"first glow's grey at 0.75 s", Scene::glowColour(0.75).x, 0.125, 1e-7},
+        // The second glow and the sprite layers come after 13 s.
+        {"second glow at 12.9 s", yes(Scene::secondGlowDrawn(12.9)), 0.0, 0.0},
+        {"second glow at 13.1 s", yes(Scene::secondGlowDrawn(13.1)), 1.0, 0.0},
+        {"sprite layers at 12.99 s", yes(Scene::spriteLayersDrawn(12.99)), 0.0, 0.0},
+        {"sprite layers at 13.01 s", yes(Scene::spriteLayersDrawn(13.01)), 1.0, 0.0},
+        // The rising smoke fades in from 7 s (0.28 a second), its dark sprites from 8 s
+        // (0.2 a second), and sweeps past from 8 s: 10 - 50 (0.28 (t - 8))^3.
+        {"rising smoke at 6.9 s", Scene::risingSmokeAt(6.9).fade, 0.0, 0.0},
+        {"rising smoke at 7.5 s", Scene::risingSmokeAt(7.5).fade, 0.14, 1e-12},
+        {"rising smoke's grey at 7.5 s", Scene::risingSmokeAt(7.5).greyAlpha, 0.0168, 1e-7},
+        {"rising smoke's dark at 7.9 s", Scene::risingSmokeAt(7.9).shadowAlpha, 0.0, 0.0},
+        {"rising smoke's dark at 9 s: 0.32 × 0.56 × 0.2", Scene::risingSmokeAt(9.0).shadowAlpha,
+         0.03584, 1e-7},
+        {"rising smoke's distance at 9 s", Scene::risingSmokeAt(9.0).distance, 8.9024, 1e-9},
+        {"rising smoke's distance at 12 s", Scene::risingSmokeAt(12.0).distance, -60.2464, 1e-9},
+        // The swirl's first layer rises and closes in.
+        {"first layer record 0 height at 2 s (seed 2342342)", firstAt2.position.z, 4.0 * a2, 1e-5},
+        {"first layer record 0 height at 12 s (seed 2342342)", firstAt12.position.z, 24.0 * a2,
+         1e-4},
+        {"first layer record 0 x at 2 s (seed 2342342)", firstAt2.position.x,
+         radius(4.0 * a2) * std::sin(2.0 * pi * a1), 1e-5},
+        {"first layer record 0 y at 12 s (seed 2342342)", firstAt12.position.y,
+         radius(24.0 * a2) * std::cos(2.0 * pi * a1) - 12.0, 1e-5},
+        {"first layer record 0 alpha at 2 s: 0.4 × 0.5", firstAt2.alpha, 0.2, 1e-12},
+        // Its second layer circles the ring, and lights on one side of it from 3.6 s.
+        {"second layer record 112 tint at 2 s (seed 23423)", secondAt2.tint,
+         4.5 - 2.1 * (1.0 + std::sin(phase(2.0))), 1e-9},
+        {"second layer record 112 tint at 12 s (seed 23423)", secondAt12.tint,
+         4.5 - 2.1 * (1.0 + std::sin(phase(12.0))), 1e-9},
+        {"second layer record 112 alpha at 3.5 s", secondAt3.alpha, 1.0, 1e-12},
+        {"second layer record 112 alpha at 5 s: c = 3 × 0.182", secondAt5.alpha,
+         1.0 + (std::clamp(std::sin(phase(5.0) - 0.546), 0.0, 1.0) - 1.0) * 0.546, 1e-9},
+        // The near smoke's first orange puff.
+        {"near smoke puff 0 x (seed 23423)", orange[0].at.x, puffX, 1e-5},
+        {"near smoke puff 0 y (seed 23423)", orange[0].at.y, puffY, 1e-5},
+        // The cards.
+        {"card 0 x (seed 243243)", at10[0].centre.x, cardX, 1e-6},
+        {"card 0 still at 21.4 s", at21[0].centre.x, at10[0].centre.x, 0.0},
+        {"card 0 flying at 22 s", yes(std::fabs(at22[0].centre.x - at10[0].centre.x) > 0.5), 1.0,
+         0.0},
+    };
+    for (const Row& row : rows) EXPECT_NEAR(row.got, row.want, row.tolerance) << row.what;
 }
 
 }  // namespace

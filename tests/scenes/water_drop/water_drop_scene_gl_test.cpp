@@ -3,8 +3,9 @@
 // the whole span render without GL errors in either context, keep the stacks as they found them,
 // put back the engine context's shared state and draw a fresh picture into the pass target, both
 // glows and the window; every frame steps the fluid and the fish once; the fish after the first
-// take the murk's sprite; the night sky waits for its faces; the last drawing's sparks stay within
-// the drops' table; the frame past the end draws nothing and ends the demo.
+// take the murk's sprite; the drops take the texture the meshes leave bound; the night sky waits
+// for its faces; the last drawing's sparks stay within the drops' table; the frame past the end
+// draws nothing and ends the demo.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/water_drop/water_drop_scene.h"
+#include "tests/support/reference_lcg.h"
 #include "tests/support/scene_gl_harness.h"
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/render/pass_sizes.h"
@@ -36,7 +38,7 @@ constexpr const char* kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1n
 class WaterDropSceneGlTest : public SceneGlSuite<WaterDropScene> {
   protected:
     static void SetUpTestSuite() {
-        // What the texture bound before init (the last shared target made) wraps with.
+        // What the texture bound before init (the last shared target made) wraps with after it.
         openSuite(std::filesystem::path(WATER_DROP_TEST_TREE), "water drop", kWidth, kHeight);
         if (!setupError_.empty()) return;
         requireCompiled({Scene9::kWaterProgram, Scene9::kWaterProgram + 1, Scene9::kDropProgram,
@@ -62,6 +64,34 @@ class WaterDropSceneGlTest : public SceneGlSuite<WaterDropScene> {
     static inline GLint sharedTargetWrap_ = 0;
 };
 
+// Drawing 0 alone, one path for each target: at time t every point of path k lies at targets[k],
+// scattered far from its drawing (progress below -3.4, where the line is clear), so that the path
+// draws no line and leaves its drops there alone: every 20th point where the glow runs along it,
+// about 2,500 points along at 22 s. Each path takes its scatter spread q from the outlines' seed
+// 2000 (its second draw; the first says whether it flickers).
+std::vector<SplinePath> dropsOnlyAt(double t, const std::vector<TaggedVec4>& targets) {
+    constexpr int n = 3000;
+    ReferenceLcg outlineDraws(2000);
+    std::vector<SplinePath> paths;
+    for (size_t k = 0; k < targets.size(); ++k) {
+        outlineDraws.unit();
+        const double q = outlineDraws.unit();
+        SplinePath path;
+        path.closed = false;
+        for (int o = 0; o < n; ++o) {
+            const double p = Scene9::outlineProgress(o, n, t, 0, int(k));
+            // The vertex is the scatter's ring point plus (1 - p) times 0.06 (x, -y, z).
+            const TaggedVec4 ring =
+                Scene9::outlineVertex(TaggedVec4{1, 0.0f, 0.0f, 0.0f}, o, n, p, q, 0);
+            const TaggedVec4 d = (targets[k] - ring) * float(1.0 / (0.06 * (1.0 - p)));
+            path.points.push_back(TaggedVec4{1, d.x, -d.y, d.z});
+        }
+        path.count = n;
+        paths.push_back(path);
+    }
+    return paths;
+}
+
 TEST_F(WaterDropSceneGlTest, InitTracesTheDrawingsAndLoadsWhatTheDrawsUse) {
     for (int j = 0; j < Scene9::kDrawingCount; ++j) {
         SCOPED_TRACE(j);
@@ -79,13 +109,14 @@ TEST_F(WaterDropSceneGlTest, InitTracesTheDrawingsAndLoadsWhatTheDrawsUse) {
     EXPECT_EQ(ctx_->meshObjectCount(Scene9::kWaterSlot), 1);
     EXPECT_EQ(ctx_->meshObjectCount(Scene9::kHandSlot), 3);
     EXPECT_EQ(ctx_->meshObjectCount(Scene9::kCartSlot), 3);
-    // The glow target's edge is clamped, and the wrap of the texture bound before init (another
-    // scene's) was left alone.
+    // The glow target's edge is clamped, and so is the texture that was bound when init set the
+    // wrap for the first time, before it made the glow target (another scene's).
     glBindTexture(GL_TEXTURE_2D, ctx_->textureName(Scene9::kGlowTarget));
     GLint wrap = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(sharedTargetWrap_, GL_REPEAT);
+    EXPECT_EQ(sharedTargetWrap_, GL_CLAMP_TO_EDGE)
+        << "the texture bound before the glow target was made was not clamped";
     // The values the draw sets by name reach the programs' declarations.
     for (const auto& [program, name] : {std::pair{Scene9::kWaterProgram, "Reduction"},
                                         std::pair{Scene9::kWaterProgram + 1, "alpha2"},
@@ -221,6 +252,73 @@ TEST_F(WaterDropSceneGlTest, TheFishAfterTheFirstMurkTakeItsSprite) {
         });
     EXPECT_GT(differing, 0) << "the first fish is not drawn with the fish texture";
     EXPECT_LT(differing, 300) << "fish after the first are drawn with the fish texture";
+}
+
+TEST_F(WaterDropSceneGlTest, EachLayerDrawsWithTheTextureItFinds) {
+    // A layer that names no texture draws with the one bound before it. Each case: a layer, a
+    // time it shows at, the table texture it must (or must not) be drawn with, and its pixels in
+    // the pass picture: the picture with the layer against the same frame without it, with that
+    // texture a white texel and every other candidate a black one.
+    struct Case {
+        const char* layer;
+        double t;
+        int32_t texture;
+        bool drawnWithIt;
+    };
+    // The drops name none: while the meshes are drawn they take the projected light the meshes
+    // leave bound (their decal), not the soft sprite.
+    const Case cases[] = {
+        {"the drops, in the meshes' light", 22.0, Scene9::kWarmBlobTexture, true},
+        {"the drops, in the soft sprite", 22.0, Scene9::kGlowSpriteTexture, false},
+    };
+    const std::vector<int32_t> candidates = {Scene9::kWarmBlobTexture, Scene9::kGlowSpriteTexture};
+    const uint8_t whiteTexel[4] = {255, 255, 255, 255}, blackTexel[4] = {0, 0, 0, 255};
+    const GLuint white = oneTexelTexture(whiteTexel), black = oneTexelTexture(blackTexel);
+    const std::vector<DriftParticle> kept(std::begin(scene_->particles),
+                                          std::end(scene_->particles));
+    const FluidGrid fluid = scene_->fluid;
+    std::vector<SplinePath> drawings[Scene9::kDrawingCount];
+    for (int j = 0; j < Scene9::kDrawingCount; ++j) drawings[j] = scene_->outlines[j];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        // Four places across the middle of the view, 8 apart.
+        const CameraPose camera = Scene9::cameraAt(c.t);
+        const TaggedVec4 middle = camera.eye + (camera.centre - camera.eye) * 0.5f;
+        std::vector<TaggedVec4> places;
+        for (int k = 0; k < 4; ++k)
+            places.push_back(middle + TaggedVec4{1, 8.0f * (float(k) - 1.5f), 0.0f, 0.0f});
+        const std::vector<SplinePath> drops = dropsOnlyAt(c.t, places);
+        const auto passWith = [&](bool withLayer) {
+            std::copy(kept.begin(), kept.end(), scene_->particles);
+            scene_->fluid = fluid;
+            for (int j = 0; j < Scene9::kDrawingCount; ++j)
+                scene_->outlines[j] = j == 0 && withLayer ? drops : std::vector<SplinePath>{};
+            return withStandIn(candidates, black, [&] {
+                return withStandIn({c.texture}, white, [&] {
+                    FrameState fs;
+                    expectClean(frameAt(c.t, &fs));
+                    return readPassTarget();
+                });
+            });
+        };
+        const std::vector<uint8_t> with = passWith(true);
+        EXPECT_GE(scene_->dropCount, 20) << "the outline placed too few drops";
+        const std::vector<uint8_t> without = passWith(false);
+        const int shown = countPixels(
+            with, kSceneTargetSide, {0, 0, kWidth, kHeight}, [&](int x, int y, const uint8_t* p) {
+                return std::abs(p[0] - without[(size_t(y) * kSceneTargetSide + x) * 4]) >= 8;
+            });
+        if (c.drawnWithIt) {
+            EXPECT_GE(shown, 400) << c.layer << ": not drawn with this texture";
+        } else {
+            EXPECT_LE(shown, 4) << c.layer << ": drawn with this texture";
+        }
+    }
+    for (int j = 0; j < Scene9::kDrawingCount; ++j) scene_->outlines[j] = drawings[j];
+    std::copy(kept.begin(), kept.end(), scene_->particles);
+    scene_->fluid = fluid;
+    glDeleteTextures(1, &white);
+    glDeleteTextures(1, &black);
 }
 
 TEST_F(WaterDropSceneGlTest, TheLastDrawingsSparksStayWithinTheDropsTable) {

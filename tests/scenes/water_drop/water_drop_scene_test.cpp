@@ -421,4 +421,158 @@ TEST(WaterDropFrame, RandomPointsAndTheSchoolComeFromTheGeneratorInTheirOrder) {
     EXPECT_EQ(nextRandom(), ref.next());  // nothing more was drawn
 }
 
+// ---- Motions, windows and seeds ----
+
+TEST(WaterDropFrame, EachMotionWindowAndSeedIsWhereTheSceneSaysAtItsTimes) {
+    // Each row: what is checked, the scene's value and the value worked out by hand from the
+    // scene's own numbers (the seeded rows from the reference generator with the scene's seed).
+    // The camera, the zoom, the composite's and the sky's fades, the outlines' progress and glow,
+    // the meshes at 10 s and their windows, and the fish's start at 4 s have rows of their own
+    // above.
+    struct Row {
+        const char* what;
+        double got;
+        double want;
+        double tolerance;
+    };
+    const auto placed = [](int draw, double t) { return Scene9::meshPlacement(draw, t, 0.0); };
+    const auto drawn = [&](int draw, double t) { return placed(draw, t).drawn ? 1.0 : 0.0; };
+
+    // The fish drift along +x to the end: one step of 0.5 s at 45 s moves a fish's drift position
+    // by its drift velocity (4.5, 0, 0) × 0.5.
+    auto school = std::make_unique<Scene9>();
+    ASSERT_TRUE(school->fluid.init(Scene9::kFluidSide, Scene9::kFluidSide));
+    DriftParticle& fish = school->particles[0];
+    fish.drift = TaggedVec4{1, 2.0f, 4.0f, -5.0f};
+    fish.position = fish.drift;
+    fish.driftSpeed = TaggedVec4{1, 4.5f, 0.0f, 0.0f};
+    school->moveParticles(0.5, 45.0);
+
+    // The rays: ray 0 takes draws 2 and 3 of seed 34234 (the first is discarded): its end lies
+    // 50 r3 from the axis at the angle 2 pi r2, and reaches down 55 a below z = 10 as it grows
+    // (a = 1.5 t - 0.01 i, 0..1).
+    TaggedVec4 raysEarly[Scene9::kRayCount], raysLate[Scene9::kRayCount];
+    Scene9::rayEnds(0.2, raysEarly);
+    Scene9::rayEnds(1.2, raysLate);
+    ReferenceLcg rays(34234);
+    rays.unit();
+    const double rayAngle = 2.0 * std::numbers::pi * rays.unit(), rayReach = 50.0 * rays.unit();
+    // A ray seen along +x: its half-width 2.7 (0, -1, 2 sin(0.1 i + 0.9 t)) sways.
+    const TaggedVec4 alongX{1, 10.0f, 0.0f, 0.0f}, origin{1, 0.0f, 0.0f, 0.0f};
+
+    // The specks: speck 0 takes draws 1 to 3 of seed 657667 (r1 its sinking, r2 and r3 its sway);
+    // from a random point at the origin its centre is 6 (-0.3 sin(0.9 t r2),
+    // -0.7 sin(0.9 t r3), -2 - 0.2 t r1).
+    auto speckScene = std::make_unique<Scene9>();
+    speckScene->randomPoints[0] = TaggedVec4{1, 0.0f, 0.0f, 0.0f};
+    TaggedVec4 specksAt10[Scene9::kSpeckCount], specksAt45[Scene9::kSpeckCount];
+    speckScene->speckCentres(10.0, specksAt10);
+    speckScene->speckCentres(45.0, specksAt45);
+    ReferenceLcg specks(657667);
+    const double s1 = specks.unit(), s2 = specks.unit(), s3 = specks.unit();
+
+    // The glows on the surface: glow 0 takes draws 2 (y) and 3 (x) of seed 234 (the first, its
+    // height, is not used), at 21 (4 r - 2).
+    Scene9::GlowBlobPlace blobs[Scene9::kGlowBlobCount];
+    Scene9::glowBlobPlaces(blobs);
+    ReferenceLcg glows(234);
+    glows.unit();
+    const double blobY = 21.0 * (4.0 * glows.unit() - 2.0);
+    const double blobX = 21.0 * (4.0 * glows.unit() - 2.0);
+
+    // The outlines: path 0 of drawing 0 takes draws 1 (whether it flickers) and 2 (its scatter
+    // spread q) of seed 2000. A path of 100 points at the origin, at 13.5 s: point 0 scatters
+    // (progress 0 - 0.7 × 3.5 + 2 = -0.45) while the glow runs over it (w = 0.5), so its drop is
+    // the first: -0.45 × 4.8 (sin 3, cos 3, 0) × (1 - 0.45 q), 16 down.
+    auto traced = std::make_unique<Scene9>();
+    SplinePath still;
+    still.closed = false;
+    still.points.assign(100, TaggedVec4{1, 0.0f, 0.0f, 0.0f});
+    still.count = 100;
+    traced->outlines[0].push_back(still);
+    traced->traceOutlines(13.5);
+    ReferenceLcg outlines(2000);
+    outlines.unit();
+    const double spread = 1.0 - 0.45 * outlines.unit();
+
+    const Scene9::FluidStir stirEarly = Scene9::fluidStir(1.0), stirLate = Scene9::fluidStir(45.0);
+    const Row rows[] = {
+        // The drop, the hands and the cart rise and turn: at 24 s (19 s for the third hand,
+        // drawn until 19.9 s; r = 0.3 there) against the rows at 10 s above.
+        {"drop z at 24 s: 0.8 × 24^1.1 - 19", placed(0, 24.0).position.z, 7.3828892, 1e-4},
+        {"drop angle at 24 s: 276 - 13 × 24", placed(0, 24.0).angle, -36.0, 1e-9},
+        {"second hand z at 24 s: 0.6 × 24^1.2 - 29", placed(1, 24.0).position.z, -1.8102797, 1e-4},
+        {"second hand angle at 24 s: 276 - 28 × 24", placed(1, 24.0).angle, -396.0, 1e-9},
+        {"third hand x at 19 s: 2.1 × 19 - 5", placed(2, 19.0).position.x, 34.9, 1e-4},
+        {"third hand z at 19 s: 19^1.2 × 0.9 - 29", placed(2, 19.0).position.z, 1.8139115, 1e-4},
+        {"third hand angle at 19 s: 276 - 18 × 19", placed(2, 19.0).angle, -66.0, 1e-9},
+        {"cart x at 24 s: 1.68 × 24 - 14.2", placed(3, 24.0).position.x, 26.12, 1e-4},
+        {"cart z at 24 s: 0.6 × 24^1.2 × 0.9 - 28", placed(3, 24.0).position.z, -3.5292517, 1e-4},
+        {"cart angle at 24 s: 1.2 - 23 × 24", placed(3, 24.0).angle, -550.8, 1e-9},
+        // The second hand's and the cart's windows close at 25 s.
+        {"second hand drawn at 24.9 s", drawn(1, 24.9), 1.0, 0.0},
+        {"cart drawn at 24.9 s", drawn(3, 24.9), 1.0, 0.0},
+        // The stirrers turn: (15.5 sin 3t, 15.5 cos 3t) and (5.5 sin 2t, 5.5 cos 2.3t).
+        {"first stirrer u at 1 s", stirEarly.u1, 2.1873601, 1e-6},
+        {"first stirrer v at 1 s", stirEarly.v1, -15.3448837, 1e-6},
+        {"first stirrer u at 45 s", stirLate.u1, 1.3697146, 1e-6},
+        {"first stirrer v at 45 s", stirLate.v1, -15.4393614, 1e-6},
+        {"second stirrer u at 1 s", stirEarly.u2, 5.0011358, 1e-6},
+        {"second stirrer v at 1 s", stirEarly.v2, -3.6645181, 1e-6},
+        {"second stirrer u at 45 s", stirLate.u2, 4.9169816, 1e-6},
+        {"second stirrer v at 45 s", stirLate.v2, -5.4183187, 1e-6},
+        {"fish drift x after 0.5 s at 45 s", fish.drift.x, 4.25, 1e-5},
+        // The rays reach down as they grow, ray 97 last, and sway.
+        {"ray 0 reach at 0.2 s: a = 0.3", raysEarly[0].z, 10.0 - 16.5, 1e-4},
+        {"ray 0 reach at 1.2 s: a = 1", raysLate[0].z, 10.0 - 55.0, 1e-4},
+        {"ray 97 reach at 1.2 s: a = 0.83", raysLate[97].z, 10.0 - 45.65, 1e-4},
+        {"ray 0 end x (seed 34234)", raysLate[0].x, rayReach * std::sin(rayAngle), 1e-4},
+        {"ray 0 end y (seed 34234)", raysLate[0].y, rayReach * std::cos(rayAngle), 1e-4},
+        {"ray 0 sway at 1 s: 5.4 sin 0.9", Scene9::raySide(alongX, origin, 0, 1.0).z, 4.2299653,
+         1e-5},
+        {"ray 0 sway at 40 s: 5.4 sin 36", Scene9::raySide(alongX, origin, 0, 40.0).z, -5.3556058,
+         1e-5},
+        {"ray 0 width across", Scene9::raySide(alongX, origin, 0, 40.0).y, -2.7, 1e-5},
+        // The specks sink, each at its own pace, and sway.
+        {"speck 0 z at 10 s (seed 657667)", specksAt10[0].z, 6.0 * (-2.0 - 2.0 * s1), 1e-4},
+        {"speck 0 z at 45 s (seed 657667)", specksAt45[0].z, 6.0 * (-2.0 - 9.0 * s1), 1e-4},
+        {"speck 0 x at 45 s (seed 657667)", specksAt45[0].x, -1.8 * std::sin(40.5 * s2), 1e-4},
+        {"speck 0 y at 45 s (seed 657667)", specksAt45[0].y, -4.2 * std::sin(40.5 * s3), 1e-4},
+        // The surface's glows fade in over two seconds.
+        {"glow 0 x (seed 234)", blobs[0].x, blobX, 1e-9},
+        {"glow 0 y (seed 234)", blobs[0].y, blobY, 1e-9},
+        {"glows' grey at 1 s", Scene9::glowBlobLevel(1.0), 0.5, 1e-12},
+        {"glows' grey at 1.9 s", Scene9::glowBlobLevel(1.9), 0.95, 1e-12},
+        {"glows' grey at 2.1 s", Scene9::glowBlobLevel(2.1), 1.0, 1e-12},
+        // The outlines' drops scatter by the spread their path drew.
+        {"outline drops at 13.5 s", traced->dropCount >= 1 ? 1.0 : 0.0, 1.0, 0.0},
+        {"first drop x (seed 2000)", traced->dropPoints[0].x, -0.45 * 4.8 * std::sin(3.0) * spread,
+         1e-5},
+        {"first drop y (seed 2000)", traced->dropPoints[0].y, -0.45 * 4.8 * std::cos(3.0) * spread,
+         1e-5},
+        {"first drop z", traced->dropPoints[0].z, -16.0, 1e-5},
+        // Drawing 0 fades out over 22..25.33 s, drawing 6 over 46.78..50.11 s.
+        {"drawing 0 share at 21.9 s", Scene9::visibleShare(21.9, 0), 1.0, 1e-12},
+        {"drawing 0 share at 22.5 s", Scene9::visibleShare(22.5, 0), 0.85, 1e-9},
+        {"drawing 0 share at 25.2 s", Scene9::visibleShare(25.2, 0), 0.04, 1e-9},
+        {"drawing 0 share at 25.4 s", Scene9::visibleShare(25.4, 0), 0.0, 1e-12},
+        {"drawing 6 share at 46.7 s", Scene9::visibleShare(46.7, 6), 1.0, 1e-12},
+        {"drawing 6 share at 47.78 s", Scene9::visibleShare(47.78, 6), 0.7, 1e-9},
+        {"drawing 6 share at 50 s", Scene9::visibleShare(50.0, 6), 0.034, 1e-9},
+        // The last drawing arrives at 38.91 s and scatters from 41.77 s.
+        {"drawing 7 point 0 at 38.41 s", Scene9::outlineProgress(0, 100, 38.41, 7, 0), 0.35, 1e-9},
+        {"drawing 7 point 0 at 38.91 s", Scene9::outlineProgress(0, 100, 38.91, 7, 0), 0.0, 1e-9},
+        {"drawing 7 point 0 at 43 s", Scene9::outlineProgress(0, 100, 43.0, 7, 0), -0.863, 1e-9},
+        // Its sparks: 41.3..45.3 s, every fourth path, from 44.4 s every second one.
+        {"sparks at 41.2 s", Scene9::throwsSparks(41.2, 7, 0) ? 1.0 : 0.0, 0.0, 0.0},
+        {"sparks at 41.4 s", Scene9::throwsSparks(41.4, 7, 0) ? 1.0 : 0.0, 1.0, 0.0},
+        {"sparks of path 2 at 44.3 s", Scene9::throwsSparks(44.3, 7, 2) ? 1.0 : 0.0, 0.0, 0.0},
+        {"sparks of path 2 at 44.5 s", Scene9::throwsSparks(44.5, 7, 2) ? 1.0 : 0.0, 1.0, 0.0},
+        {"sparks at 45.2 s", Scene9::throwsSparks(45.2, 7, 4) ? 1.0 : 0.0, 1.0, 0.0},
+        {"sparks at 45.4 s", Scene9::throwsSparks(45.4, 7, 4) ? 1.0 : 0.0, 0.0, 0.0},
+        {"sparks of drawing 6", Scene9::throwsSparks(43.0, 6, 0) ? 1.0 : 0.0, 0.0, 0.0},
+    };
+    for (const Row& row : rows) EXPECT_NEAR(row.got, row.want, row.tolerance) << row.what;
+}
+
 }  // namespace
