@@ -108,7 +108,9 @@ void drawKnife(const MaskHandFrame& f) {
     // The blade mirrors a face of the night sky; without it the knife is left out.
     if (t <= 60.7 || !nightSkyLoaded(ctx)) return;
     enableCgProfiles(ctx);
-    // It falls from high above, lands at 63.1 s and shivers for a while.
+    // It falls from high above, lands at 63.1 s and shivers for a while. Only its place, its
+    // size, its shiver and the flag are its own: the rest of its axes are the ones the glass
+    // left in the frame before (x and z reversed: a half turn about the blade's y).
     const double g = c01((t - 62.5) * 1.7);
     const double w = 1.0 - ease(c01((t - 65.0) * 0.55), 2.0);
     ObjectTransform& place = ctx->objectTransform;
@@ -126,9 +128,8 @@ void drawKnife(const MaskHandFrame& f) {
                              &ctx->lightPose, 0.0);
         ctx->onlyObject = -1;
     }
-    // Later scenes find the context as it was before the knife.
-    ctx->cubeTexture = -1;
-    ctx->objectTransform = ObjectTransform{};
+    // Nothing is put back: the glass sets its own placement and draws with the night sky's face
+    // still set.
 }
 
 void drawGlass(const MaskHandFrame& f) {
@@ -157,8 +158,7 @@ void drawGlass(const MaskHandFrame& f) {
     ctx->faceFraction = 1.0f;
     place.flag = 0;
     enableCgProfiles(ctx);
-    ctx->objectTransform = ObjectTransform{};
-    ctx->cubeTexture = -1;
+    // The hand's placement stays in the context for the next frame's knife.
 }
 
 void drawHand(const MaskHandFrame& f) {

@@ -1,11 +1,11 @@
 // The mask and hand scene drawn whole under a real window and pbuffer, from its generated
 // assets: frames across its span render without GL errors in either context, leave the stacks
-// as they found them, draw a fresh picture into the pass target and the window and give the
-// context back as found; the layers of the night sky are left out until its faces exist, and
-// drawn once they do; the hand's list is drawn after its time and not before; the frame that
-// hands over draws nothing; the traced title comes from the generated picture; the grey ribbons
-// cover the coloured ones in their own grey; the layers show where and in the order the pass
-// draws them; the motes are nearly white; the title is drawn over the photographs.
+// as they found them, draw a fresh picture into the pass target and the window and leave the
+// context as the glass leaves it; the layers of the night sky are left out until its faces
+// exist, and drawn once they do; the hand's list is drawn after its time and not before; the frame
+// that hands over draws nothing; the traced title comes from the generated picture; the grey
+// ribbons cover the coloured ones in their own grey; the layers show where and in the order the
+// pass draws them; the motes are nearly white; the title is drawn over the photographs.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -54,6 +54,12 @@ ProducerList sceneProducers() {
     return list;
 }
 
+void expectVector(const TaggedVec4& v, float x, float y, float z) {
+    EXPECT_FLOAT_EQ(v.x, x);
+    EXPECT_FLOAT_EQ(v.y, y);
+    EXPECT_FLOAT_EQ(v.z, z);
+}
+
 class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
   protected:
     static void SetUpTestSuite() {
@@ -88,6 +94,7 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
                                                60.5, 62.0, 64.0, 69.0, 73.0, 77.0};
         for (double t : times) {
             SCOPED_TRACE(std::to_string(t) + (withSky ? " with the sky" : " without the sky"));
+            const int32_t cubeBefore = ctx_->cubeTexture;
             markPictures();
             expectClean(frameAt(t));
             const ScenePictures now = freshPictures(previous);
@@ -100,14 +107,21 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
             EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
             previous = now;
 
-            // What later scenes read from the context is as they expect it.
-            EXPECT_EQ(ctx_->cubeTexture, -1);
+            // What the frame leaves in the context: every object and whole faces again, the
+            // glass's placement (axes (−1, 0, 0), (0, 0, −1), (0, 1, 0) at (72, 21.8, −1.27))
+            // with its flag cleared, and from the knife's frames on (after 60.7 s, once the
+            // night sky exists) its cube, the night sky's first face.
+            const bool knife = withSky == 1 && t > 60.7;
+            EXPECT_EQ(ctx_->cubeTexture, knife ? 1080 : cubeBefore);
             EXPECT_EQ(ctx_->onlyObject, -1);
             EXPECT_EQ(ctx_->faceFraction, 1.0f);
-            EXPECT_EQ(ctx_->objectTransform.flag, 0);
-            EXPECT_EQ(ctx_->objectTransform.position.x, 0.0f);
-            EXPECT_EQ(ctx_->objectTransform.secondAxis.z, 1.0f);
-            EXPECT_EQ(ctx_->objectTransform.secondAxis.y, 0.0f);
+            const ObjectTransform& placed = ctx_->objectTransform;
+            EXPECT_EQ(placed.flag, 0);
+            expectVector(placed.firstAxis, -1.0f, 0.0f, 0.0f);
+            expectVector(placed.secondAxis, 0.0f, 0.0f, -1.0f);
+            expectVector(placed.thirdAxis, 0.0f, 1.0f, 0.0f);
+            expectVector(placed.position, 72.0f, 21.8f, -1.27f);
+            expectVector(placed.scale, 1.0f, 1.0f, 1.0f);
             EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
             EXPECT_EQ(ctx_->quadResolution, 512);
         }
