@@ -336,10 +336,10 @@ void MaskHandScene::init(EngineContext* ctx) {
     ids.blurProgram = b + kGlowBlurProgram;
     ids.secondBlurProgram = b + kSecondGlowBlurProgram;
 
-    // The glow is clamped at its edge, where it is black, so the sprites end there.
-    ctx->loadJpegTexture(kGlowBlob, b + kGlowBlobId);
-    bindTableTexture(ctx, b + kGlowBlobId);
+    // The clamp falls on the texture still bound from the scene loaded before this one; the
+    // scene's own textures keep GL's default wrap.
     setClampToEdge();
+    ctx->loadJpegTexture(kGlowBlob, b + kGlowBlobId);
     ctx->loadJpegTexture(kFacade, b + kFacadeId);
     ctx->loadJpegTexture(kCity, b + kCityId);
     ctx->loadJpegTexture(kShopFront, b + kShopFrontId);

@@ -66,6 +66,13 @@ class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
         openSuite(sceneProducers(), "mask and hand", kWidth, kHeight);
         // The knife's pair, the glass pair and both blur programs.
         if (setupError_.empty()) requireCompiled({2002, 2003, 2004, 2005, 2021, 2023});
+        // The glow's wrap as init leaves it, before any frame (the glow pass clamps whatever
+        // texture the scene pass left bound).
+        if (setupError_.empty()) {
+            glBindTexture(GL_TEXTURE_2D, engineContext.textureName(2010));
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &glowWrapAfterInit_[0]);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &glowWrapAfterInit_[1]);
+        }
     }
     static void TearDownTestSuite() { closeSuite(); }
 
@@ -81,6 +88,7 @@ class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
     void loadNightSky() {
         for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightSky[i], 1080 + i);
     }
+    static inline GLint glowWrapAfterInit_[2] = {};
 };
 
 TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
@@ -286,6 +294,13 @@ TEST_F(MaskHandSceneGlTest, TheMotesAddNearlyWhitePoints) {
                                       return std::min({p[0], p[1], p[2]}) >= 191;
                                   });
     EXPECT_GE(white, 40) << "too few motes show";
+}
+
+TEST_F(MaskHandSceneGlTest, LayersDrawWithTheStateTheLayersBeforeThemLeft) {
+    // The clamp of init falls on the texture bound before the scene loads its own: the glow
+    // leaves init with GL's wrap. (Its edges are black, so no picture tells the two apart.)
+    EXPECT_EQ(glowWrapAfterInit_[0], GL_REPEAT);
+    EXPECT_EQ(glowWrapAfterInit_[1], GL_REPEAT);
 }
 
 TEST_F(MaskHandSceneGlTest, TheTitleIsDrawnOverThePhotographs) {
