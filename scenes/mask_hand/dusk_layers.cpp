@@ -141,8 +141,8 @@ void drawCity(const MaskHandFrame& f) {
 void drawScribbles(const MaskHandFrame& f) {
     const double t = f.t;
     if (t >= 36.0) return;
-    additive();
-    glDisable(GL_TEXTURE_2D);
+    // Blending and texturing as the city left them: the grey lines darken what lies under them
+    // by the city's texel at the current texture coordinate.
     const double fade = 1.0 - 0.6 * c01((t - 30.0) * 0.25);
     const double* a = f.scene->randomValuesA;
     constexpr int kSteps = 300;
@@ -159,7 +159,7 @@ void drawScribbles(const MaskHandFrame& f) {
                 const double w = slot - std::floor(slot);
                 const double jitter = (1.0 - w) * a[index] + w * a[index + 1];
                 const double grey = (thick == 0 ? 0.0007 * j : 0.6 * j / 1500.0) * fade;
-                glColor3d(grey, 0.9 * grey, 0.8 * grey);
+                glColor3d(grey, grey, grey);
                 glVertex3d(12.0 * s - 3.8 + dx,
                            -1.4 + 0.7 * std::sin(kWaveRate * s - kPi / 2.0 + 0.4 * std::sin(t)) +
                                dy + scale * jitter,
@@ -254,9 +254,9 @@ void drawOutlines(const MaskHandFrame& f) {
     glColor3f(1.0f, 1.0f, 1.0f);
     glLineWidth(1.0f);
     seedRandom(234234);
+    // Blending on with the photographs' factors: the light lines darken what lies under them.
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (t < 23.5 || t > 34.9) {
         glDisable(GL_LINE_SMOOTH);
         return;

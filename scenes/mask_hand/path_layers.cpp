@@ -75,6 +75,11 @@ double ribbonLift(int k, double t) {
     return (k - 3) * 0.4 * c01((t - 35.0) * 0.4);
 }
 
+// The z fan of the grey ribbons, a unit above the main ones.
+double greyRibbonLift(int j, double t) {
+    return 0.4 * j * c01((t - 35.0) * 0.4) - 0.2;
+}
+
 // The main ribbons' colours, with the beat brightening one path at a time.
 void ribbonColour(const MaskHandFrame& f, int k, float out[3]) {
     const double t = f.t, p = f.pulse;
@@ -311,7 +316,7 @@ void drawGreyRibbons(const MaskHandFrame& f) {
         SplinePath& path = f.scene->memberPaths[j];
         const int n = path.usablePointCount();
         const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, j, n);
-        const float lift = float(0.4 * j * c01((t - 35.0) * 0.4) - 0.2);
+        const float lift = float(greyRibbonLift(j, t));
         batch.beginPrimitive();
         for (int i = range.first; i <= range.last; ++i) {
             TaggedVec4 p = *path.pointAt(i);
@@ -335,9 +340,8 @@ void drawSpirals(const MaskHandFrame& f) {
     SplinePath& path = f.scene->memberPaths[0];
     if (path.usablePointCount() < kMemberPathPoints) return;
     const double fade = std::sin(kPi * c01((t - 55.0) / 6.7));
+    // Opaque: blending is as the ribbons before left it, off.
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
     VertexBatch& batch = f.scene->batch;
     batch.clear();
     constexpr int kSteps = 390;
@@ -357,19 +361,20 @@ void drawSpirals(const MaskHandFrame& f) {
         }
     }
     batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
-    glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void drawRibbonCars(const MaskHandFrame& f) {
     const double t = f.t;
     if (t <= 39.0 || t >= 61.0) return;
-    // Cars riding the heads of ribbons 1 to 4, six abreast, flickering in the light.
+    // Cars riding the heads of ribbons 1 to 4, six abreast, flickering in the light. They keep
+    // the depth test the ribbons left on, so they ride on the grey ribbons (below those the
+    // grey ribbons would hide them all), and the grey ribbons of the paths after theirs hide
+    // them where they cross.
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kCar);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
     const double flicker = 0.85 + 0.15 * std::sin(63.0 * t);
     const double arrive = c01((t - 39.0) * 0.5) * (1.0 - c01((t - 59.5) * 0.7));
     glColor4d(flicker, flicker, flicker, arrive);
@@ -379,6 +384,7 @@ void drawRibbonCars(const MaskHandFrame& f) {
         const int k = row + 1;
         SplinePath& path = f.scene->memberPaths[k];
         const int n = path.usablePointCount();
+        if (n <= 0) continue;
         const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, k, n);
         for (int i = 0; i < 6; ++i) {
             const int at = std::clamp(range.last - 40 - 12 * ((i * 5 + row * 3) % 7), 0, n - 1);
@@ -386,12 +392,11 @@ void drawRibbonCars(const MaskHandFrame& f) {
             along.normalize();
             const TaggedVec4 side{1, along.y, -along.x, 0.0f};
             TaggedVec4 centre = *path.pointAt(at) + side * float((i - 3) * 0.4 + 0.2);
-            centre.z += float(ribbonLift(k, t) + 0.05);
+            centre.z += float(greyRibbonLift(k, t) + 0.05);
             batch.quad(centre, along * 0.3f, side * 0.17f);
         }
     }
     batch.draw(GL_QUADS, VertexBatch::kTexCoords);
-    glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -106,9 +106,8 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
     discard(1000);
     glEnable(GL_TEXTURE_2D);
     if (t < 28.2) {
-        // Fish leave the tips and swim off, blurring as they go.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        // Fish leave the tips and swim off, blurring as they go: white, with blending as the
+        // first tree left it (off). From 28 s the tree keeps no tips, so no fish is drawn.
         glDisable(GL_CULL_FACE);
         for (size_t j = 0; j < tips; ++j) {
             const double x = c01((t - 19.0 - 1.6 * double(j)) * 0.16);
@@ -123,7 +122,6 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
             const TaggedVec4 centre = branchTipPositions[j] + a * float(swim) +
                                       c * float(0.4 * std::sin(2.0 * t + 6.0 * wander) * x);
             const TaggedVec4 u = a * float(1.4 * 0.25), v = c * float(0.6 * 0.25);
-            glColor3d(1.0 - 0.5 * x, 1.0 - 0.5 * x, 1.0 - 0.5 * x);
             glBegin(GL_QUADS);
             glTexCoord2f(0.0f, 0.0f);
             glVertex3f(centre.x - u.x - v.x, centre.y - u.y - v.y, centre.z - u.z - v.z);
@@ -135,8 +133,6 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
             glVertex3f(centre.x - u.x + v.x, centre.y - u.y + v.y, centre.z - u.z + v.z);
             glEnd();
         }
-        glDisable(GL_BLEND);
-        glColor3f(1.0f, 1.0f, 1.0f);
     }
     glPopMatrix();
 }
