@@ -40,7 +40,7 @@ void darkening() {
 
 void drawBackdrop(const MaskHandFrame& f) {
     const double t = f.t;
-    if (t >= 68.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Backdrop, t)) return;
     additive();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -58,15 +58,14 @@ void drawBackdrop(const MaskHandFrame& f) {
     glEnd();
 
     // The low sun with its rays, leaving to the left after 33.5 s.
-    const double away = 0.75 * std::max(0.0, t - 33.5);
     glPushMatrix();
-    glTranslated(-3.2 - std::min(20.4, away * away * away), -2.6, 6.6);
+    glTranslated(MaskHandScene::sunX(t), -2.6, 6.6);
     glScaled(2.0, 2.0, 2.0);
     const double inner = 0.1 * (1.0 - c01((t - 36.0) * 0.3)) * 0.2;
     constexpr double kInnerRadius = 0.3, kOuterRadius = 8.0, kHalfWidth = 0.07;
     glBegin(GL_QUADS);
     for (int i = 0; i < 8; ++i) {
-        const double a = i * kPi / 4.0 + 0.4 + 0.05 * t;
+        const double a = MaskHandScene::rayAngle(i, t);
         const double a0 = a - kHalfWidth, a1 = a + kHalfWidth;
         glColor3d(inner, 0.75 * inner, 0.45 * inner);
         glVertex3d(kInnerRadius * std::cos(a0), kInnerRadius * std::sin(a0), 0.0);
@@ -99,19 +98,15 @@ void drawDust(const MaskHandFrame& f) {
     additive();
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kGlowBlob);
-    const double* v = f.scene->randomValuesB;
     const TaggedVec4 eye = f.ctx->camera.eye;
     const TaggedVec4 up = f.ctx->camera.up;
-    const double fadeOut = c01((t - 56.0) * 0.15);
     VertexBatch& batch = f.scene->batch;
     batch.clear();
     for (int i = 0; i < n; ++i) {
-        const TaggedVec4 p{1, float(7.0 * (2.0 * v[3 * i] - 1.0)),
-                           float(7.0 * (2.0 * v[3 * i + 1] - 1.0)), 0.0f};
-        const double half = 0.12 * v[3 * i + 2] + 0.2;
-        const double pulse = std::pow(1.01 * std::sin(0.75 * t + 0.033 * i), 10.0);
-        const double grey =
-            (1.0 + 0.2 * pulse) * (c01((t - 21.0 - i * 0.001142857142857143) * 0.2) - fadeOut);
+        const MaskHandScene::DustSprite sprite = f.scene->dustSprite(i);
+        const TaggedVec4 p{1, float(sprite.x), float(sprite.y), 0.0f};
+        const double half = sprite.half;
+        const double grey = MaskHandScene::dustLevel(i, t);
         if (!(grey > 0.0)) continue;  // adds nothing
         if (i < 200) {
             const double warm = grey * (2.1 + 0.055 * i);
@@ -128,7 +123,7 @@ void drawDust(const MaskHandFrame& f) {
 }
 
 void drawCity(const MaskHandFrame& f) {
-    if (f.t >= 36.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::City, f.t)) return;
     darkening();
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kCity);
@@ -140,9 +135,9 @@ void drawCity(const MaskHandFrame& f) {
 
 void drawScribbles(const MaskHandFrame& f) {
     const double t = f.t;
-    if (t >= 36.0) return;
-    additive();
-    glDisable(GL_TEXTURE_2D);
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::City, t)) return;
+    // Blending and texturing as the city left them: the grey lines darken what lies under them
+    // by the city's texel at the current texture coordinate.
     const double fade = 1.0 - 0.6 * c01((t - 30.0) * 0.25);
     const double* a = f.scene->randomValuesA;
     constexpr int kSteps = 300;
@@ -159,7 +154,7 @@ void drawScribbles(const MaskHandFrame& f) {
                 const double w = slot - std::floor(slot);
                 const double jitter = (1.0 - w) * a[index] + w * a[index + 1];
                 const double grey = (thick == 0 ? 0.0007 * j : 0.6 * j / 1500.0) * fade;
-                glColor3d(grey, 0.9 * grey, 0.8 * grey);
+                glColor3d(grey, grey, grey);
                 glVertex3d(12.0 * s - 3.8 + dx,
                            -1.4 + 0.7 * std::sin(kWaveRate * s - kPi / 2.0 + 0.4 * std::sin(t)) +
                                dy + scale * jitter,
@@ -174,7 +169,7 @@ void drawScribbles(const MaskHandFrame& f) {
 void drawMotes(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(24322);
-    if (t >= 38.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Motes, t)) return;
     additive();
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_POINTS);
@@ -192,7 +187,7 @@ void drawMotes(const MaskHandFrame& f) {
 
 void drawWaveCars(const MaskHandFrame& f) {
     const double t = f.t;
-    if (t >= 37.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::WaveCars, t)) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
@@ -219,7 +214,7 @@ void drawWaveCars(const MaskHandFrame& f) {
 }
 
 void drawFacade(const MaskHandFrame& f) {
-    if (f.t >= 40.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Facade, f.t)) return;
     darkening();
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kFacade);
@@ -232,13 +227,13 @@ void drawPhotographs(const MaskHandFrame& f) {
     darkening();
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
-    if (t < 41.0) {
+    if (MaskHandScene::layerShown(MaskHandScene::Layer::Bicycle, t)) {
         bindTableTexture(f.ctx, f.b + kBicycle);
         drawBillboardAt(0.0, -2.6, -2.2, 0.0, 1.1, 0.75);
         bindTableTexture(f.ctx, f.b + kShopFront);
         drawBillboardAt(1.6, -2.1, -2.0, 0.0, 1.2, 1.4);
     }
-    if (t < 38.0) {
+    if (MaskHandScene::layerShown(MaskHandScene::Layer::Wires, t)) {
         bindTableTexture(f.ctx, f.b + kWires);
         drawBillboardAt(2.6, -0.8, -1.6, 0.0, 3.6, 1.3);
         const double grey = c01((t - 2.0) * 0.3) * (1.0 - c01((t - 30.0) * 0.15));
@@ -254,10 +249,10 @@ void drawOutlines(const MaskHandFrame& f) {
     glColor3f(1.0f, 1.0f, 1.0f);
     glLineWidth(1.0f);
     seedRandom(234234);
+    // Blending on with the photographs' factors: the light lines darken what lies under them.
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (t < 23.5 || t > 34.9) {
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Outlines, t)) {
         glDisable(GL_LINE_SMOOTH);
         return;
     }

@@ -41,7 +41,7 @@ void MaskHandScene::draw(EngineContext* ctx) {
     const double t = f.t;
 
     // A warm dusk that darkens into the night, pulsing with the beat in the middle.
-    const double k = (1.0 - 0.22 * c01((t - 0.9) * 0.15)) * (1.0 - c01((t - 37.0) * 0.1));
+    const double k = duskLevel(t);
     glClearColor(float(0.25620933 * k * (1.0 - 0.6 * c01((t - 19.0) * 0.36))),
                  float(0.111242686 * k + f.pulse), float(f.pulse), 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -48,7 +48,11 @@ void drawGreyRibbons(const MaskHandFrame& f);
 void drawSpirals(const MaskHandFrame& f);
 void drawRibbonCars(const MaskHandFrame& f);
 
-// Trees: the first tree, its strands and fish, the second tree, its lines.
+// Trees: the first tree, its strands and fish, the second tree, its lines. The grow functions
+// seed the generator, empty the tips and grow a tree of local time t into branchTreeGeometry
+// (no GL); false, with nothing grown, outside the tree's window.
+bool growFirstTree(double t);
+bool growSecondTree(double t);
 void drawFirstTree(const MaskHandFrame& f);
 void drawStrandsAndFish(const MaskHandFrame& f);
 void drawSecondTree(const MaskHandFrame& f);

@@ -249,8 +249,12 @@ double MaskHandScene::setCameraKeys(EngineContext* ctx, double t) {
     }
 
     // The knife's landing shakes the view.
-    turnAbout(&camera.eye, 0.072 * dampedSine(c01(t - 63.0), 2.0, 5.0), 0.0, 0.0);
+    turnAbout(&camera.eye, shakeAngle(t), 0.0, 0.0);
     return zoom;
+}
+
+double MaskHandScene::shakeAngle(double t) {
+    return 0.072 * dampedSine(c01(t - 63.0), 2.0, 5.0);
 }
 
 CameraPose MaskHandScene::lightPoseFor(const CameraPose& camera) {
@@ -299,6 +303,145 @@ MaskHandScene::IndexRange MaskHandScene::ribbonRange(double t, int k, int n) {
     return range;
 }
 
+bool MaskHandScene::layerShown(Layer layer, double t) {
+    switch (layer) {
+        case Layer::Backdrop:
+            return t < 68.0;
+        case Layer::City:
+            return t < 36.0;
+        case Layer::Motes:
+            return t < 38.0;
+        case Layer::EndRibbons:
+            return t > 58.0;
+        case Layer::NightSky:
+            return t > 61.0;
+        case Layer::GuideLines:
+            return t > 37.0 && t < 63.0;
+        case Layer::GreyRibbons:
+            return t > 37.0 && t < 62.0;
+        case Layer::Spirals:
+            return t > 55.0 && t < 61.7;
+        case Layer::RibbonCars:
+            return t > 39.0 && t < 61.0;
+        case Layer::WaveCars:
+            return t < 37.0;
+        case Layer::Facade:
+            return t < 40.0;
+        case Layer::FirstTree:
+            return t < 28.0;
+        case Layer::Fish:
+            return t < 28.2;
+        case Layer::SecondTree:
+            return t < 35.0;
+        case Layer::TipLines:
+            return t < 34.9;
+        case Layer::Bicycle:
+            return t < 41.0;
+        case Layer::Wires:
+            return t < 38.0;
+        case Layer::Outlines:
+            return t >= 23.5 && t <= 34.9;
+        case Layer::Knife:
+            return t > 60.7;
+        case Layer::Hand:
+            return t > 61.5;
+        case Layer::SecondGlow:
+            return t < 71.0;
+    }
+    return false;
+}
+
+bool MaskHandScene::ribbonShown(int k, double t) {
+    if (t <= 20.0) return false;
+    if (k == 5) return t <= 58.0;
+    if (k == 4) return t <= 61.0;
+    if (k >= 1 && k <= 3) return t <= 61.9;
+    return true;
+}
+
+double MaskHandScene::sunX(double t) {
+    const double away = 0.75 * std::max(0.0, t - 33.5);
+    return -3.2 - std::min(20.4, away * away * away);
+}
+
+double MaskHandScene::rayAngle(int i, double t) {
+    return i * kPi / 4.0 + 0.4 + 0.05 * t;
+}
+
+double MaskHandScene::duskLevel(double t) {
+    return (1.0 - 0.22 * c01((t - 0.9) * 0.15)) * (1.0 - c01((t - 37.0) * 0.1));
+}
+
+double MaskHandScene::dustLevel(int i, double t) {
+    const double pulse = std::pow(1.01 * std::sin(0.75 * t + 0.033 * i), 10.0);
+    return (1.0 + 0.2 * pulse) *
+           (c01((t - 21.0 - i * 0.001142857142857143) * 0.2) - c01((t - 56.0) * 0.15));
+}
+
+MaskHandScene::DustSprite MaskHandScene::dustSprite(int i) const {
+    const double* v = &randomValuesB[std::clamp(3 * i, 0, kRandomCount - 3)];
+    return DustSprite{7.0 * (2.0 * v[0] - 1.0), 7.0 * (2.0 * v[1] - 1.0), 0.12 * v[2] + 0.2};
+}
+
+double MaskHandScene::ribbonFan(int k, double t) {
+    return (k - 3) * 0.4 * c01((t - 35.0) * 0.4);
+}
+
+double MaskHandScene::greyRibbonLift(int j, double t) {
+    return 0.4 * j * c01((t - 35.0) * 0.4) - 0.2;
+}
+
+int MaskHandScene::greyRibbonCount(double t) {
+    return int(std::trunc(6.0 - 6.0 * c01((t - 60.0) * 0.5)));
+}
+
+double MaskHandScene::greyRibbonLevel(double t) {
+    return c01((t - 37.0) * 0.6) - c01(t - 62.0);
+}
+
+int MaskHandScene::starCount(double t) {
+    return int(c01((t - 61.0) * 1.5) * 1100.0);
+}
+
+double MaskHandScene::skyLevel(double t) {
+    return c01((t - 63.0) * 0.19);
+}
+
+double MaskHandScene::leafShade(double t) {
+    return c01(t - 17.2);
+}
+
+int MaskHandScene::strandLength(int j, double t) {
+    return int(150.0 * c01((t - 22.0 - double(j)) * 0.2));
+}
+
+double MaskHandScene::knifeHeight(double t) {
+    const double g = c01((t - 62.5) * 1.7);
+    return 18.0 - 18.0 * g * g - 1.4;
+}
+
+double MaskHandScene::knifeShiver(double t) {
+    const double w = 1.0 - ease(c01((t - 65.0) * 0.55), 2.0);
+    return (w + 0.05) * std::sin((t - 66.0) * 34.0) * 0.06;
+}
+
+double MaskHandScene::glassStrength(double t) {
+    return 0.6 - 0.6 * c01((t - 73.0) * 0.07);
+}
+
+double MaskHandScene::glowLevel(double t) {
+    const double e = c01((t - 65.0) * 0.2) - c01((t - 71.0) * 0.25);
+    return t > 71.0 ? 0.2 : (0.3 * e + 0.25) * c01((t - 0.4) * 0.7);
+}
+
+double MaskHandScene::secondGlowLevel(double t) {
+    return 0.3 * (c01((t - 65.0) * 0.2) - c01((t - 71.0) * 0.25));
+}
+
+double MaskHandScene::veilLevel(double t) {
+    return ease(c01((t - 75.5) * 0.33), 1.0);
+}
+
 int MaskHandScene::fishFrame(double x) {
     if (!(x > 0.0)) return 0;
     return std::min(int(std::trunc(kFishFrames * std::min(x, 1.0))), kFishFrames - 1);
@@ -309,6 +452,11 @@ void MaskHandScene::fillRandomValues() {
     for (int i = 0; i < kRandomDiscarded; ++i) randomUnit();
     for (double& v : randomValuesA) v = randomUnit();
     for (double& v : randomValuesB) v = randomUnit();
+}
+
+void MaskHandScene::fillSignedValues() {
+    seedRandom(kSignedSeed);
+    for (int i = 0; i < kSignedCount; ++i) randomValuesA[i] = 2.0 * randomUnit() - 1.0;
 }
 
 void MaskHandScene::buildMemberPaths() {
@@ -336,10 +484,10 @@ void MaskHandScene::init(EngineContext* ctx) {
     ids.blurProgram = b + kGlowBlurProgram;
     ids.secondBlurProgram = b + kSecondGlowBlurProgram;
 
-    // The glow is clamped at its edge, where it is black, so the sprites end there.
-    ctx->loadJpegTexture(kGlowBlob, b + kGlowBlobId);
-    bindTableTexture(ctx, b + kGlowBlobId);
+    // The clamp falls on the texture still bound from the scene loaded before this one; the
+    // scene's own textures keep GL's default wrap.
     setClampToEdge();
+    ctx->loadJpegTexture(kGlowBlob, b + kGlowBlobId);
     ctx->loadJpegTexture(kFacade, b + kFacadeId);
     ctx->loadJpegTexture(kCity, b + kCityId);
     ctx->loadJpegTexture(kShopFront, b + kShopFrontId);
@@ -364,8 +512,7 @@ void MaskHandScene::init(EngineContext* ctx) {
     loadFragmentProgram(ctx, kGlowBlur, ids.blurProgram);
     loadFragmentProgram(ctx, kSecondGlowBlur, ids.secondBlurProgram);
 
-    seedRandom(kSignedSeed);
-    for (int i = 0; i < kSignedCount; ++i) randomValuesA[i] = 2.0 * randomUnit() - 1.0;
+    fillSignedValues();
 
     int32_t width = 0, height = 0;
     DecodedImage logo = ctx->loadJpegPixels(kLogo, &width, &height);
@@ -398,7 +545,7 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
     ctx->quadResolution = 800;
     renderGlowPass(ctx, rc, ids.passTarget, ids.glowTarget, 128, 0.8, 3, ids.blurProgram);
     ctx->quadResolution = 512;
-    if (t < 71.0)
+    if (layerShown(Layer::SecondGlow, t))
         renderGlowPass(ctx, rc, ids.glowTarget, ids.secondGlowTarget, 128, 1.0, 1,
                        ids.secondBlurProgram);
     ctx->fieldOfViewOffset = 0.0;
@@ -435,14 +582,14 @@ void MaskHandScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, F
     ctx->secondaryCamera = ctx->camera;
 
     // The glows, added; the second only while its pass runs.
-    const double e = c01((t - 65.0) * 0.2) - c01((t - 71.0) * 0.25);
-    addCompositeGlow(ctx, ids.glowTarget, t > 71.0 ? 0.2 : (0.3 * e + 0.25) * c01((t - 0.4) * 0.7));
-    if (t < 71.0) addCompositeGlow(ctx, ids.secondGlowTarget, 0.3 * e);
+    addCompositeGlow(ctx, ids.glowTarget, glowLevel(t));
+    if (layerShown(Layer::SecondGlow, t))
+        addCompositeGlow(ctx, ids.secondGlowTarget, secondGlowLevel(t));
 
     // A dark red veil at the very end.
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const double veil = ease(c01((t - 75.5) * 0.33), 1.0);
+    const double veil = veilLevel(t);
     glColor4d(0.45, 0.0, 0.0, veil);
     glPushMatrix();
     if (veil > 0.001) {

@@ -69,6 +69,9 @@ class MaskHandScene : public Scene {
     double setCameraKeys(EngineContext* ctx, double t);
     // Index into memberPaths[2] that the path key looks from, within [0, n − 1].
     static int pathKeyIndex(double t, int n);
+    // The turn of the eye about x (radians) by which the knife's landing shakes the view, over
+    // 63-64 s.
+    static double shakeAngle(double t);
     // The light: the camera moved 8 along −x, pushed out to 23 from the origin.
     static CameraPose lightPoseFor(const CameraPose& camera);
 
@@ -92,8 +95,79 @@ class MaskHandScene : public Scene {
     };
     static Smear smearAt(double t, double endZoom, double upTurn);
 
-    // Fills the random tables as init does.
+    // The layers of the pass that windows of the local clock switch on and off.
+    enum class Layer {
+        Backdrop,  // the warm glow, the rays and the sun
+        City,      // and the scribbles
+        Motes,
+        EndRibbons,  // the thin ribbons of the end
+        NightSky,
+        GuideLines,
+        GreyRibbons,
+        Spirals,
+        RibbonCars,
+        WaveCars,
+        Facade,
+        FirstTree,  // and its strands
+        Fish,
+        SecondTree,
+        TipLines,
+        Bicycle,  // and the shop front
+        Wires,    // and the title's back
+        Outlines,
+        Knife,
+        Hand,
+        SecondGlow,  // its pass and its layer of the composite
+    };
+    // Whether `layer` is drawn at t.
+    static bool layerShown(Layer layer, double t);
+    // Whether main ribbon k is drawn at t (from 20 s; paths 5, 4 and 1-3 stop earlier).
+    static bool ribbonShown(int k, double t);
+
+    // Motions and fades of the pass.
+    // x of the low sun's centre: it leaves to the left after 33.5 s.
+    static double sunX(double t);
+    // Angle of ray i round the sun, radians: the rays turn slowly.
+    static double rayAngle(int i, double t);
+    // The dusk's share of the clear colour: it darkens a little from 0.9 s and goes out over
+    // 37-47 s.
+    static double duskLevel(double t);
+    // Grey of dust sprite i at t: they fade in one after another from 21 s, all out from 56 s.
+    static double dustLevel(int i, double t);
+    // Where dust sprite i lies (z = 0) and its half size, from randomValuesB.
+    struct DustSprite {
+        double x = 0.0;
+        double y = 0.0;
+        double half = 0.0;
+    };
+    DustSprite dustSprite(int i) const;
+    // z added to main ribbon k and to grey ribbon j: they fan apart over 35-37.5 s.
+    static double ribbonFan(int k, double t);
+    static double greyRibbonLift(int j, double t);
+    // Grey ribbons drawn at t (six until 60 s, none from 62 s) and their grey.
+    static int greyRibbonCount(double t);
+    static double greyRibbonLevel(double t);
+    // Stars drawn at t (none up to 61 s) and the night sky's level.
+    static int starCount(double t);
+    static double skyLevel(double t);
+    // The second tree's leaves, out over 17.2-18.2 s.
+    static double leafShade(double t);
+    // Quads of the strand hanging from tip j at t, growing from 22 + j s.
+    static int strandLength(int j, double t);
+    // The knife's height (it falls over 62.5-63.1 s) and its shiver (the y of its second axis).
+    static double knifeHeight(double t);
+    static double knifeShiver(double t);
+    // How strongly the glass shows (0.6, fading from 73 s).
+    static double glassStrength(double t);
+    // Greys of the two glows in the composite, and the red veil's opacity at the end.
+    static double glowLevel(double t);
+    static double secondGlowLevel(double t);
+    static double veilLevel(double t);
+
+    // Fills the random tables as init does; the second reseeds and signs the first 1,000
+    // values of randomValuesA.
     void fillRandomValues();
+    void fillSignedValues();
     // Builds the six member paths.
     void buildMemberPaths();
 

@@ -35,11 +35,11 @@ bool nightSkyLoaded(EngineContext* ctx) {
 
 void drawNightSky(const MaskHandFrame& f) {
     const double t = f.t;
-    if (t <= 61.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::NightSky, t)) return;
     disableCgProfiles(f.ctx);
     resetFixedFunctionState();
     glEnable(GL_TEXTURE_2D);
-    const double s = c01((t - 63.0) * 0.19);
+    const double s = MaskHandScene::skyLevel(t);
     if (t > 71.0) {
         glColor3d(0.24 * s * (1.0 + 0.4 * c01((t - 71.0) * 0.3)), 0.36 * s,
                   0.35 * s * (1.0 - 0.13 * (t - 71.0)));
@@ -68,7 +68,7 @@ void drawStars(const MaskHandFrame& f) {
     bindTableTexture(f.ctx, f.b + kGlowBlob);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    const int count = int(c01((t - 61.0) * 1.5) * 1100.0);
+    const int count = MaskHandScene::starCount(t);
     if (count > 0) {
         // Stars in every direction round the eye, rushing outward as the night opens.
         const TaggedVec4 eye = f.ctx->camera.eye;
@@ -106,15 +106,15 @@ void drawKnife(const MaskHandFrame& f) {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     // The blade mirrors a face of the night sky; without it the knife is left out.
-    if (t <= 60.7 || !nightSkyLoaded(ctx)) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Knife, t) || !nightSkyLoaded(ctx)) return;
     enableCgProfiles(ctx);
-    // It falls from high above, lands at 63.1 s and shivers for a while.
-    const double g = c01((t - 62.5) * 1.7);
-    const double w = 1.0 - ease(c01((t - 65.0) * 0.55), 2.0);
+    // It falls from high above, lands at 63.1 s and shivers for a while. Only its place, its
+    // size, its shiver and the flag are its own: the rest of its axes are the ones the glass
+    // left in the frame before (x and z reversed: a half turn about the blade's y).
     ObjectTransform& place = ctx->objectTransform;
-    place.position = TaggedVec4{1, 72.6f, 21.8f, float(18.0 - 18.0 * g * g - 1.4)};
+    place.position = TaggedVec4{1, 72.6f, 21.8f, float(MaskHandScene::knifeHeight(t))};
     place.scale = TaggedVec4{1, 1.0f, 1.0f, 1.0f};
-    place.secondAxis.y = float((w + 0.05) * std::sin((t - 66.0) * 34.0) * 0.06);
+    place.secondAxis.y = float(MaskHandScene::knifeShiver(t));
     place.flag = 1;
     ctx->cubeTexture = kNightSkyFirst;
     const int slot = f.b + kKnifeSlot, program = f.b + kKnifeProgram;
@@ -126,9 +126,8 @@ void drawKnife(const MaskHandFrame& f) {
                              &ctx->lightPose, 0.0);
         ctx->onlyObject = -1;
     }
-    // Later scenes find the context as it was before the knife.
-    ctx->cubeTexture = -1;
-    ctx->objectTransform = ObjectTransform{};
+    // Nothing is put back: the glass sets its own placement and draws with the night sky's face
+    // still set.
 }
 
 void drawGlass(const MaskHandFrame& f) {
@@ -146,7 +145,7 @@ void drawGlass(const MaskHandFrame& f) {
     const TaggedVec4 extent{1, float(displaySize.renderWidth / double(kSceneTargetSide)),
                             float(displaySize.renderHeight / double(kSceneTargetSide)), 0.0f};
     setProgramVec3(ctx, program, "res", &extent);
-    const double strength = 0.6 - 0.6 * c01((t - 73.0) * 0.07);
+    const double strength = MaskHandScene::glassStrength(t);
     setProgramFloat(ctx, program, "alpha2", &strength);
     glColor3f(1.0f, 1.0f, 1.0f);
     // Draws no face: it leaves the glass programs bound with the hand's placement, the camera
@@ -157,12 +156,12 @@ void drawGlass(const MaskHandFrame& f) {
     ctx->faceFraction = 1.0f;
     place.flag = 0;
     enableCgProfiles(ctx);
-    ctx->objectTransform = ObjectTransform{};
-    ctx->cubeTexture = -1;
+    // The hand's placement stays in the context for the next frame's knife.
 }
 
 void drawHand(const MaskHandFrame& f) {
-    if (f.t <= 61.5 || f.scene->handList == 0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Hand, f.t) || f.scene->handList == 0)
+        return;
     glCallList(f.scene->handList);
 }
 

@@ -43,14 +43,6 @@ double ribbonHalfWidth(int i) {
     return 0.5 * std::min(3.0, 0.005 * i) + 0.2;
 }
 
-// Whether path k's main ribbon is drawn at t.
-bool ribbonDrawn(int k, double t) {
-    if (k == 5) return t <= 58.0;
-    if (k == 4) return t <= 61.0;
-    if (k >= 1 && k <= 3) return t <= 61.9;
-    return true;
-}
-
 // The across vector of a ribbon at point i of `path`: a fixed y offset along the wave (up to
 // point 300), then across the path as seen from the eye.
 TaggedVec4 ribbonAcross(SplinePath& path, int i, const TaggedVec4& point, const TaggedVec4& eye,
@@ -68,11 +60,6 @@ TaggedVec4 planeSide(SplinePath& path, int i) {
     TaggedVec4 side{1, along.y, -along.x, 0.0f};
     side.normalize();
     return side;
-}
-
-// The z fan of the main ribbons.
-double ribbonLift(int k, double t) {
-    return (k - 3) * 0.4 * c01((t - 35.0) * 0.4);
 }
 
 // The main ribbons' colours, with the beat brightening one path at a time.
@@ -159,7 +146,7 @@ void bendPathEnd(const MaskHandFrame& f) {
 
 void drawEndRibbons(const MaskHandFrame& f) {
     const double t = f.t;
-    if (t <= 58.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::EndRibbons, t)) return;
     disableCgProfiles(f.ctx);
     resetFixedFunctionState();
     glEnable(GL_DEPTH_TEST);
@@ -197,7 +184,8 @@ void drawEndRibbons(const MaskHandFrame& f) {
 void drawPathRibbons(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(23423);
-    if (t <= 20.0) return;
+    // Path 0's ribbon is drawn longest, from 20 s to the end.
+    if (!MaskHandScene::ribbonShown(0, t)) return;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -210,7 +198,7 @@ void drawPathRibbons(const MaskHandFrame& f) {
     // 35 s they lie in one plane, where the later one is to cover the earlier.
     glEnable(GL_POLYGON_OFFSET_FILL);
     for (int k = 0; k < kMemberPathCount; ++k) {
-        if (!ribbonDrawn(k, t)) continue;
+        if (!MaskHandScene::ribbonShown(k, t)) continue;
         batch.clear();
         SplinePath& path = f.scene->memberPaths[k];
         const int n = path.usablePointCount();
@@ -221,7 +209,7 @@ void drawPathRibbons(const MaskHandFrame& f) {
         ribbonColour(f, k, colour);
         batch.colour(colour[0], colour[1], colour[2]);
         batch.beginPrimitive();
-        const double lift = ribbonLift(k, t);
+        const double lift = MaskHandScene::ribbonFan(k, t);
         const double reach = 250.0 * c01((t - 20.0 - 0.4 * k) * 0.3) - 20.0;
         const bool paperStrip = k == 5 && t > 63.0 && t < 71.0;
         for (int i = range.first; i <= last; ++i) {
@@ -268,7 +256,7 @@ void drawPathRibbons(const MaskHandFrame& f) {
 void drawGuideLines(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(23423);
-    if (t <= 37.0 || t >= 63.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::GuideLines, t)) return;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glLineWidth(2.0f);
@@ -280,7 +268,7 @@ void drawGuideLines(const MaskHandFrame& f) {
         const float* c = kLineColours[k];
         batch.colour(c[0], c[1], c[2]);
         batch.beginPrimitive();
-        const float lift = float(ribbonLift(k, t) + 0.02);
+        const float lift = float(MaskHandScene::ribbonFan(k, t) + 0.02);
         for (int i = 0; i < n; ++i) {
             TaggedVec4 p = *path.pointAt(i) + planeSide(path, i) * float(ribbonHalfWidth(i) + 0.3);
             p.z += lift;
@@ -296,9 +284,9 @@ void drawGreyRibbons(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(23423);
     for (int i = 0; i < 1000; ++i) randomUnit();
-    if (t <= 37.0 || t >= 62.0) return;
-    const int count = int(std::trunc(6.0 - 6.0 * c01((t - 60.0) * 0.5)));
-    const double grey = c01((t - 37.0) * 0.6) - c01(t - 62.0);
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::GreyRibbons, t)) return;
+    const int count = MaskHandScene::greyRibbonCount(t);
+    const double grey = MaskHandScene::greyRibbonLevel(t);
     if (count <= 0 || grey <= 0.0) return;
     // Grey ribbons a little above the coloured ones, opaque, in the depth test the main ribbons
     // left on.
@@ -311,7 +299,7 @@ void drawGreyRibbons(const MaskHandFrame& f) {
         SplinePath& path = f.scene->memberPaths[j];
         const int n = path.usablePointCount();
         const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, j, n);
-        const float lift = float(0.4 * j * c01((t - 35.0) * 0.4) - 0.2);
+        const float lift = float(MaskHandScene::greyRibbonLift(j, t));
         batch.beginPrimitive();
         for (int i = range.first; i <= range.last; ++i) {
             TaggedVec4 p = *path.pointAt(i);
@@ -330,14 +318,13 @@ void drawGreyRibbons(const MaskHandFrame& f) {
 void drawSpirals(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(23423);
-    if (t <= 55.0 || t >= 61.7) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Spirals, t)) return;
     // Three bands winding round the straight end of path 0, unwinding as they go.
     SplinePath& path = f.scene->memberPaths[0];
     if (path.usablePointCount() < kMemberPathPoints) return;
     const double fade = std::sin(kPi * c01((t - 55.0) / 6.7));
+    // Opaque: blending is as the ribbons before left it, off.
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
     VertexBatch& batch = f.scene->batch;
     batch.clear();
     constexpr int kSteps = 390;
@@ -357,19 +344,20 @@ void drawSpirals(const MaskHandFrame& f) {
         }
     }
     batch.draw(GL_QUAD_STRIP, VertexBatch::kColours);
-    glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void drawRibbonCars(const MaskHandFrame& f) {
     const double t = f.t;
-    if (t <= 39.0 || t >= 61.0) return;
-    // Cars riding the heads of ribbons 1 to 4, six abreast, flickering in the light.
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::RibbonCars, t)) return;
+    // Cars riding the heads of ribbons 1 to 4, six abreast, flickering in the light. They keep
+    // the depth test the ribbons left on, so they ride on the grey ribbons (below those the
+    // grey ribbons would hide them all), and the grey ribbons of the paths after theirs hide
+    // them where they cross.
     glEnable(GL_TEXTURE_2D);
     bindTableTexture(f.ctx, f.b + kCar);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
     const double flicker = 0.85 + 0.15 * std::sin(63.0 * t);
     const double arrive = c01((t - 39.0) * 0.5) * (1.0 - c01((t - 59.5) * 0.7));
     glColor4d(flicker, flicker, flicker, arrive);
@@ -379,6 +367,7 @@ void drawRibbonCars(const MaskHandFrame& f) {
         const int k = row + 1;
         SplinePath& path = f.scene->memberPaths[k];
         const int n = path.usablePointCount();
+        if (n <= 0) continue;
         const MaskHandScene::IndexRange range = MaskHandScene::ribbonRange(t, k, n);
         for (int i = 0; i < 6; ++i) {
             const int at = std::clamp(range.last - 40 - 12 * ((i * 5 + row * 3) % 7), 0, n - 1);
@@ -386,12 +375,11 @@ void drawRibbonCars(const MaskHandFrame& f) {
             along.normalize();
             const TaggedVec4 side{1, along.y, -along.x, 0.0f};
             TaggedVec4 centre = *path.pointAt(at) + side * float((i - 3) * 0.4 + 0.2);
-            centre.z += float(ribbonLift(k, t) + 0.05);
+            centre.z += float(MaskHandScene::greyRibbonLift(k, t) + 0.05);
             batch.quad(centre, along * 0.3f, side * 0.17f);
         }
     }
     batch.draw(GL_QUADS, VertexBatch::kTexCoords);
-    glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -54,21 +54,25 @@ double shapedUnit() {
 
 }  // namespace
 
-void drawFirstTree(const MaskHandFrame& f) {
-    const double t = f.t;
+bool growFirstTree(double t) {
     seedRandom(23423);
     branchTipPositions.clear();
     branchTipDirections.clear();
-    if (t >= 28.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::FirstTree, t)) return false;
+    branchShade = 1.0;
+    const double lean = 0.35 * ease(c01((t - 4.0) * 0.08), 2.0) - 0.1;
+    growBranchTree(0.6 * t, TaggedVec4{1, 0.0f, 0.0f, 0.0f},
+                   trunkDirection(TaggedVec4{1, 0.0f, 1.0f, 0.0f}, 0.5, lean, 0.1), 0, 0.9);
+    return true;
+}
+
+void drawFirstTree(const MaskHandFrame& f) {
+    if (!growFirstTree(f.t)) return;
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glPushMatrix();
     firstTreeTransform();
     glDisable(GL_TEXTURE_2D);
-    branchShade = 1.0;
-    const double lean = 0.35 * ease(c01((t - 4.0) * 0.08), 2.0) - 0.1;
-    growBranchTree(0.6 * t, TaggedVec4{1, 0.0f, 0.0f, 0.0f},
-                   trunkDirection(TaggedVec4{1, 0.0f, 1.0f, 0.0f}, 0.5, lean, 0.1), 0, 0.9);
     flushBranchTree();
     glPopMatrix();
 }
@@ -84,13 +88,13 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
     seedRandom(13425);
     discard(1000);
     const size_t tips = branchTipPositions.size() / 2;
-    if (t < 28.0) {
+    if (MaskHandScene::layerShown(MaskHandScene::Layer::FirstTree, t)) {
         // White strands hanging from the tips, growing one after another from 22 s.
         VertexBatch& batch = f.scene->batch;
         batch.clear();
         for (size_t j = 0; j < tips; ++j) {
             const double curl = shapedUnit();
-            const int length = int(150.0 * c01((t - 22.0 - double(j)) * 0.2));
+            const int length = MaskHandScene::strandLength(int(j), t);
             const TaggedVec4 tip = branchTipPositions[j];
             for (int m = 0; m < length; ++m) {
                 const double s = m / 150.0;
@@ -105,10 +109,9 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
     seedRandom(13425);
     discard(1000);
     glEnable(GL_TEXTURE_2D);
-    if (t < 28.2) {
-        // Fish leave the tips and swim off, blurring as they go.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    if (MaskHandScene::layerShown(MaskHandScene::Layer::Fish, t)) {
+        // Fish leave the tips and swim off, blurring as they go: white, with blending as the
+        // first tree left it (off). From 28 s the tree keeps no tips, so no fish is drawn.
         glDisable(GL_CULL_FACE);
         for (size_t j = 0; j < tips; ++j) {
             const double x = c01((t - 19.0 - 1.6 * double(j)) * 0.16);
@@ -123,7 +126,6 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
             const TaggedVec4 centre = branchTipPositions[j] + a * float(swim) +
                                       c * float(0.4 * std::sin(2.0 * t + 6.0 * wander) * x);
             const TaggedVec4 u = a * float(1.4 * 0.25), v = c * float(0.6 * 0.25);
-            glColor3d(1.0 - 0.5 * x, 1.0 - 0.5 * x, 1.0 - 0.5 * x);
             glBegin(GL_QUADS);
             glTexCoord2f(0.0f, 0.0f);
             glVertex3f(centre.x - u.x - v.x, centre.y - u.y - v.y, centre.z - u.z - v.z);
@@ -135,27 +137,29 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
             glVertex3f(centre.x - u.x + v.x, centre.y - u.y + v.y, centre.z - u.z + v.z);
             glEnd();
         }
-        glDisable(GL_BLEND);
-        glColor3f(1.0f, 1.0f, 1.0f);
     }
     glPopMatrix();
 }
 
-void drawSecondTree(const MaskHandFrame& f) {
-    const double t = f.t;
+bool growSecondTree(double t) {
     branchTipPositions.clear();
-    if (t >= 35.0) return;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::SecondTree, t)) return false;
     seedRandom(13433);
+    branchShade = MaskHandScene::leafShade(t);
+    // Close to the eye, reaching down and to the left across the camera's way down.
+    const double lean = 0.15 * std::sin(0.15 * t);
+    growBranchTree(0.8 * t, TaggedVec4{1, 0.0f, 0.0f, 0.0f},
+                   trunkDirection(TaggedVec4{1, 0.0f, -0.35f, -0.9f}, 0.22, lean, 0.0), 0, 0.3);
+    return true;
+}
+
+void drawSecondTree(const MaskHandFrame& f) {
+    if (!growSecondTree(f.t)) return;
     glPushMatrix();
     secondTreeTransform();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
-    branchShade = c01(t - 17.2);
-    // Close to the eye, reaching down and to the left across the camera's way down.
-    const double lean = 0.15 * std::sin(0.15 * t);
-    growBranchTree(0.8 * t, TaggedVec4{1, 0.0f, 0.0f, 0.0f},
-                   trunkDirection(TaggedVec4{1, 0.0f, -0.35f, -0.9f}, 0.22, lean, 0.0), 0, 0.3);
     flushBranchTree();
     glPopMatrix();
 }
@@ -168,7 +172,7 @@ void drawTipLines(const MaskHandFrame& f) {
     glDisable(GL_TEXTURE_2D);
     seedRandom(13423);
     glLineWidth(1.0f);
-    if (t < 34.9) {
+    if (MaskHandScene::layerShown(MaskHandScene::Layer::TipLines, t)) {
         const double reach = c01((t - 18.0) * 0.12);
         for (size_t i = 0; i < branchTipPositions.size() && i < branchTipDirections.size(); ++i) {
             TaggedVec4 at = branchTipPositions[i];

@@ -1,11 +1,12 @@
 // The mask and hand scene drawn whole under a real window and pbuffer, from its generated
 // assets: frames across its span render without GL errors in either context, leave the stacks
-// as they found them, draw a fresh picture into the pass target and the window and give the
-// context back as found; the layers of the night sky are left out until its faces exist, and
-// drawn once they do; the hand's list is drawn after its time and not before; the frame that
-// hands over draws nothing; the traced title comes from the generated picture; the grey ribbons
-// cover the coloured ones in their own grey; the layers show where and in the order the pass
-// draws them; the motes are nearly white; the title is drawn over the photographs.
+// as they found them, draw a fresh picture into the pass target and the window and leave the
+// context as the glass leaves it; the layers of the night sky are left out until its faces
+// exist, and drawn once they do; the hand's list is drawn after its time and not before; the
+// frame that hands over draws nothing; the traced title comes from the generated picture; the
+// grey ribbons cover the coloured ones in their own grey; the layers show where and in the order
+// the pass draws them; the motes are nearly white; layers draw with the state the layers before
+// them left (blending, texturing, the depth test, the knife's axes, the glow's wrap).
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,12 +56,25 @@ ProducerList sceneProducers() {
     return list;
 }
 
+void expectVector(const TaggedVec4& v, float x, float y, float z) {
+    EXPECT_FLOAT_EQ(v.x, x);
+    EXPECT_FLOAT_EQ(v.y, y);
+    EXPECT_FLOAT_EQ(v.z, z);
+}
+
 class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
   protected:
     static void SetUpTestSuite() {
         openSuite(sceneProducers(), "mask and hand", kWidth, kHeight);
         // The knife's pair, the glass pair and both blur programs.
         if (setupError_.empty()) requireCompiled({2002, 2003, 2004, 2005, 2021, 2023});
+        // The glow's wrap as init leaves it, before any frame (the glow pass clamps whatever
+        // texture the scene pass left bound).
+        if (setupError_.empty()) {
+            glBindTexture(GL_TEXTURE_2D, engineContext.textureName(2010));
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &glowWrapAfterInit_[0]);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &glowWrapAfterInit_[1]);
+        }
     }
     static void TearDownTestSuite() { closeSuite(); }
 
@@ -75,6 +90,7 @@ class MaskHandSceneGlTest : public SceneGlSuite<MaskHandScene> {
     void loadNightSky() {
         for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightSky[i], 1080 + i);
     }
+    static inline GLint glowWrapAfterInit_[2] = {};
 };
 
 TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
@@ -88,6 +104,7 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
                                                60.5, 62.0, 64.0, 69.0, 73.0, 77.0};
         for (double t : times) {
             SCOPED_TRACE(std::to_string(t) + (withSky ? " with the sky" : " without the sky"));
+            const int32_t cubeBefore = ctx_->cubeTexture;
             markPictures();
             expectClean(frameAt(t));
             const ScenePictures now = freshPictures(previous);
@@ -100,14 +117,21 @@ TEST_F(MaskHandSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
             EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
             previous = now;
 
-            // What later scenes read from the context is as they expect it.
-            EXPECT_EQ(ctx_->cubeTexture, -1);
+            // What the frame leaves in the context: every object and whole faces again, the
+            // glass's placement (axes (−1, 0, 0), (0, 0, −1), (0, 1, 0) at (72, 21.8, −1.27))
+            // with its flag cleared, and from the knife's frames on (after 60.7 s, once the
+            // night sky exists) its cube, the night sky's first face.
+            const bool knife = withSky == 1 && t > 60.7;
+            EXPECT_EQ(ctx_->cubeTexture, knife ? 1080 : cubeBefore);
             EXPECT_EQ(ctx_->onlyObject, -1);
             EXPECT_EQ(ctx_->faceFraction, 1.0f);
-            EXPECT_EQ(ctx_->objectTransform.flag, 0);
-            EXPECT_EQ(ctx_->objectTransform.position.x, 0.0f);
-            EXPECT_EQ(ctx_->objectTransform.secondAxis.z, 1.0f);
-            EXPECT_EQ(ctx_->objectTransform.secondAxis.y, 0.0f);
+            const ObjectTransform& placed = ctx_->objectTransform;
+            EXPECT_EQ(placed.flag, 0);
+            expectVector(placed.firstAxis, -1.0f, 0.0f, 0.0f);
+            expectVector(placed.secondAxis, 0.0f, 0.0f, -1.0f);
+            expectVector(placed.thirdAxis, 0.0f, 1.0f, 0.0f);
+            expectVector(placed.position, 72.0f, 21.8f, -1.27f);
+            expectVector(placed.scale, 1.0f, 1.0f, 1.0f);
             EXPECT_EQ(ctx_->fieldOfViewOffset, 0.0);
             EXPECT_EQ(ctx_->quadResolution, 512);
         }
@@ -274,29 +298,183 @@ TEST_F(MaskHandSceneGlTest, TheMotesAddNearlyWhitePoints) {
     EXPECT_GE(white, 40) << "too few motes show";
 }
 
-TEST_F(MaskHandSceneGlTest, TheTitleIsDrawnOverThePhotographs) {
-    // One white texel in place of the photographs' textures (the shop front, the wires, the
-    // bicycle and the title's back) darkens their quads to black; the title's lines, added
-    // after them, stay bright there.
-    const std::vector<int32_t> photographs = {2013, 2014, 2015, 2022};
+// ---- What a layer takes over from the layers drawn before it ----
+
+// Whether a channel of two pixels (their four bytes) differs by `by` or more.
+bool channelsMoved(const uint8_t* a, const uint8_t* b, int by) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) >= by) return true;
+    return false;
+}
+
+// Whether a channel of `a` lies `by` or more below the same channel of `b`.
+bool darkerIn(const uint8_t* a, const uint8_t* b, int by) {
+    for (int c = 0; c < 3; ++c)
+        if (a[c] + by <= b[c]) return true;
+    return false;
+}
+
+// An orange that no layer of the dusk draws, for the fish.
+constexpr uint8_t kFishTexel[4] = {200, 100, 50, 255};
+
+bool isBlack(const uint8_t* p) {
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
+
+// A state a layer takes over, told by two frames at the same time that differ in one thing: the
+// pixels that pass `shows` (of the first frame's pass picture and the second's, side by side)
+// number `least` or more; those that pass `wrong`, if given, `most` or fewer.
+struct CarriedCase {
+    const char* what;  // the failure messages name it
+    double t;
+    std::function<std::vector<uint8_t>(double t, bool second)> picture;
+    std::function<bool(const uint8_t* first, const uint8_t* second)> shows;
+    int least;
+    std::function<bool(const uint8_t* first, const uint8_t* second)> wrong = nullptr;
+    int most = 0;
+};
+
+TEST_F(MaskHandSceneGlTest, LayersDrawWithTheStateTheLayersBeforeThemLeft) {
+    // The clamp of init falls on the texture bound before the scene loads its own: the glow
+    // leaves init with GL's wrap. (Its edges are black, so no picture tells the two apart.)
+    EXPECT_EQ(glowWrapAfterInit_[0], GL_REPEAT);
+    EXPECT_EQ(glowWrapAfterInit_[1], GL_REPEAT);
+
+    loadNightSky();
     const uint8_t blackTexel[4] = {0, 0, 0, 255}, whiteTexel[4] = {255, 255, 255, 255};
     const GLuint black = oneTexelTexture(blackTexel), white = oneTexelTexture(whiteTexel);
-    const auto passWith = [&](GLuint name) {
-        return withStandIn(photographs, name, [&] {
-            EXPECT_TRUE(frameAt(32.0).clean());
-            return readPictures().pass;
-        });
+    const GLuint fishColour = oneTexelTexture(kFishTexel);
+    const auto pass = [&](double t) {
+        EXPECT_TRUE(frameAt(t).clean());
+        return readPictures().pass;
     };
-    const std::vector<uint8_t> plain = passWith(black), darkened = passWith(white);
+    // The textures of the layers that darken what lies under them: the city, the house front,
+    // the photographs and the title's back. Black, they leave everything as it is.
+    const std::vector<int32_t> darkening = {2011, 2012, 2013, 2014, 2015, 2022};
+    std::vector<int32_t> fishFrames;
+    for (int i = 0; i < 20; ++i) fishFrames.push_back(2030 + i);
+    // Pixels where the ribbon cars show, white (255) on black: those that their texture in
+    // white rather than black changes.
+    const auto carPixels = [&](double t) {
+        const std::vector<uint8_t> dark = withStandIn({2021}, black, [&] { return pass(t); });
+        const std::vector<uint8_t> lit = withStandIn({2021}, white, [&] { return pass(t); });
+        std::vector<uint8_t> cars(dark.size(), 0);
+        for (size_t i = 0; i < dark.size(); i += 4)
+            if (channelsMoved(&dark[i], &lit[i], 10)) std::fill_n(&cars[i], 3, uint8_t{255});
+        return cars;
+    };
+
+    const std::vector<CarriedCase> cases = {
+        // The fish draw white with blending off, as the first tree left it: where they show, the
+        // picture is their texture's own colour. (At this size the ribbons hide the fish that
+        // swim off; those still at their tips show.)
+        {"the fish, white and unblended", 21.0,
+         [&](double t, bool second) {
+             return withStandIn(darkening, black, [&] {
+                 return withStandIn(fishFrames, second ? fishColour : black,
+                                    [&] { return pass(t); });
+             });
+         },
+         [](const uint8_t* a, const uint8_t* b) {
+             return channelsMoved(a, b, 1) && !channelsMoved(b, kFishTexel, 2);
+         },
+         3,
+         [](const uint8_t* a, const uint8_t* b) {
+             return channelsMoved(a, b, 1) && channelsMoved(b, kFishTexel, 2);
+         },
+         0},
+        // The scribbles keep the city's darkening and its texture: with the city's texel white
+        // rather than black they darken what lies under them by their grey alone, 0.0007 j or
+        // 0.6 j / 1500 (a fifth at the most), in every channel alike. The dust and the sun in
+        // white make much of what lies under them white.
+        {"the scribbles, darkening in grey by the city's texel", 25.0,
+         [&](double t, bool second) {
+             return withStandIn({2010}, white, [&] {
+                 return withStandIn({2012}, second ? white : black, [&] { return pass(t); });
+             });
+         },
+         [](const uint8_t* a, const uint8_t* b) { return darkerIn(b, a, 3) && !isBlack(b); }, 500,
+         [](const uint8_t* a, const uint8_t* b) {
+             // Over white and darkened by less than a quarter (the city's own quads darken
+             // more): the channels stay as far apart as they were.
+             const auto spread = [](const uint8_t* p) {
+                 return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+             };
+             return std::min({a[0], a[1], a[2]}) >= 250 && darkerIn(b, a, 3) &&
+                    std::min({b[0], b[1], b[2]}) >= 191 && spread(b) > spread(a) + 3;
+         },
+         0},
+        // The title's lines take the photographs' factors (ZERO, ONE_MINUS_SRC_COLOR): drawn,
+        // they darken the picture and brighten no pixel of it.
+        {"the title's lines, darkening", 32.0,
+         [&](double t, bool second) {
+             std::vector<SplinePath> none;
+             if (!second) std::swap(none, scene_->outlinePaths);
+             std::vector<uint8_t> picture = pass(t);
+             if (!second) std::swap(none, scene_->outlinePaths);
+             return picture;
+         },
+         [](const uint8_t* a, const uint8_t* b) { return darkerIn(b, a, 3); }, 1000,
+         [](const uint8_t* a, const uint8_t* b) { return darkerIn(a, b, 3); }, 0},
+        // The ribbon cars keep the depth test the ribbons left on: at 41.5 s the ribbons of
+        // path 5, the highest, hide some of them, which show once that path is empty.
+        {"the ribbon cars in the ribbons' depth test", 41.5,
+         [&](double t, bool second) {
+             SplinePath& highest = scene_->memberPaths[5];
+             const int count = highest.count;
+             if (second) highest.count = 0;
+             std::vector<uint8_t> cars = carPixels(t);
+             highest.count = count;
+             return cars;
+         },
+         [](const uint8_t* a, const uint8_t* b) { return b[0] == 255 && a[0] == 0; }, 50},
+        // The spirals draw with blending as the ribbons left it, off: opaque, they darken the
+        // white grey ribbon where they lie over it. One point short, path 0 has no spirals.
+        {"the spirals, unblended", 60.8,
+         [&](double t, bool second) {
+             SplinePath& path = scene_->memberPaths[0];
+             if (second) path.count -= 1;
+             std::vector<uint8_t> picture = pass(t);
+             if (second) path.count += 1;
+             return picture;
+         },
+         [](const uint8_t* a, const uint8_t* b) { return darkerIn(a, b, 10); }, 50},
+        // The knife sets its place, its size, the y of its second axis and the flag; the rest of
+        // its axes are the glass's, (−1, 0, 0) and z −1, from the frame before. Put back to the
+        // defaults before its frame, it turns the other way.
+        {"the knife with the axes the glass left", 63.0,
+         [&](double t, bool second) {
+             if (second) ctx_->objectTransform = ObjectTransform{};
+             return pass(t);
+         },
+         [](const uint8_t* a, const uint8_t* b) { return channelsMoved(a, b, 10); }, 400},
+    };
+    // Path 0 as init made it: the frames before 61 s find it unbent, as in the running order.
+    scene_->buildMemberPaths();
+    for (const CarriedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
+        // Before each picture, what a frame takes over from the one before it made the same: a
+        // frame at t bends path 0 as at t, then one at 60 s, which shows no earlier picture,
+        // leaves the picture that the knife and the hand show (from 60.7 and 61.5 s).
+        const auto settled = [&](bool second) {
+            frameAt(c.t);
+            frameAt(60.0);
+            return c.picture(c.t, second);
+        };
+        const std::vector<uint8_t> first = settled(false), second = settled(true);
+        int shows = 0, wrong = 0;
+        for (size_t i = 0; i < first.size(); i += 4) {
+            shows += c.shows(&first[i], &second[i]) ? 1 : 0;
+            wrong += c.wrong && c.wrong(&first[i], &second[i]) ? 1 : 0;
+        }
+        EXPECT_GE(shows, c.least) << c.what << ": too few pixels show it";
+        if (c.wrong) {
+            EXPECT_LE(wrong, c.most) << c.what << ": pixels show otherwise";
+        }
+    }
     glDeleteTextures(1, &black);
     glDeleteTextures(1, &white);
-    const int bright =
-        countPixels(darkened, kWidth, {0, 0, kWidth, kHeight}, [&](int x, int y, const uint8_t* p) {
-            const uint8_t* q = &plain[(size_t(y) * kWidth + x) * 4];
-            const bool inQuads = p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
-            return inQuads && std::min({p[0], p[1], p[2]}) >= 100;
-        });
-    EXPECT_GE(bright, 100) << "the title lies under the photographs";
+    glDeleteTextures(1, &fishColour);
 }
 
 }  // namespace

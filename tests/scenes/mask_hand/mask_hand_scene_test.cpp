@@ -1,18 +1,24 @@
 // The mask and hand scene's frame logic without GL: the guard, the clock shaping of the shared
 // step and of the scene's own clock, scrubbing, the hand-over, the member paths, the camera
-// keys, the field of view, the windows of the layers and the branching trees.
+// keys, the field of view, the windows of the layers and the branching trees; one table of the
+// camera's and the layers' motions at two times, the windows' edges from just inside and just
+// outside, the fades inside their ramps and one element of each seeded layout, every expected
+// value worked from the scene's own numbers.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
 
+#include "math/matrix4d.h"
 #include "math/random.h"
 #include "resources/engine_context.h"
 #include "scenes/mask_hand/branch_tree.h"
+#include "scenes/mask_hand/mask_hand_layers.h"
 #include "scenes/mask_hand/mask_hand_scene.h"
 #include "scenes/mask_hand/member_paths.h"
 #include "tests/support/reference_lcg.h"
@@ -379,6 +385,356 @@ TEST(MaskHandInit, RandomTablesAfterTheirSeeds) {
     for (int i = 0; i < 1000; ++i) reference.unit();
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(scene->randomValuesA[i], reference.unit()) << i;
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(scene->randomValuesB[i], reference.unit()) << i;
+}
+
+// ---- Motions, windows, fades and seeds, worked by hand ----
+
+// The scene's timing curves, written out from their definitions: the ease
+// pow(1 − pow((cos πx + 1)/2, (p − 1)/2 + 1), p) and the damped sine
+// (1 − t)^decay · sin(t·frequency·π + min(28 t, 1) + 0.5), 0 below t = 0.0001.
+double easeOf(double x, double p) {
+    return std::pow(1.0 - std::pow((std::cos(kPi * x) + 1.0) * 0.5, (p - 1.0) * 0.5 + 1.0), p);
+}
+
+double dampedSineOf(double t, double decay, double frequency) {
+    if (t < 0.0001) return 0.0;
+    return std::pow(1.0 - t, decay) * std::sin(t * frequency * kPi + std::min(28.0 * t, 1.0) + 0.5);
+}
+
+// A ring of segment `segment` of the trunk of the tree just grown (its near ring, or its far
+// one): the trunk is the first call and emits its tube last, eight segments of kBranchSides + 1
+// pairs of vertices, near then far; the mean of a ring is the point it lies round.
+TaggedVec4 trunkRing(int segment, bool far) {
+    const std::vector<BatchVertex>& v = branchTreeGeometry.tubes.vertices();
+    const size_t perSegment = 2 * (kBranchSides + 1);
+    const size_t first = v.size() - size_t(kBranchSteps - segment) * perSegment;
+    TaggedVec4 sum{1, 0.0f, 0.0f, 0.0f};
+    for (int s = 0; s < kBranchSides; ++s) {
+        const float* p = v[first + 2 * size_t(s) + (far ? 1 : 0)].position;
+        sum = sum + TaggedVec4{1, p[0], p[1], p[2]};
+    }
+    return sum * float(1.0 / kBranchSides);
+}
+
+// How far the trunk's second point lies from where the first two values of `seed` put it: the
+// first step d = p1 − p0 turned by (0.8·u2 − 0.4, 0.05, 0.3·u1 − 0.15) (no wobble at depth 0).
+double trunkOffFromSeed(uint32_t seed) {
+    ReferenceLcg reference(seed);
+    const double u1 = reference.unit(), u2 = reference.unit();
+    const TaggedVec4 p0 = trunkRing(0, false), p1 = trunkRing(0, true);
+    TaggedVec4 d = p1 - p0;
+    const double a = 0.8 * u2 - 0.4, b = 0.05, c = 0.3 * u1 - 0.15;
+    rotateByEulerAngles(&d, &a, &b, &c);
+    const TaggedVec4 off = trunkRing(1, true) - (p1 + d);
+    return std::sqrt(off.dot(off));
+}
+
+// One check of the table: what the scene gives at local time t against the value worked by
+// hand from the scene's numbers.
+struct TimelineRow {
+    const char* what;
+    double t;
+    std::function<double(double t)> value;
+    double expected;
+    double tolerance;
+};
+
+TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
+    using Layer = MaskHandScene::Layer;
+    auto scene = makeScene();
+    scene->buildMemberPaths();
+    EngineContext* ctx = &engineContext;
+    const CameraPose saved = ctx->camera;
+    const auto eye = [&](int axis) {
+        return [&, axis](double t) {
+            scene->setCameraKeys(ctx, t);
+            const TaggedVec4& e = ctx->camera.eye;
+            return double(axis == 0 ? e.x : axis == 1 ? e.y : e.z);
+        };
+    };
+    const auto centre = [&](int axis) {
+        return [&, axis](double t) {
+            scene->setCameraKeys(ctx, t);
+            return double(axis == 0 ? ctx->camera.centre.x : ctx->camera.centre.y);
+        };
+    };
+    const auto shown = [](Layer layer) {
+        return [layer](double t) { return MaskHandScene::layerShown(layer, t) ? 1.0 : 0.0; };
+    };
+    const auto ribbon = [](int k) {
+        return [k](double t) { return MaskHandScene::ribbonShown(k, t) ? 1.0 : 0.0; };
+    };
+    // Path 0 bent as at t, on a scene of its own (the camera reads path 0).
+    auto bent = makeScene();
+    bent->buildMemberPaths();
+    const auto bentZ = [&](int point) {
+        return [&, point](double t) {
+            MaskHandFrame f;
+            f.scene = bent.get();
+            f.t = t;
+            mask_hand_layers::bendPathEnd(f);
+            return double(bent->memberPaths[0].points[size_t(point)].z);
+        };
+    };
+    // The path key's points at 58 s: index trunc(200 + 20 sin 116 + 224·22) = trunc(5132.73)
+    // on paths 2 and 0, m = ease(c(4·0.21), 2).
+    const double m58 = easeOf(0.84, 2.0);
+    const TaggedVec4 p2 = scene->memberPaths[2].points[5132],
+                     p0 = scene->memberPaths[0].points[5132];
+    // The turning key at 65 and 70 s (weight 1, a = 1, g = 1): b = ease(c((t − 63.5)·0.09), 2),
+    // h = 0.5 ease(c((t − 62.7)·0.25), 1), φ = −0.1 (t − 65), radius 2b + 8.
+    const double b65 = easeOf(1.5 * 0.09, 2.0), b70 = easeOf(6.5 * 0.09, 2.0);
+    const double h65 = 0.5 * easeOf(2.3 * 0.25, 1.0);
+    // The end pose: e = ease(c((t − 55.8)·0.02), 2) and e' = e + 0.16 trunc(u),
+    // u = (t − 72.5133)·2/3: 0 at 72 s, trunc(2.99) = 2 at 77 s.
+    const double e72 = easeOf(16.2 * 0.02, 2.0), e77 = easeOf(21.2 * 0.02, 2.0) + 0.32;
+    // Dust sprite 0's pulse (1.01 sin(0.75 t))^10.
+    const auto pulse = [](double t) { return std::pow(1.01 * std::sin(0.75 * t), 10.0); };
+    // The beat's cosine at its peak: demo time 0.55 / (8π/3).
+    const double peak = 0.55 / 8.377580409572781;
+
+    const std::vector<TimelineRow> rows = {
+        // Camera. Up to 16 s only the first pose: eye (0.3 t − 4.2, 6/(4t + 1) −
+        // sin²(π c(0.1 t)) − 1.8 ease(c((t − 3)·0.1), 2), 5): it slides right and down.
+        {"first pose, eye x", 2.0, eye(0), 0.3 * 2.0 - 4.2, 1e-5},
+        {"first pose, eye x", 14.0, eye(0), 0.3 * 14.0 - 4.2, 1e-5},
+        {"first pose, eye y", 2.0, eye(1), 6.0 / 9.0 - std::pow(std::sin(0.2 * kPi), 2.0), 1e-5},
+        {"first pose, eye y", 14.0, eye(1), 6.0 / 57.0 - 1.8, 1e-5},
+        // 21 to 34 s the trees' key alone: eye (4 − 2q², 2 + 0.1 (t − 15) + (0.4 (t − 32))³, 6),
+        // q = c2((t − 33)·0.5): it climbs, and turns left after 33 s.
+        {"trees' key, eye y", 25.0, eye(1), 2.0 + 0.1 * 10.0, 1e-4},
+        {"trees' key, eye y", 33.5, eye(1), 2.0 + 0.1 * 18.5 + std::pow(0.4 * 1.5, 3.0), 1e-4},
+        {"trees' key, eye x", 33.5, eye(0), 4.0 - 2.0 * 0.25 * 0.25, 1e-4},
+        // The path key alone from 38.2 s: 13.5 − 4 ease(c((t − 36)·0.15), 3) + 4.5 c((t − 52)·0.2)
+        // − 5m above the path, sinking to 9.5 and rising again as it nears path 0.
+        {"path key, eye z", 40.0, eye(2), 13.5 - 4.0 * easeOf(0.6, 3.0), 1e-4},
+        {"path key, eye z", 58.0, eye(2), 13.5 - 4.0 + 4.5 - 5.0 * m58, 1e-4},
+        {"path key, centre x", 58.0, centre(0), p2.x + (p0.x - p2.x) * m58, 1e-3},
+        {"path key, centre y", 58.0, centre(1), p2.y + (p0.y - p2.y) * m58, 1e-3},
+        // The turning key alone from 63.9 s, circling (76 − 4, 20) the other way round as φ
+        // falls: eye x 72 + R sin φ, y 20 + R cos φ + 0.4 (the lift of 59 s).
+        {"turning key, eye x", 65.0, eye(0), 72.0, 1e-4},
+        {"turning key, eye x", 70.0, eye(0), 72.0 + (2.0 * b70 + 8.0) * std::sin(-0.5), 1e-4},
+        {"turning key, eye y", 65.0, eye(1), 20.0 + 2.0 * b65 + 8.0 + 0.4, 1e-4},
+        {"turning key, eye y", 70.0, eye(1), 20.0 + (2.0 * b70 + 8.0) * std::cos(-0.5) + 0.4, 1e-4},
+        {"turning key, eye z", 65.0, eye(2), 0.5 + 8.0 - 3.8 - 1.2 + 7.0 - 7.0 * h65, 1e-4},
+        // After 71 s the end pose: eye (85 − 10.5 e', 21.8, −1.2 − 2.6 e'), drawing back.
+        {"end pose, eye x", 72.0, eye(0), 85.0 - 10.5 * e72, 1e-4},
+        {"end pose, eye x", 77.0, eye(0), 85.0 - 10.5 * e77, 1e-4},
+        {"end pose, eye z", 77.0, eye(2), -1.2 - 2.6 * e77, 1e-4},
+        // The landing's shake: 0.072 dampedSine(c(t − 63), 2, 5), one way then the other.
+        {"shake", 63.3, MaskHandScene::shakeAngle, 0.072 * dampedSineOf(0.3, 2.0, 5.0), 1e-12},
+        {"shake", 63.8, MaskHandScene::shakeAngle, 0.072 * dampedSineOf(0.8, 2.0, 5.0), 1e-12},
+        {"shake", 62.9, MaskHandScene::shakeAngle, 0.0, 0.0},
+
+        // The sun leaves to the left after 33.5 s: x = −3.2 − min(20.4, (0.75 (t − 33.5))³).
+        {"sun x", 34.5, MaskHandScene::sunX, -3.2 - 0.75 * 0.75 * 0.75, 1e-12},
+        {"sun x", 37.0, MaskHandScene::sunX, -3.2 - std::pow(0.75 * 3.5, 3.0), 1e-12},
+        // The rays turn by 0.05 t: ray i at i·π/4 + 0.4 + 0.05 t.
+        {"ray 0", 10.0, [](double t) { return MaskHandScene::rayAngle(0, t); }, 0.4 + 0.5, 1e-12},
+        {"ray 2", 60.0, [](double t) { return MaskHandScene::rayAngle(2, t); },
+         kPi / 2.0 + 0.4 + 3.0, 1e-12},
+        // The ribbons fan apart over 35-37.5 s: (k − 3)·0.4 c((t − 35)·0.4); the grey ones ride
+        // 0.4 j c(…) − 0.2.
+        {"ribbon 0's fan", 35.5, [](double t) { return MaskHandScene::ribbonFan(0, t); },
+         -3.0 * 0.4 * 0.2, 1e-12},
+        {"ribbon 0's fan", 37.0, [](double t) { return MaskHandScene::ribbonFan(0, t); },
+         -3.0 * 0.4 * 0.8, 1e-12},
+        {"grey ribbon 5's lift", 36.0,
+         [](double t) { return MaskHandScene::greyRibbonLift(5, t); }, 2.0 * 0.4 - 0.2, 1e-12},
+        {"grey ribbon 5's lift", 38.0,
+         [](double t) { return MaskHandScene::greyRibbonLift(5, t); }, 2.0 - 0.2, 1e-12},
+        // Path 0's end bends down after 61 s: point 5900 + 171 (sin(π/2) = 1, the edge factor 1)
+        // to −20 ease(c((t − 60.6 − 0.5)·0.19), 5); the dive's point 6300 + 100 (x = 100/400)
+        // rises after 71 s: 0.5 c((t − 71)·0.1) − 1.4 − 0.56·20·sin(π/4).
+        {"bend of path 0", 63.0, bentZ(6071), -20.0 * easeOf(1.9 * 0.19, 5.0), 1e-4},
+        {"bend of path 0", 70.0, bentZ(6071), -20.0, 1e-4},
+        {"dive of path 0", 72.0, bentZ(6400), 0.05 - 1.4 - 11.2 * std::sin(kPi / 4.0), 1e-4},
+        {"dive of path 0", 78.0, bentZ(6400), 0.35 - 1.4 - 11.2 * std::sin(kPi / 4.0), 1e-4},
+        // The knife falls from 16.6 over 62.5-63.1 s: 18 − 18 g² − 1.4, g = c((t − 62.5)·1.7);
+        // it shivers by (w + 0.05) sin((t − 66)·34)·0.06, w = 1 − ease(c((t − 65)·0.55), 2).
+        {"knife's height", 62.6, MaskHandScene::knifeHeight, 16.6 - 18.0 * 0.17 * 0.17, 1e-9},
+        {"knife's height", 63.0, MaskHandScene::knifeHeight, 16.6 - 18.0 * 0.85 * 0.85, 1e-9},
+        {"knife's shiver", 66.05, MaskHandScene::knifeShiver,
+         (1.0 - easeOf(1.05 * 0.55, 2.0) + 0.05) * std::sin(0.05 * 34.0) * 0.06, 1e-12},
+        {"knife's shiver", 67.5, MaskHandScene::knifeShiver,
+         0.05 * std::sin(1.5 * 34.0) * 0.06, 1e-12},
+
+        // Fades. The dusk: (1 − 0.22 c((t − 0.9)·0.15))(1 − c((t − 37)·0.1)).
+        {"dusk", 0.5, MaskHandScene::duskLevel, 1.0, 1e-12},
+        {"dusk", 42.0, MaskHandScene::duskLevel, 0.78 * 0.5, 1e-12},
+        {"dusk", 47.5, MaskHandScene::duskLevel, 0.0, 1e-12},
+        // Dust sprite i: (1 + 0.2 (1.01 sin(0.75 t + 0.033 i))^10) (c((t − 21 − i/875)·0.2) −
+        // c((t − 56)·0.15)): sprite 875 starts at 22 s; all are out by 62.67 s.
+        {"dust 0", 23.5, [](double t) { return MaskHandScene::dustLevel(0, t); },
+         (1.0 + 0.2 * pulse(23.5)) * 0.5, 1e-9},
+        {"dust 0", 59.3, [](double t) { return MaskHandScene::dustLevel(0, t); },
+         (1.0 + 0.2 * pulse(59.3)) * (1.0 - 3.3 * 0.15), 1e-9},
+        {"dust 875", 21.9, [](double t) { return MaskHandScene::dustLevel(875, t); }, 0.0, 1e-12},
+        {"dust 875", 22.5, [](double t) { return MaskHandScene::dustLevel(875, t); },
+         (1.0 + 0.2 * std::pow(1.01 * std::sin(0.75 * 22.5 + 0.033 * 875), 10.0)) * 0.1, 1e-9},
+        {"dust 0", 62.5, [](double t) { return MaskHandScene::dustLevel(0, t); },
+         (1.0 + 0.2 * pulse(62.5)) * 0.025, 1e-9},
+        {"dust 0", 63.0, [](double t) { return MaskHandScene::dustLevel(0, t); }, 0.0, 1e-12},
+        // The beat pulse, just inside its edges: 0.09 at the cosine's peak times
+        // c((t − 35)·0.5) − c((t − 61)·0.5).
+        {"beat", 35.6, [&](double t) { return MaskHandScene::beatPulse(t, peak); }, 0.09 * 0.3,
+         1e-9},
+        {"beat", 62.4, [&](double t) { return MaskHandScene::beatPulse(t, peak); }, 0.09 * 0.3,
+         1e-9},
+        // The grey ribbons: six until 60 s, then trunc(6 − 6 c((t − 60)·0.5)).
+        {"grey ribbons", 59.9, [](double t) { return MaskHandScene::greyRibbonCount(t); }, 6.0, 0.0},
+        {"grey ribbons", 61.0, [](double t) { return MaskHandScene::greyRibbonCount(t); }, 3.0, 0.0},
+        {"grey ribbons' grey", 61.5, MaskHandScene::greyRibbonLevel, 1.0, 1e-12},
+        // Stars: c((t − 61)·1.5)·1100 of them. The sky: c((t − 63)·0.19), drawn above 0.001.
+        {"stars", 61.0, [](double t) { return MaskHandScene::starCount(t); }, 0.0, 0.0},
+        {"stars", 61.5, [](double t) { return MaskHandScene::starCount(t); }, 825.0, 0.0},
+        {"sky", 62.9, MaskHandScene::skyLevel, 0.0, 0.0},
+        {"sky", 64.0, MaskHandScene::skyLevel, 0.19, 1e-12},
+        // The second tree's leaves come out over 17.2-18.2 s; strand j grows from 22 + j s to
+        // 150 quads over 5 s.
+        {"leaves", 17.1, MaskHandScene::leafShade, 0.0, 0.0},
+        {"leaves", 17.7, MaskHandScene::leafShade, 0.5, 1e-12},
+        {"strand 0", 21.9, [](double t) { return MaskHandScene::strandLength(0, t); }, 0.0, 0.0},
+        {"strand 0", 24.5, [](double t) { return MaskHandScene::strandLength(0, t); }, 75.0, 0.0},
+        {"strand 2", 24.5, [](double t) { return MaskHandScene::strandLength(2, t); }, 15.0, 0.0},
+        // The glass: 0.6 − 0.6 c((t − 73)·0.07).
+        {"glass", 72.9, MaskHandScene::glassStrength, 0.6, 1e-12},
+        {"glass", 78.0, MaskHandScene::glassStrength, 0.6 - 0.6 * 0.35, 1e-12},
+        // The composite's glows: (0.3 e + 0.25) c((t − 0.4)·0.7), e = c((t − 65)·0.2) −
+        // c((t − 71)·0.25), 0.2 after 71 s; the second 0.3 e. The veil: ease(c((t − 75.5)·0.33), 1).
+        {"glow", 0.3, MaskHandScene::glowLevel, 0.0, 0.0},
+        {"glow", 1.1, MaskHandScene::glowLevel, 0.25 * 0.49, 1e-12},
+        {"glow", 68.0, MaskHandScene::glowLevel, 0.3 * 0.6 + 0.25, 1e-12},
+        {"glow", 72.0, MaskHandScene::glowLevel, 0.2, 0.0},
+        {"second glow", 68.0, MaskHandScene::secondGlowLevel, 0.3 * 0.6, 1e-12},
+        {"veil", 75.4, MaskHandScene::veilLevel, 0.0, 0.0},
+        {"veil", 77.0, MaskHandScene::veilLevel, (1.0 - std::cos(kPi * 1.5 * 0.33)) / 2.0, 1e-12},
+
+        // Windows: 0.3 s inside and outside each edge.
+        {"backdrop", 67.7, shown(Layer::Backdrop), 1.0, 0.0},
+        {"backdrop", 68.3, shown(Layer::Backdrop), 0.0, 0.0},
+        {"city and scribbles", 35.7, shown(Layer::City), 1.0, 0.0},
+        {"city and scribbles", 36.3, shown(Layer::City), 0.0, 0.0},
+        {"motes", 37.7, shown(Layer::Motes), 1.0, 0.0},
+        {"motes", 38.3, shown(Layer::Motes), 0.0, 0.0},
+        {"thin ribbons", 57.7, shown(Layer::EndRibbons), 0.0, 0.0},
+        {"thin ribbons", 58.3, shown(Layer::EndRibbons), 1.0, 0.0},
+        {"night sky", 60.7, shown(Layer::NightSky), 0.0, 0.0},
+        {"night sky", 61.3, shown(Layer::NightSky), 1.0, 0.0},
+        {"ribbon 0", 19.7, ribbon(0), 0.0, 0.0},
+        {"ribbon 0", 20.3, ribbon(0), 1.0, 0.0},
+        {"ribbon 0", 78.5, ribbon(0), 1.0, 0.0},
+        {"ribbon 5", 57.7, ribbon(5), 1.0, 0.0},
+        {"ribbon 5", 58.3, ribbon(5), 0.0, 0.0},
+        {"ribbon 4", 60.7, ribbon(4), 1.0, 0.0},
+        {"ribbon 4", 61.3, ribbon(4), 0.0, 0.0},
+        {"ribbon 2", 61.6, ribbon(2), 1.0, 0.0},
+        {"ribbon 2", 62.2, ribbon(2), 0.0, 0.0},
+        {"guide lines", 36.7, shown(Layer::GuideLines), 0.0, 0.0},
+        {"guide lines", 37.3, shown(Layer::GuideLines), 1.0, 0.0},
+        {"guide lines", 62.7, shown(Layer::GuideLines), 1.0, 0.0},
+        {"guide lines", 63.3, shown(Layer::GuideLines), 0.0, 0.0},
+        {"grey ribbons", 36.7, shown(Layer::GreyRibbons), 0.0, 0.0},
+        {"grey ribbons", 37.3, shown(Layer::GreyRibbons), 1.0, 0.0},
+        {"grey ribbons", 61.7, shown(Layer::GreyRibbons), 1.0, 0.0},
+        {"grey ribbons", 62.3, shown(Layer::GreyRibbons), 0.0, 0.0},
+        {"spirals", 54.7, shown(Layer::Spirals), 0.0, 0.0},
+        {"spirals", 55.3, shown(Layer::Spirals), 1.0, 0.0},
+        {"spirals", 61.4, shown(Layer::Spirals), 1.0, 0.0},
+        {"spirals", 62.0, shown(Layer::Spirals), 0.0, 0.0},
+        {"ribbon cars", 38.7, shown(Layer::RibbonCars), 0.0, 0.0},
+        {"ribbon cars", 39.3, shown(Layer::RibbonCars), 1.0, 0.0},
+        {"ribbon cars", 60.7, shown(Layer::RibbonCars), 1.0, 0.0},
+        {"ribbon cars", 61.3, shown(Layer::RibbonCars), 0.0, 0.0},
+        {"wave cars", 36.7, shown(Layer::WaveCars), 1.0, 0.0},
+        {"wave cars", 37.3, shown(Layer::WaveCars), 0.0, 0.0},
+        {"house front", 39.7, shown(Layer::Facade), 1.0, 0.0},
+        {"house front", 40.3, shown(Layer::Facade), 0.0, 0.0},
+        {"first tree", 27.7, shown(Layer::FirstTree), 1.0, 0.0},
+        {"first tree", 28.3, shown(Layer::FirstTree), 0.0, 0.0},
+        {"fish", 27.9, shown(Layer::Fish), 1.0, 0.0},
+        {"fish", 28.5, shown(Layer::Fish), 0.0, 0.0},
+        {"second tree", 34.7, shown(Layer::SecondTree), 1.0, 0.0},
+        {"second tree", 35.3, shown(Layer::SecondTree), 0.0, 0.0},
+        {"tip lines", 34.6, shown(Layer::TipLines), 1.0, 0.0},
+        {"tip lines", 35.2, shown(Layer::TipLines), 0.0, 0.0},
+        {"bicycle and shop front", 40.7, shown(Layer::Bicycle), 1.0, 0.0},
+        {"bicycle and shop front", 41.3, shown(Layer::Bicycle), 0.0, 0.0},
+        {"wires and title's back", 37.7, shown(Layer::Wires), 1.0, 0.0},
+        {"wires and title's back", 38.3, shown(Layer::Wires), 0.0, 0.0},
+        {"title", 23.2, shown(Layer::Outlines), 0.0, 0.0},
+        {"title", 23.8, shown(Layer::Outlines), 1.0, 0.0},
+        {"title", 34.6, shown(Layer::Outlines), 1.0, 0.0},
+        {"title", 35.2, shown(Layer::Outlines), 0.0, 0.0},
+        {"knife", 60.4, shown(Layer::Knife), 0.0, 0.0},
+        {"knife", 61.0, shown(Layer::Knife), 1.0, 0.0},
+        {"second glow", 70.7, shown(Layer::SecondGlow), 1.0, 0.0},
+        {"second glow", 71.3, shown(Layer::SecondGlow), 0.0, 0.0},
+
+        // Seeds. The first 1,000 values of randomValuesA reseeded with 43232: 2u − 1 for the
+        // generator's values 1 and 1000; value 1000 of the table keeps the 1,001st value of
+        // 234234's run after its 1,000 discarded.
+        {"randomValuesA[0] from 43232", 0.0,
+         [&](double) {
+             scene->fillRandomValues();
+             scene->fillSignedValues();
+             return scene->randomValuesA[0];
+         },
+         2.0 * ReferenceLcg(43232).unit() - 1.0, 0.0},
+        {"randomValuesA[999] from 43232", 0.0, [&](double) { return scene->randomValuesA[999]; },
+         [] {
+             ReferenceLcg r(43232);
+             for (int i = 0; i < 999; ++i) r.unit();
+             return 2.0 * r.unit() - 1.0;
+         }(),
+         0.0},
+        {"randomValuesA[1000] from 234234", 0.0, [&](double) { return scene->randomValuesA[1000]; },
+         [] {
+             ReferenceLcg r(234234);
+             for (int i = 0; i < 2000; ++i) r.unit();
+             return r.unit();
+         }(),
+         0.0},
+        // Dust sprite 0 from randomValuesB: values 11,001 to 11,003 after 234234 (1,000
+        // discarded, 10,000 for randomValuesA): x = 7 (2v − 1), half size 0.12 v + 0.2.
+        {"dust sprite 0, x", 0.0, [&](double) { return scene->dustSprite(0).x; },
+         [] {
+             ReferenceLcg r(234234);
+             for (int i = 0; i < 11000; ++i) r.unit();
+             return 7.0 * (2.0 * r.unit() - 1.0);
+         }(),
+         1e-12},
+        {"dust sprite 0, half size", 0.0, [&](double) { return scene->dustSprite(0).half; },
+         [] {
+             ReferenceLcg r(234234);
+             for (int i = 0; i < 11002; ++i) r.unit();
+             return 0.12 * r.unit() + 0.2;
+         }(),
+         1e-12},
+        // The trees: the trunk's first turn takes the first two values of 23423 (the first
+        // tree) and of 13433 (the second).
+        {"first tree's trunk from 23423", 20.0,
+         [](double t) {
+             branchTreeGeometry = BranchTreeGeometry{};
+             EXPECT_TRUE(mask_hand_layers::growFirstTree(t));
+             return trunkOffFromSeed(23423);
+         },
+         0.0, 1e-5},
+        {"second tree's trunk from 13433", 20.0,
+         [](double t) {
+             branchTreeGeometry = BranchTreeGeometry{};
+             EXPECT_TRUE(mask_hand_layers::growSecondTree(t));
+             return trunkOffFromSeed(13433);
+         },
+         0.0, 1e-5},
+    };
+    for (const TimelineRow& row : rows)
+        EXPECT_NEAR(row.value(row.t), row.expected, row.tolerance) << row.what << " at " << row.t;
+    ctx->camera = saved;
+    branchTreeGeometry = BranchTreeGeometry{};
+    branchTipPositions.clear();
+    branchTipDirections.clear();
 }
 
 // ---- Trees ----
