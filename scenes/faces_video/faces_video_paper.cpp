@@ -146,8 +146,10 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     beginWorldDrawing(ctx);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    // Sheets, ribbons and outlines are seen from both sides.
-    glDisable(GL_CULL_FACE);
+    // Back faces stay culled, as the head's layers leave them: the ribbons show only their
+    // fronts. The night sky (seen from inside), the dark plate and the ground (both wound
+    // clockwise as seen from above) would vanish whole with it, so they alone are drawn from
+    // both sides.
 
     // The night sky once more, dark blue, over the first ten seconds.
     if (t2 < 10.0) {
@@ -155,10 +157,12 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         glColor3d(0.08 * z, 0.15 * z, 0.23 * z);
         if (z > 0.0001) {
             const double half = 26.0;
+            glDisable(GL_CULL_FACE);
             glPushMatrix();
             glTranslated(0.0, 10.0, 0.0);
             drawSkyCube(ctx, kNightSkyTexture, &half);
             glPopMatrix();
+            glEnable(GL_CULL_FACE);
             glDisable(GL_TEXTURE_2D);
         }
     }
@@ -281,6 +285,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glDisable(GL_CULL_FACE);
     seedRandom(452452);
     const double deepen = 0.15 * clamp01(0.5 * (t2 - 19.0)) + 0.85;
     for (int k = -5; k <= 19; ++k) {
@@ -298,6 +303,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         }
         if (t2 > 4.0) glEnd();
     }
+    glEnable(GL_CULL_FACE);
 
     // The logo's outlines drawing themselves in: the glyphs from 15.5 s, the small pieces from
     // 21 s, each point appearing a moment after the one before and brightening slowly.
@@ -404,6 +410,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     // The ground the ribbons stand on, drawn last and with the depth test still off, as the
     // videos left it: it covers whatever lies in its part of the picture.
     glColor3d(0.13, 0.05, 0.0);
+    glDisable(GL_CULL_FACE);
     glPushMatrix();
     glTranslated(0.0, -41.0, 15.0);
     glBegin(GL_QUADS);
