@@ -258,8 +258,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
             drawBillboardAt(s.x, s.y, s.z, s.turn + 0.5 * s.spin, size, 1.3 * size);
     }
 
-    // Scraps torn from the sheets, lying over the blood, lighter and smaller.
-    glAlphaFunc(GL_GREATER, 0.5f);
+    // Scraps torn from the sheets, lying over the blood, lighter and smaller. They keep the
+    // blood's alpha test, so their torn edges show down to a twentieth opaque.
     bindTableTexture(ctx, kPaperTexture);
     seedRandom(42334);
     for (int m = 0; m < kSprites; ++m) {

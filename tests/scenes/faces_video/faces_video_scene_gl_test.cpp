@@ -4,7 +4,7 @@
 // frame that hands over draws nothing; the videos' frames reach the video texture as stored; from a
 // tree without the videos the scene still plays, showing the still; the ground is drawn over
 // whatever lies in its part of the picture; and the second group's layers draw with the culling
-// the layers before them leave.
+// and the alpha test the layers before them leave.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -291,6 +291,21 @@ TEST_F(FacesVideoSceneGlTest, TheSecondGroupDrawsWithTheStateTheStepsBeforeLeave
                 ribbon[size_t(y) * kWidth + x] = picture[(size_t(y) * kWidth + x) * 4] >= 3;
         return ribbon;
     };
+    // The scraps' paper made a quarter opaque: the sheets before them (alpha test above 0.5)
+    // leave it out, the scraps take the blood's alpha test (above 0.05) and show it. Against
+    // the same frame with it wholly clear, the pixels that change are the scraps'.
+    const auto scrapsAt = [&](double t) {
+        const uint8_t quarter[4] = {255, 255, 255, 64}, clear[4] = {255, 255, 255, 0};
+        const Picture shown =
+            withOneTexelTexture(FacesVideoScene::kPaperTexture, quarter, [&] { return passAt(t); });
+        const Picture hidden =
+            withOneTexelTexture(FacesVideoScene::kPaperTexture, clear, [&] { return passAt(t); });
+        return countPixels(shown, kWidth, {0, 0, kWidth, kHeight},
+                           [&](int x, int y, const uint8_t* p) {
+                               const uint8_t* q = &hidden[(size_t(y) * kWidth + x) * 4];
+                               return p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+                           });
+    };
     struct Case {
         const char* what;
         std::function<int()> count;
@@ -308,6 +323,8 @@ TEST_F(FacesVideoSceneGlTest, TheSecondGroupDrawsWithTheStateTheStepsBeforeLeave
          kWidth * kHeight / 20, kWidth * kHeight},
         {"the longest row of ribbon colour in the lower half at 64 s, the flat parts' backs",
          [&] { return longestRunInARow(ribbonsAt64(), kWidth, kHeight / 2); }, 0, kWidth / 2},
+        {"pixels of the scraps drawn a quarter opaque, at 37 s", [&] { return scrapsAt(37.0); },
+         kWidth * kHeight / 100, kWidth * kHeight},
     };
     for (const Case& c : cases) {
         const int n = c.count();
