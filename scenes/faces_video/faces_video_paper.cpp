@@ -290,7 +290,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const double delay = glyph ? 0.0048 : 0.0024;
         const double rate = glyph ? 0.1008 : 0.154;
         const double fade = logoOutlineFade(t2, n);
-        if (n < 2 || t2 <= start) continue;
+        if (n < 2 || !logoOutlineDrawn(t2, n)) continue;
         glBegin(GL_LINE_STRIP);
         for (int k = 0; k <= n; ++k) {
             const double local = t2 - start - delay * (k + 6 * m);

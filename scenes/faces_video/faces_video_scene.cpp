@@ -432,6 +432,10 @@ double FacesVideoScene::logoOutlineStart(int points) {
     return points > 9 ? 15.5 : 21.0;
 }
 
+bool FacesVideoScene::logoOutlineDrawn(double t2, int points) {
+    return t2 > logoOutlineStart(points);
+}
+
 double FacesVideoScene::logoOutlineFade(double t2, int points) {
     return points > 15 ? clamp01(0.4 * (t2 - 6.0)) : 1.0;
 }

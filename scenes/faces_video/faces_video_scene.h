@@ -244,8 +244,10 @@ class FacesVideoScene : public Scene {
     static constexpr int kPlateStrips = 25, kPlatePairs = 25;
     using PlateGreys = std::array<std::array<double, kPlatePairs>, kPlateStrips>;
     static PlateGreys plateGreys(double t2);
-    // When a logo outline of `points` points starts drawing itself in (t2), and its level.
+    // When a logo outline of `points` points starts drawing itself in (t2), whether it has
+    // started, and its level.
     static double logoOutlineStart(int points);
+    static bool logoOutlineDrawn(double t2, int points);
     static double logoOutlineFade(double t2, int points);
     // The level of the sparkles along logo path number `counted` (of those with sparkles), its
     // random table entries a and b.

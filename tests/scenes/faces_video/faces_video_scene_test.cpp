@@ -464,8 +464,10 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
         {"plate at k 0, i 12, t2 20", S::plateGreys(20.0)[5][12], 0.925},
         // The logo's outlines: glyphs (more than 9 points) from t2 15.5, small pieces from 21;
         // paths of more than 15 points fade in from t2 6.
-        {"glyph outline's start", S::logoOutlineStart(10), 15.5},
-        {"small piece's start", S::logoOutlineStart(9), 21.0},
+        {"glyph outline at t2 15.4", double(S::logoOutlineDrawn(15.4, 10)), 0.0},
+        {"glyph outline at t2 15.6", double(S::logoOutlineDrawn(15.6, 10)), 1.0},
+        {"small piece's outline at t2 20.9", double(S::logoOutlineDrawn(20.9, 9)), 0.0},
+        {"small piece's outline at t2 21.1", double(S::logoOutlineDrawn(21.1, 9)), 1.0},
         {"long outline's level at t2 5.9", S::logoOutlineFade(5.9, 16), 0.0},
         {"long outline's level at t2 6.5", S::logoOutlineFade(6.5, 16), 0.2},
         {"short outline's level at t2 5.9", S::logoOutlineFade(5.9, 15), 1.0},
