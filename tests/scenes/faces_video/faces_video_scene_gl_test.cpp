@@ -314,7 +314,8 @@ TEST_F(FacesVideoSceneGlTest, TheSecondGroupDrawsWithTheStateTheStepsBeforeLeave
     const Case cases[] = {
         // Culling stays on as the head's layers leave it. Until the camera comes down past the
         // ribbons' plane (y = −41, at about 64.5 s), it sees their flat parts from behind, and
-        // those are culled; the curls turn their fronts up and show.
+        // those are culled; the curls turn their fronts up and show, each a short arc, so no
+        // row of ribbon colour reaches across half the picture as the flat parts would.
         {"ribbon pixels in the lower half at 64 s, the curls",
          [&] {
              const std::vector<bool> r = ribbonsAt64();
