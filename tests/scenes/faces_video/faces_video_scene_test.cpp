@@ -351,7 +351,7 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
         // The blood over the face2 video runs down from 25 s (the splash) and 27 s (the run).
         {"splash over the video, y at 26 s", S::face2VideoAt(26.0).splashY, -1.3},
         {"splash over the video, y at 32 s", S::face2VideoAt(32.0).splashY, -4.9},
-        {"run over the video, y at 26 s", S::face2VideoAt(26.0).runY, -0.7},
+        {"run over the video, y at 26.5 s", S::face2VideoAt(26.5).runY, -0.7},
         {"run over the video, y at 32 s", S::face2VideoAt(32.0).runY, -4.7},
         // Windows of the first group.
         {"face layer at 26.3 s", double(S::headLayersAt(26.3).face), 1.0},
