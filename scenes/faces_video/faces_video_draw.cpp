@@ -76,6 +76,7 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     ctx->fetchParameter(kHeadProgram, kAlphaSlot, "alpha");
 
     const HeadTerms h = headTerms(t);
+    const HeadLayers layers = headLayersAt(t);
     const double o = h.level, w = 0.2 * o;
     const auto drawParts = [&](int decal, int program) {
         drawShadowMappedMesh(ctx, kHeadPartsSlot, decal, kProjectedBloodTexture, program,
@@ -91,7 +92,7 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
 
     // The face layer, building up over the first two seconds, gone at 26.35 s.
     ctx->onlyObject = 0;
-    if (t < 26.35) {
+    if (layers.face) {
         ctx->faceFraction = static_cast<float>(clamp01(0.5 * t));
         drawParts(kFaceSkinTexture, kHeadNormalProgram);
     }
@@ -103,7 +104,7 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     setPush(h.wobble1 - 0.4 * shrink * shrink);
     ctx->onlyObject = 1;
     ctx->faceFraction = static_cast<float>(ease(clamp01(0.3 * t), 1.0));
-    if (t < 34.8) drawParts(kHeadSkinTexture, kHeadProgram);
+    if (layers.head) drawParts(kHeadSkinTexture, kHeadProgram);
     ctx->faceFraction = 1.0f;
 
     // Its glow shell: the same surface again, added where it lies exactly on the head. It
@@ -120,7 +121,7 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         ctx->faceFraction = static_cast<float>(j);
-        if (t < 34.3) drawParts(kHeadSkinTexture, kHeadProgram);
+        if (layers.shell) drawParts(kHeadSkinTexture, kHeadProgram);
     }
     glDisable(GL_BLEND);
     glDepthFunc(GL_LEQUAL);
@@ -130,24 +131,20 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     // rises a little and settles; the mask sinks and shrinks with the noise.
     ctx->faceFraction = 1.0f;
     setPush(h.wobble1);
-    seedRandom(34234);
-    for (int i = 0; i < 1000; ++i) randomUnit();
     const Lift lift = partLift(t);
+    const std::array<double, kEchoes> echoes = echoHeights(t);
     setPush(h.wobble2);
-    for (int m = kEchoFirst; m <= kEchoLast; ++m) {
-        const double delay = 0.2 * randomUnit();
-        const double rate = 0.1 * randomUnit() + 0.2;
-        if (!(t > 18.0 && t < 25.0)) continue;
-        double q = clamp01((t - 16.5 - delay) * rate);
-        if (q > 0.85) q = 1.0;
-        placeParts(20.0 - 20.0 * ease(q, 2.0) + lift.raw);
-        ctx->onlyObject = m;
-        glColor3d(w, w, w);
-        drawParts(kHeadSkinTexture, kHeadProgram);
+    if (layers.echoes) {
+        for (int m = kEchoFirst; m <= kEchoLast; ++m) {
+            placeParts(echoes[m - kEchoFirst]);
+            ctx->onlyObject = m;
+            glColor3d(w, w, w);
+            drawParts(kHeadSkinTexture, kHeadProgram);
+        }
     }
     placeParts(lift.shaped);
     ctx->onlyObject = 3;
-    if (t < 32.5) drawParts(kHeadSkinTexture, kHeadProgram);
+    if (layers.cap) drawParts(kHeadSkinTexture, kHeadProgram);
     placeParts(lift.shaped - 3.0 * h.noise);
     setPush(h.wobble2 - 0.3 * h.noise);
     ctx->onlyObject = 2;
@@ -179,20 +176,17 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     const bool tableReady = randomTable.size() >= static_cast<size_t>(4 * kMaxDrops + 4) &&
                             randomTable.size() >= static_cast<size_t>(3 * points + 3);
     glBegin(GL_QUADS);
-    if (t > 21.2 && t < 31.0 && tableReady) {
-        const double run = std::max(t - 21.0, 0.0);
+    if (layers.points && tableReady) {
         for (int j = 0; j < points; ++j) {
             const double shade = randomTable[3 * j + 1];
-            const double speed = std::pow(1.14 * randomTable[3 * j + 2], 8.0);
             TaggedVec4 p = positions[j];
             p.z += kPointRaise;
-            const double z = p.z + h.wobble1 + h.wobble2 - run * run * speed;
-            const double size = 0.1 * (1.0 - clamp01(0.3 * (t - 25.0 - 0.00375 * j)));
-            if (!(z < kHighestPoint)) continue;
-            p.z = static_cast<float>(z);
+            const Speck s = headPointAt(t, j, p.z, h.wobble1, h.wobble2, randomTable[3 * j + 2]);
+            if (!(s.z < kHighestPoint)) continue;
+            p.z = static_cast<float>(s.z);
             glColor4d(0.2 * shade + 0.6, 0.0, 0.0, 1.0);
             TaggedVec4 u = right, v = up;
-            emitQuadAxes(&size, &size, &p, &u, &v);
+            emitQuadAxes(&s.size, &s.size, &p, &u, &v);
         }
     }
     glEnd();
@@ -203,23 +197,17 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     bindTableTexture(ctx, kDropTexture);
     glDepthMask(GL_FALSE);
     seedRandom(13413);
-    if (t < 29.0 && tableReady) {
-        const double run = std::max(t - 20.7, 0.0);
-        const double start = clamp01(t - 20.3);
-        const double count = kMaxDrops * start;
+    if (layers.drops && tableReady) {
+        const double count = dropsOut(t);
         for (int j = 0; j < kMaxDrops && j < count && j < points; ++j) {
             const TaggedVec4& p = positions[j];
-            const double speed = std::pow(1.21 * randomTable[4 * j + 2], 8.0);
-            const double z =
-                (p.z + kPointRaise) + h.wobble1 + h.wobble2 - kPointRaise - run * run * speed;
-            const double alpha = clamp01(start - 0.6 - 0.1 * j) * (1.0 - ramp(t, 25.4, 0.3));
-            const double angle = (5.0 * t + 360.0) * randomTable[4 * j + 3];
-            const double size = 2.8 * (1.0 - clamp01(0.3 * (t - 25.0 - 0.0025 * j)));
+            const Speck s = dropAt(t, j, p.z + kPointRaise, h.wobble1, h.wobble2,
+                                   randomTable[4 * j + 2], randomTable[4 * j + 3]);
             // A drop of no opacity changes nothing (it writes no depth either): all but the
             // first four, whose share of the fade-in runs out.
-            if (!(z < kHighestPoint) || !(alpha > 0.0)) continue;
-            glColor4d(0.24, 0.2, 0.2, alpha);
-            drawBillboardAt(0.6 * p.x, 0.6 * p.y, z, angle, size, size);
+            if (!(s.z < kHighestPoint) || !(s.alpha > 0.0)) continue;
+            glColor4d(0.24, 0.2, 0.2, s.alpha);
+            drawBillboardAt(0.6 * p.x, 0.6 * p.y, s.z, s.angle, s.size, s.size);
         }
     }
     glDepthMask(GL_TRUE);
@@ -228,7 +216,7 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     // without back-face culling.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const double sky = (1.0 - clamp01(t - 31.5)) * ramp(t, 1.0, 0.5);
+    const double sky = nightSkyLevel(t);
     glColor3d(0.0, 0.15 * sky, 0.15 * sky);
     if (sky > 0.0001) {
         const double half = 42.0;
@@ -241,7 +229,8 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
     }
 
     // The face2 video hanging above the head between 25 and 32.9 s, blood running past it.
-    if (t > 25.0 && t < 32.9) {
+    const Face2Video video = face2VideoAt(t);
+    if (video.shown) {
         fetchVideoFrame(ctx, &faceVideo2, face2FrameIndex(t, frameCount2));
         bindTableTexture(ctx, videoTexture);
         glMatrixMode(GL_MODELVIEW);
@@ -252,16 +241,15 @@ void FacesVideoScene::drawHeads(EngineContext* ctx) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        const double shown = 0.6 * clamp01(t - 25.0);
-        glColor3d(shown, shown, shown);
+        glColor3d(video.level, video.level, video.level);
         drawHangingQuadAt(-1.2, 0.1, 0.0, 1.68, 1.4);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4d(0.7, 0.0, 0.0, 1.0);
-        if (t < 32.3) {
+        if (video.blood) {
             bindTableTexture(ctx, kBloodSplashTexture);
-            drawHangingQuadAt(-1.2, -0.7 - std::max(0.6 * (t - 25.0), 0.0), 1.7, 2.56, 3.84);
+            drawHangingQuadAt(-1.2, video.splashY, 1.7, 2.56, 3.84);
             bindTableTexture(ctx, kBloodRunTexture);
-            drawHangingQuadAt(-1.2, -0.7 - std::max(0.8 * (t - 27.0), 0.0), 1.6, 1.12, 1.6);
+            drawHangingQuadAt(-1.2, video.runY, 1.6, 1.12, 1.6);
         }
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_CULL_FACE);

@@ -23,12 +23,10 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kSprites = 20;        // per batch of paper or blood
 constexpr double kLogoScale = 4.0;  // outline units to scene units
 // How far each of the figure's outline generations is shifted, at most (outline units).
 constexpr double kFigureShake = 0.05;
-constexpr int kRibbonFirst = -12, kRibbonLast = 15;
-constexpr int kRibbons = kRibbonLast - kRibbonFirst + 1;
+constexpr int kRibbonFirst = -12;  // the ribbons lie at z = −12..15
 // Where each logo path's and each figure path's own entries of the random table start.
 constexpr int kLogoRandomBase = 3000;
 constexpr int kFigureRandomBase = 6000;
@@ -48,26 +46,6 @@ const SplinePath& ribbonColours() {
         return p;
     }();
     return path;
-}
-
-// Where the paper sprites 1..19 of a batch lie: the draws of the program's generator in the
-// order the paper batch takes them.
-struct SheetPlace {
-    double depth = 0.0;  // j: 0 deep down .. 1 at the top
-    double x = 0.0, y = 0.0, z = 0.0;
-    double spin = 0.0;  // degrees per second of t2, over 6
-    double turn = 0.0;  // degrees
-};
-SheetPlace nextSheet(double t2, bool placed) {
-    SheetPlace s;
-    s.depth = randomUnit();
-    if (!placed) return s;
-    s.y = (20.0 * randomUnit() - 10.0) * 2.5;
-    s.x = (20.0 * randomUnit() - 10.0) * 2.5;
-    s.z = -20.0 * (1.0 - s.depth);
-    s.spin = (randomUnit() - 0.5) * t2 * 6.0;
-    s.turn = 360.0 * randomUnit();
-    return s;
 }
 
 // Tells which sprites lie wholly behind the opaque middle of the first sheet, as seen through
@@ -134,11 +112,9 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     if (t2 > 0.01) {
         ctx->camera = secondCameraAt(t2);
         seedRandom(23423);
-        ctx->lightPose = ctx->camera;
-        TaggedVec4 away = ctx->camera.eye - makeVec(8.0f, 0.0f, 0.0f);
-        away.normalize();
-        ctx->lightPose.eye = away * 23.0f;
+        ctx->lightPose = secondLightPose(ctx->camera);
     }
+    const PaperLayers layers = paperLayersAt(t2);
 
     seedRandom(43000);
     glDisable(GL_BLEND);
@@ -146,25 +122,26 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     beginWorldDrawing(ctx);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    // Sheets, ribbons and outlines are seen from both sides.
-    glDisable(GL_CULL_FACE);
+    // Back faces stay culled, as the head's layers leave them: the ribbons show only their
+    // fronts. The night sky (seen from inside), the dark plate and the ground (both wound
+    // clockwise as seen from above) would vanish whole with it, so they alone are drawn from
+    // both sides.
 
     // The night sky once more, dark blue, over the first ten seconds.
-    if (t2 < 10.0) {
-        const double z = clamp01(1.3 * (t2 - 2.0));
+    if (layers.sky > 0.0001) {
+        const double z = layers.sky, half = 26.0;
         glColor3d(0.08 * z, 0.15 * z, 0.23 * z);
-        if (z > 0.0001) {
-            const double half = 26.0;
-            glPushMatrix();
-            glTranslated(0.0, 10.0, 0.0);
-            drawSkyCube(ctx, kNightSkyTexture, &half);
-            glPopMatrix();
-            glDisable(GL_TEXTURE_2D);
-        }
+        glDisable(GL_CULL_FACE);
+        glPushMatrix();
+        glTranslated(0.0, 10.0, 0.0);
+        drawSkyCube(ctx, kNightSkyTexture, &half);
+        glPopMatrix();
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
     }
 
     // A deep blue backdrop far below, brightening toward its top.
-    if (t2 > 10.0) {
+    if (layers.backdrop) {
         glPushMatrix();
         glScaled(50.0, 70.0, 50.0);
         glBegin(GL_QUAD_STRIP);
@@ -181,17 +158,16 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
 
     // Twenty-eight ribbons stacked into a wall, rolled up until 32.6 s of t2, then unrolling one
     // after another.
-    seedRandom(42356);
-    for (int i = kRibbonFirst; i <= kRibbonLast; ++i) {
-        const double along = double(i - kRibbonFirst) / kRibbons;
+    const std::array<Ribbon, kRibbons> ribbons = ribbonsAt(t2);
+    for (int n = 0; n < kRibbons; ++n) {
+        const double along = double(n) / kRibbons;
         TaggedVec4 colour;
         ribbonColours().evaluate(static_cast<float>(5.0 * along), &colour);
-        const double k = 0.2 * (0.5 * randomUnit() + 1.0) * (along + 0.2);
-        const double amount = clamp01((randomUnit() + 0.5) * 0.4 * (t2 - 32.6));
+        const double k = ribbons[n].shade;
         glColor3d(colour.x * k, colour.y * k, colour.z * k);
         glPushMatrix();
-        glTranslated(0.0, -41.0, i);
-        drawRibbonStrip(amount);
+        glTranslated(0.0, -41.0, n + kRibbonFirst);
+        drawRibbonStrip(ribbons[n].amount);
         glPopMatrix();
     }
 
@@ -203,12 +179,12 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
     bindTableTexture(ctx, kPaperTexture);
-    const double firstSize = 15.0 * ease(clamp01((t2 - 1.0) * 0.3), 1.0);
+    const double firstSize = 15.0 * sheetOpening(t2, 0);
     const SheetCover cover(kPaperCore * firstSize);
-    seedRandom(42334);
-    for (int m = 0; m < kSprites; ++m) {
-        const SheetPlace s = nextSheet(t2, m > 0);
-        const double o = ease(clamp01((t2 - 1.0 - 0.1 * m) * 0.3), 1.0);
+    const std::array<SheetPlace, kSheets> sheets = sheetLayout(t2);
+    for (int m = 0; m < kSheets; ++m) {
+        const SheetPlace& s = sheets[m];
+        const double o = sheetOpening(t2, m);
         const double size = 15.0 * o;
         if (m == 0) {
             glColor4d(0.4, 0.5, 0.6, 1.0);
@@ -225,22 +201,20 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     // own depth and shows on it because it comes after it: the depth test passes equal depths
     // (GL_LEQUAL, as the head's glow shell left it).
     glAlphaFunc(GL_GREATER, 0.05f);
-    seedRandom(42334);
-    const float bx = 0.0f, by = static_cast<float>(-2.6 - 0.1 * (t2 - 21.0)), bz = 0.2f;
-    for (int m = 0; m < kSprites; ++m) {
-        const SheetPlace s = nextSheet(t2, m > 0);
+    const BloodSplash splash = bloodSplashAt(t2);
+    const float bx = 0.0f, by = splash.y, bz = 0.2f;
+    for (int m = 0; m < kSheets; ++m) {
+        const SheetPlace& s = sheets[m];
         if (m == 0) {
             bindTableTexture(ctx, kBloodSplashTexture);
-            double o = clamp01(0.15 * (t2 - 21.0));
-            if (o > 0.001) {
-                glColor4d(1.0, 0.0, 0.0, 0.5 * o);
+            if (splash.splash > 0.001) {
+                glColor4d(1.0, 0.0, 0.0, 0.5 * splash.splash);
                 drawBillboardAt(bx, by - 3.6, bz + 0.1, 0.0, 7.0, 10.0);
             }
             bindTableTexture(ctx, kBloodRunTexture);
-            o = clamp01(0.15 * (t2 - 19.0));
-            if (o > 0.001) {
-                glColor4d(1.0, 0.0, 0.0, 0.5 * o);
-                drawBillboardAt(bx, by + 0.2 * (t2 - 21.0) + 3.8, bz - 0.15, 180.0, 6.3, 9.0);
+            if (splash.runs > 0.001) {
+                glColor4d(1.0, 0.0, 0.0, 0.5 * splash.runs);
+                drawBillboardAt(bx, splash.firstRunY, bz - 0.15, 180.0, 6.3, 9.0);
                 drawBillboardAt(bx + 4.0, by + 2.0, bz - 0.15, 90.0, 5.6, 8.0);
                 drawBillboardAt(bx - 4.0, by + 3.4, bz - 0.15, -90.0, 5.6, 8.0);
             }
@@ -254,16 +228,15 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
             drawBillboardAt(s.x, s.y, s.z, s.turn + 0.5 * s.spin, size, 1.3 * size);
     }
 
-    // Scraps torn from the sheets, lying over the blood, lighter and smaller.
-    glAlphaFunc(GL_GREATER, 0.5f);
+    // Scraps torn from the sheets, lying over the blood, lighter and smaller. They keep the
+    // blood's alpha test, so their torn edges show down to a twentieth opaque.
     bindTableTexture(ctx, kPaperTexture);
-    seedRandom(42334);
-    for (int m = 0; m < kSprites; ++m) {
-        const SheetPlace s = nextSheet(t2, m > 0);
+    for (int m = 0; m < kSheets; ++m) {
+        const SheetPlace& s = sheets[m];
         const double o = ease(clamp01((t2 - 2.5 - 0.15 * m) * 0.25), 1.0);
         if (m == 0) {
             glColor4d(0.45, 0.47, 0.5, 1.0);
-            if (t2 > 2.5) drawBillboardAt(1.5, 5.5, 0.1, 200.0, 4.0 * o, 3.0 * o);
+            if (layers.firstScrap) drawBillboardAt(1.5, 5.5, 0.1, 200.0, 4.0 * o, 3.0 * o);
             continue;
         }
         const double shade = 0.35 + 0.4 * s.depth;
@@ -281,23 +254,23 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-    seedRandom(452452);
-    const double deepen = 0.15 * clamp01(0.5 * (t2 - 19.0)) + 0.85;
-    for (int k = -5; k <= 19; ++k) {
-        if (t2 > 4.0) glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= 24; ++i) {
-            const double local = t2 - 6.0 + 0.1 * k - 0.1 * i;
-            double g = clamp01(4.5 * (local - 0.5 * randomUnit())) * deepen;
-            if (i == 0 || i == 24) g = 0.0;
-            if (!(t2 > 4.0)) continue;
-            const float x = static_cast<float>(0.33 * (i - 10));
-            glColor3d(k == -5 ? 0.0 : g, k == -5 ? 0.0 : g, k == -5 ? 0.0 : g);
-            glVertex3f(x, static_cast<float>(0.31000000000000005 * (k - 10)), 0.0f);
-            glColor3d(k == 19 ? 0.0 : g, k == 19 ? 0.0 : g, k == 19 ? 0.0 : g);
-            glVertex3f(x, static_cast<float>(0.31000000000000005 * (k - 9)), 0.0f);
+    glDisable(GL_CULL_FACE);
+    const PlateGreys greys = plateGreys(t2);
+    if (layers.plate) {
+        for (int k = -5; k <= 19; ++k) {
+            glBegin(GL_QUAD_STRIP);
+            for (int i = 0; i <= 24; ++i) {
+                const double g = greys[k + 5][i];
+                const float x = static_cast<float>(0.33 * (i - 10));
+                glColor3d(k == -5 ? 0.0 : g, k == -5 ? 0.0 : g, k == -5 ? 0.0 : g);
+                glVertex3f(x, static_cast<float>(0.31000000000000005 * (k - 10)), 0.0f);
+                glColor3d(k == 19 ? 0.0 : g, k == 19 ? 0.0 : g, k == 19 ? 0.0 : g);
+                glVertex3f(x, static_cast<float>(0.31000000000000005 * (k - 9)), 0.0f);
+            }
+            glEnd();
         }
-        if (t2 > 4.0) glEnd();
     }
+    glEnable(GL_CULL_FACE);
 
     // The logo's outlines drawing themselves in: the glyphs from 15.5 s, the small pieces from
     // 21 s, each point appearing a moment after the one before and brightening slowly.
@@ -313,11 +286,11 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const int n = path.usablePointCount();
         const double phase = 2.0 * kPi * randomUnit();
         const bool glyph = n > 9;
-        const double start = glyph ? 15.5 : 21.0;
+        const double start = logoOutlineStart(n);
         const double delay = glyph ? 0.0048 : 0.0024;
         const double rate = glyph ? 0.1008 : 0.154;
-        const double fade = n > 15 ? clamp01(0.4 * (t2 - 6.0)) : 1.0;
-        if (n < 2 || t2 <= start) continue;
+        const double fade = logoOutlineFade(t2, n);
+        if (n < 2 || !logoOutlineDrawn(t2, n)) continue;
         glBegin(GL_LINE_STRIP);
         for (int k = 0; k <= n; ++k) {
             const double local = t2 - start - delay * (k + 6 * m);
@@ -343,10 +316,8 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
         const int n = path.usablePointCount();
         if (n <= 10) continue;
         const double a = rnd(kSparkleRandomBase + 2 * m), b = rnd(kSparkleRandomBase + 2 * m + 1);
-        const double appear = clamp01(0.35 * ((1.0 - 0.5 * a) * t2 - 4.0 * a));
-        const double go = clamp01(0.26 * (t2 - 16.0 - 4.0 * b) - 0.014 * sparkled);
+        const double level = sparkleLevel(t2, a, b, sparkled);
         ++sparkled;
-        const double level = appear * (1.0 - go);
         if (level <= 0.0) continue;
         const double half = 0.07;
         for (int k = 0; k < n; ++k) {
@@ -369,8 +340,7 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     if (!outlinePaths1.empty()) outlinePathB.assign(outlinePaths1.front());
     glLineWidth(1.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
-    const double share = clamp01(0.5 * t2 - 4.0);
-    const int shown = static_cast<int>(share * outlinePaths1.size());
+    const int shown = static_cast<int>(layers.figureShare * outlinePaths1.size());
     for (int m = 0; m < shown; ++m) {
         SplinePath& path = outlinePaths1[static_cast<size_t>(m)];
         const int n = path.usablePointCount();
@@ -396,14 +366,14 @@ void FacesVideoScene::drawPaperAndOutlines(EngineContext* ctx) {
     glColor3d(0.0, 0.0, 0.32);
     drawBillboardAt(0.0, 1.1, 0.0, 0.0, 5.4, 4.5);
     glColor3d(1.0, 1.0, 1.0);
-    drawBillboardAt(0.1 * clamp01(2.0 * std::sin(0.3141592653589793 * (t2 - 20.0))), 1.1, 0.0, 0.0,
-                    5.4, 4.5);
+    drawBillboardAt(layers.videoSlide, 1.1, 0.0, 0.0, 5.4, 4.5);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 
     // The ground the ribbons stand on, drawn last and with the depth test still off, as the
     // videos left it: it covers whatever lies in its part of the picture.
     glColor3d(0.13, 0.05, 0.0);
+    glDisable(GL_CULL_FACE);
     glPushMatrix();
     glTranslated(0.0, -41.0, 15.0);
     glBegin(GL_QUADS);

@@ -262,6 +262,74 @@ FacesVideoScene::Lift FacesVideoScene::partLift(double t) {
     return lift;
 }
 
+FacesVideoScene::HeadLayers FacesVideoScene::headLayersAt(double t) {
+    HeadLayers l;
+    l.face = t < 26.35;
+    l.head = t < 34.8;
+    l.shell = shellDrawn(t) && t < 34.3;
+    l.echoes = t > 18.0 && t < 25.0;
+    l.cap = t < 32.5;
+    l.points = t > 21.2 && t < 31.0;
+    l.drops = t < 29.0;
+    return l;
+}
+
+std::array<double, FacesVideoScene::kEchoes> FacesVideoScene::echoHeights(double t) {
+    seedRandom(34234);
+    for (int i = 0; i < 1000; ++i) randomUnit();
+    const double lift = partLift(t).raw;
+    std::array<double, kEchoes> heights{};
+    for (double& z : heights) {
+        const double delay = 0.2 * randomUnit();
+        const double rate = 0.1 * randomUnit() + 0.2;
+        double q = clamp01((t - 16.5 - delay) * rate);
+        if (q > 0.85) q = 1.0;
+        z = 20.0 - 20.0 * ease(q, 2.0) + lift;
+    }
+    return heights;
+}
+
+FacesVideoScene::Speck FacesVideoScene::headPointAt(double t, int j, float raised, double wobble1,
+                                                    double wobble2, double speedDraw) {
+    const double run = std::max(t - 21.0, 0.0);
+    const double speed = std::pow(1.14 * speedDraw, 8.0);
+    Speck s;
+    s.z = raised + wobble1 + wobble2 - run * run * speed;
+    s.size = 0.1 * (1.0 - clamp01(0.3 * (t - 25.0 - 0.00375 * j)));
+    return s;
+}
+
+FacesVideoScene::Speck FacesVideoScene::dropAt(double t, int j, float raised, double wobble1,
+                                               double wobble2, double speedDraw, double turnDraw) {
+    constexpr float kRaise = 2.2f;  // the head points' raise, taken off again
+    const double run = std::max(t - 20.7, 0.0);
+    const double speed = std::pow(1.21 * speedDraw, 8.0);
+    Speck s;
+    s.z = raised + wobble1 + wobble2 - kRaise - run * run * speed;
+    s.alpha = clamp01(clamp01(t - 20.3) - 0.6 - 0.1 * j) * (1.0 - ramp(t, 25.4, 0.3));
+    s.angle = (5.0 * t + 360.0) * turnDraw;
+    s.size = 2.8 * (1.0 - clamp01(0.3 * (t - 25.0 - 0.0025 * j)));
+    return s;
+}
+
+double FacesVideoScene::dropsOut(double t) {
+    return 50.0 * clamp01(t - 20.3);
+}
+
+double FacesVideoScene::nightSkyLevel(double t) {
+    return (1.0 - clamp01(t - 31.5)) * ramp(t, 1.0, 0.5);
+}
+
+FacesVideoScene::Face2Video FacesVideoScene::face2VideoAt(double t) {
+    Face2Video v;
+    v.shown = t > 25.0 && t < 32.9;
+    v.level = 0.6 * clamp01(t - 25.0);
+    v.blood = t < 32.3;
+    v.splashY = -0.7 - std::max(0.6 * (t - 25.0), 0.0);
+    v.runY = -0.7 - std::max(0.8 * (t - 27.0), 0.0);
+    return v;
+}
+
 CameraPose FacesVideoScene::secondCameraAt(double t2) {
     // Looking straight down, sliding toward the logo.
     CameraPose camera = pose(0.0, 21.0 - 3.0 * t2, 20.0 - 4.0 * std::sin(0.4 * t2), 0.0,
@@ -281,6 +349,101 @@ CameraPose FacesVideoScene::secondCameraAt(double t2) {
     const CameraPose ribbons = pose(0.0, slide, 20.0, 0.0, slide, 0.0, 0.0, 1.0, 0.0);
     camera.blend(ease(ramp(t2, 30.5, 0.2), 1.0), camera, ribbons);
     return camera;
+}
+
+CameraPose FacesVideoScene::secondLightPose(const CameraPose& camera) {
+    CameraPose light = camera;
+    TaggedVec4 away = camera.eye - makeVec(8.0f, 0.0f, 0.0f);
+    away.normalize();
+    light.eye = away * 23.0f;
+    return light;
+}
+
+FacesVideoScene::PaperLayers FacesVideoScene::paperLayersAt(double t2) {
+    PaperLayers l;
+    l.sky = t2 < 10.0 ? clamp01(1.3 * (t2 - 2.0)) : 0.0;
+    l.backdrop = t2 > 10.0;
+    l.firstScrap = t2 > 2.5;
+    l.plate = t2 > 4.0;
+    l.figureShare = clamp01(0.5 * t2 - 4.0);
+    l.videoSlide = 0.1 * clamp01(2.0 * std::sin(0.3141592653589793 * (t2 - 20.0)));
+    return l;
+}
+
+std::array<FacesVideoScene::Ribbon, FacesVideoScene::kRibbons> FacesVideoScene::ribbonsAt(
+    double t2) {
+    seedRandom(42356);
+    std::array<Ribbon, kRibbons> ribbons{};
+    for (int n = 0; n < kRibbons; ++n) {
+        const double along = double(n) / kRibbons;
+        ribbons[n].shade = 0.2 * (0.5 * randomUnit() + 1.0) * (along + 0.2);
+        ribbons[n].amount = clamp01((randomUnit() + 0.5) * 0.4 * (t2 - 32.6));
+    }
+    return ribbons;
+}
+
+std::array<FacesVideoScene::SheetPlace, FacesVideoScene::kSheets> FacesVideoScene::sheetLayout(
+    double t2) {
+    seedRandom(42334);
+    std::array<SheetPlace, kSheets> sheets{};
+    for (int m = 0; m < kSheets; ++m) {
+        SheetPlace& s = sheets[m];
+        s.depth = randomUnit();
+        if (m == 0) continue;
+        s.y = (20.0 * randomUnit() - 10.0) * 2.5;
+        s.x = (20.0 * randomUnit() - 10.0) * 2.5;
+        s.z = -20.0 * (1.0 - s.depth);
+        s.spin = (randomUnit() - 0.5) * t2 * 6.0;
+        s.turn = 360.0 * randomUnit();
+    }
+    return sheets;
+}
+
+double FacesVideoScene::sheetOpening(double t2, int m) {
+    return ease(clamp01((t2 - 1.0 - 0.1 * m) * 0.3), 1.0);
+}
+
+FacesVideoScene::BloodSplash FacesVideoScene::bloodSplashAt(double t2) {
+    BloodSplash b;
+    b.y = static_cast<float>(-2.6 - 0.1 * (t2 - 21.0));
+    b.splash = clamp01(0.15 * (t2 - 21.0));
+    b.runs = clamp01(0.15 * (t2 - 19.0));
+    b.firstRunY = b.y + 0.2 * (t2 - 21.0) + 3.8;
+    return b;
+}
+
+FacesVideoScene::PlateGreys FacesVideoScene::plateGreys(double t2) {
+    seedRandom(452452);
+    const double deepen = 0.15 * clamp01(0.5 * (t2 - 19.0)) + 0.85;
+    PlateGreys greys{};
+    for (int s = 0; s < kPlateStrips; ++s) {
+        const int k = s - 5;
+        for (int i = 0; i < kPlatePairs; ++i) {
+            const double local = t2 - 6.0 + 0.1 * k - 0.1 * i;
+            double g = clamp01(4.5 * (local - 0.5 * randomUnit())) * deepen;
+            if (i == 0 || i == kPlatePairs - 1) g = 0.0;
+            greys[s][i] = g;
+        }
+    }
+    return greys;
+}
+
+double FacesVideoScene::logoOutlineStart(int points) {
+    return points > 9 ? 15.5 : 21.0;
+}
+
+bool FacesVideoScene::logoOutlineDrawn(double t2, int points) {
+    return t2 > logoOutlineStart(points);
+}
+
+double FacesVideoScene::logoOutlineFade(double t2, int points) {
+    return points > 15 ? clamp01(0.4 * (t2 - 6.0)) : 1.0;
+}
+
+double FacesVideoScene::sparkleLevel(double t2, double a, double b, int counted) {
+    const double appear = clamp01(0.35 * ((1.0 - 0.5 * a) * t2 - 4.0 * a));
+    const double go = clamp01(0.26 * (t2 - 16.0 - 4.0 * b) - 0.014 * counted);
+    return appear * (1.0 - go);
 }
 
 // ---- Loading ----

@@ -147,11 +147,111 @@ class FacesVideoScene : public Scene {
     };
     static Lift partLift(double t);
 
+    // Which of the first group's layers are drawn at t.
+    struct HeadLayers {
+        bool face = false;    // object 0, until 26.35 s
+        bool head = false;    // object 1, until 34.8 s
+        bool shell = false;   // its glow shell, while it covers something and until 34.3 s
+        bool echoes = false;  // objects 4..8, between 18 and 25 s
+        bool cap = false;     // object 3, until 32.5 s
+        bool points = false;  // the head points, between 21.2 and 31 s
+        bool drops = false;   // the dark drops, until 29 s
+    };
+    static HeadLayers headLayersAt(double t);
+    static constexpr int kEchoes = 5;
+    // Where the five echoes (objects 4..8) hang in z at t, falling from 20 above into place.
+    // Seeds the program's generator with 34234 and draws from it.
+    static std::array<double, kEchoes> echoHeights(double t);
+    // A point over the head or a dark drop: its height in z, size, opacity and turn (degrees).
+    struct Speck {
+        double z = 0.0;
+        double size = 0.0;
+        double alpha = 1.0;
+        double angle = 0.0;
+    };
+    // Head point j, raised onto the parted head at `raised`, running off with its speed drawn as
+    // `speedDraw` (0..1) after 21 s and shrinking away after 25 s.
+    static Speck headPointAt(double t, int j, float raised, double wobble1, double wobble2,
+                             double speedDraw);
+    // Dark drop j from the head point raised at `raised`, running down after 20.7 s and turning
+    // by `turnDraw` (0..1) of its own angle.
+    static Speck dropAt(double t, int j, float raised, double wobble1, double wobble2,
+                        double speedDraw, double turnDraw);
+    // How many dark drops are out at t (the first ones may still be clear).
+    static double dropsOut(double t);
+    // The night sky's level: up from 1 s, gone between 31.5 and 32.5 s.
+    static double nightSkyLevel(double t);
+    // The face2 video: its window and brightness, and the two sheets of blood running down over
+    // it (their y before scaling).
+    struct Face2Video {
+        bool shown = false;  // between 25 and 32.9 s
+        double level = 0.0;
+        bool blood = false;  // until 32.3 s
+        double splashY = 0.0;
+        double runY = 0.0;
+    };
+    static Face2Video face2VideoAt(double t);
+
     // ---- Terms of the second group (clock t2) ----
 
     // The second group's camera at t2 > 0.01: a descent toward the logo, a climb and a slide
     // toward the ribbons.
     static CameraPose secondCameraAt(double t2);
+    // Its light: the camera's pose with the eye 23 away from the origin, in the direction of the
+    // eye seen from (8, 0, 0).
+    static CameraPose secondLightPose(const CameraPose& camera);
+    // Windows and levels of the second group's layers at t2.
+    struct PaperLayers {
+        double sky = 0.0;          // the night sky's level, until 10 s
+        bool backdrop = false;     // from 10 s
+        bool firstScrap = false;   // the first of the scraps, from 2.5 s
+        bool plate = false;        // the dark plate, from 4 s
+        double figureShare = 0.0;  // of the figure's outline generations shown, from 8 s
+        double videoSlide = 0.0;   // the white face1 copy's shift in x, out and back
+    };
+    static PaperLayers paperLayersAt(double t2);
+    // The ribbons, first to last: their shade and how far each has unrolled (0..1). Seeds the
+    // program's generator with 42356 and draws from it.
+    static constexpr int kRibbons = 28;
+    struct Ribbon {
+        double shade = 0.0;
+        double amount = 0.0;
+    };
+    static std::array<Ribbon, kRibbons> ribbonsAt(double t2);
+    // Where the paper sheets lie (sheet 0 in the middle, only its depth drawn), as the paper,
+    // the blood and the scraps take them. Seeds the program's generator with 42334.
+    static constexpr int kSheets = 20;
+    struct SheetPlace {
+        double depth = 0.0;  // 0 deep down .. 1 at the top
+        double x = 0.0, y = 0.0, z = 0.0;
+        double spin = 0.0;  // degrees, grows with t2
+        double turn = 0.0;  // degrees
+    };
+    static std::array<SheetPlace, kSheets> sheetLayout(double t2);
+    // How far sheet m has opened (0..1).
+    static double sheetOpening(double t2, int m);
+    // The blood below the middle: the splash's centre y, sinking, and the levels of the splash
+    // and of the runs; the first run's y, climbing.
+    struct BloodSplash {
+        float y = 0.0f;
+        double splash = 0.0;
+        double runs = 0.0;
+        double firstRunY = 0.0;
+    };
+    static BloodSplash bloodSplashAt(double t2);
+    // The dark plate's grey at each of its vertex pairs, strips k = −5..19 by pairs i = 0..24,
+    // wiped in diagonally. Seeds the program's generator with 452452 and draws from it.
+    static constexpr int kPlateStrips = 25, kPlatePairs = 25;
+    using PlateGreys = std::array<std::array<double, kPlatePairs>, kPlateStrips>;
+    static PlateGreys plateGreys(double t2);
+    // When a logo outline of `points` points starts drawing itself in (t2), whether it has
+    // started, and its level.
+    static double logoOutlineStart(int points);
+    static bool logoOutlineDrawn(double t2, int points);
+    static double logoOutlineFade(double t2, int points);
+    // The level of the sparkles along logo path number `counted` (of those with sparkles), its
+    // random table entries a and b.
+    static double sparkleLevel(double t2, double a, double b, int counted);
 
     // ---- State ----
     std::vector<double> randomTable;  // 0..1, made by init, read by the draw pass

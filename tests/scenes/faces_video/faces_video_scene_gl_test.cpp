@@ -2,8 +2,9 @@
 // across both groups of layers render without GL errors in either context, leave the stacks as
 // they found them and draw a fresh picture into the pass target, the glow and the window; the
 // frame that hands over draws nothing; the videos' frames reach the video texture as stored; from a
-// tree without the videos the scene still plays, showing the still; and the ground is drawn over
-// whatever lies in its part of the picture.
+// tree without the videos the scene still plays, showing the still; the ground is drawn over
+// whatever lies in its part of the picture; and the second group's layers draw with the culling
+// and the alpha test the layers before them leave.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +256,81 @@ TEST_F(FacesVideoSceneGlTest, TheGroundIsDrawnOverEverythingInItsPartOfThePictur
         EXPECT_GT(count, kWidth * kHeight / 100);
         EXPECT_EQ(mostRunsInALine(ground, kWidth, kHeight, true), 1);
         EXPECT_EQ(mostRunsInALine(ground, kWidth, kHeight, false), 1);
+    }
+}
+
+// The longest run of set cells in any one row of a width x height mask.
+int longestRunInARow(const std::vector<bool>& mask, int width, int height) {
+    int longest = 0;
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = 0; x < width; ++x) {
+            run = mask[size_t(y) * width + x] ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST_F(FacesVideoSceneGlTest, TheSecondGroupDrawsWithTheStateTheStepsBeforeLeave) {
+    // Each case counts something in the pass picture of a frame at local time t (pixels, or
+    // pixels in a row) and bounds it.
+    using Picture = std::vector<uint8_t>;
+    const auto passAt = [this](double t) {
+        FrameState fs = openingOver();
+        EXPECT_TRUE(frameAt(scene_, t, &fs).clean());
+        return readPictures().pass;
+    };
+    // The lower half of the picture at 64 s is the ribbons' wall before the dark backdrop,
+    // whose colour (0, 0.1 c, 0.2 c²) has no red: a pixel with some red is the ribbons'.
+    const auto ribbonsAt64 = [&] {
+        const Picture picture = passAt(64.0);
+        std::vector<bool> ribbon(size_t(kWidth) * (kHeight / 2));
+        for (int y = 0; y < kHeight / 2; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ribbon[size_t(y) * kWidth + x] = picture[(size_t(y) * kWidth + x) * 4] >= 3;
+        return ribbon;
+    };
+    // The scraps' paper made a quarter opaque: the sheets before them (alpha test above 0.5)
+    // leave it out, the scraps take the blood's alpha test (above 0.05) and show it. Against
+    // the same frame with it wholly clear, the pixels that change are the scraps'.
+    const auto scrapsAt = [&](double t) {
+        const uint8_t quarter[4] = {255, 255, 255, 64}, clear[4] = {255, 255, 255, 0};
+        const Picture shown =
+            withOneTexelTexture(FacesVideoScene::kPaperTexture, quarter, [&] { return passAt(t); });
+        const Picture hidden =
+            withOneTexelTexture(FacesVideoScene::kPaperTexture, clear, [&] { return passAt(t); });
+        return countPixels(shown, kWidth, {0, 0, kWidth, kHeight},
+                           [&](int x, int y, const uint8_t* p) {
+                               const uint8_t* q = &hidden[(size_t(y) * kWidth + x) * 4];
+                               return p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+                           });
+    };
+    struct Case {
+        const char* what;
+        std::function<int()> count;
+        int least, most;
+    };
+    const Case cases[] = {
+        // Culling stays on as the head's layers leave it. Until the camera comes down past the
+        // ribbons' plane (y = −41, at about 64.5 s), it sees their flat parts from behind, and
+        // those are culled; the curls turn their fronts up and show, each a short arc, so no
+        // row of ribbon colour reaches across half the picture as the flat parts would.
+        {"ribbon pixels in the lower half at 64 s, the curls",
+         [&] {
+             const std::vector<bool> r = ribbonsAt64();
+             return int(std::count(r.begin(), r.end(), true));
+         },
+         kWidth * kHeight / 20, kWidth * kHeight},
+        {"the longest row of ribbon colour in the lower half at 64 s, the flat parts' backs",
+         [&] { return longestRunInARow(ribbonsAt64(), kWidth, kHeight / 2); }, 0, kWidth / 2},
+        {"pixels of the scraps drawn a quarter opaque, at 37 s", [&] { return scrapsAt(37.0); },
+         kWidth * kHeight / 100, kWidth * kHeight},
+    };
+    for (const Case& c : cases) {
+        const int n = c.count();
+        EXPECT_GE(n, c.least) << c.what;
+        EXPECT_LE(n, c.most) << c.what;
     }
 }
 
