@@ -1,5 +1,5 @@
 // The tunnel and lamp's scene pass, second half: the tube pair bound through the tunnel, the
-// tubes in one batch, the satellite dishes, the hand's shadow and back copies, the hall's
+// tubes, the satellite dishes, the hand's shadow and back copies, the hall's
 // ribbons, the city, the cloud sprites, the smoke in the shaft, the glow at the first wall and
 // the figure animation.
 
@@ -18,6 +18,7 @@
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "toolkit/draw/draw_helpers.h"
+#include "toolkit/paths/tube_sweep.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"
@@ -55,25 +56,28 @@ void TunnelLampScene::bindTubeProgram(EngineContext* ctx, double t) {
     glEnable(GL_DEPTH_TEST);
 }
 
-// Every planned tube gathered into one batch and drawn at once, culled to its outside. The
-// pair's vertex stage places them; the modelview (the camera) gives it the normals' eye space.
+// The tubes of the frame, each swept and drawn on its own in the order planned. The pair's
+// vertex stage places them; the modelview (the camera) gives it the normals' eye space.
 void TunnelLampScene::drawTubes(EngineContext* ctx, double t) {
     static std::vector<TubeDraw> plan;  // reused: the frame runs on the one GL thread
     plan.clear();
     planTubes(t, &plan);
-    tubes.clear();
+    reloadCamera(ctx);
+    drawTubePlan(plan);
+    glDisable(GL_BLEND);
+}
+
+void TunnelLampScene::drawTubePlan(const std::vector<TubeDraw>& plan) {
+    glDisable(GL_CULL_FACE);
     for (const TubeDraw& d : plan) {
         int count = 0;
         SplinePath* set = pathSet(d.set, &count);
         if (d.path < 0 || d.path >= count) continue;
-        tubes.sweep(&set[d.path], d.axis, d.from, d.to, d.segments, d.sides, d.colour[0],
-                    d.colour[1], d.colour[2]);
+        glColor3fv(d.colour);
+        glEnable(GL_CULL_FACE);
+        sweepTubeAlongPath(&set[d.path], &d.axis, &d.from, &d.to, d.segments, d.sides);
+        glDisable(GL_CULL_FACE);
     }
-    reloadCamera(ctx);
-    glEnable(GL_CULL_FACE);
-    tubes.draw();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
 }
 
 // Three black dishes below the tunnel's mouth, turning toward the first wall.

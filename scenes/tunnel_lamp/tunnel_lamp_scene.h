@@ -154,7 +154,11 @@ class TunnelLampScene : public Scene {
     FrameState frameStateCopy;  // debugX, debugY and wheel of the current frame
     SceneResourceIds ids;
     double beat = 0.0;  // the frame's beat, for the composite
-    TubeBatch tubes;    // the tube layer's geometry, rebuilt every frame
+
+    // The tube layer's drawing: every tube of `plan` in order, each swept afresh in its colour
+    // with its own strip per station, culled to its outside while it is swept and with
+    // culling off between tubes. A tube on a path the set does not hold is left out.
+    void drawTubePlan(const std::vector<TubeDraw>& plan);
 
   private:
     // The hand's place on the first hall's wall, multiplied onto the modelview.
