@@ -457,6 +457,8 @@ TEST_F(TunnelLampCamera, MotionsWindowsFadesAndSeedsFollowTheirFormulas) {
         {"flight, eye along z", 3.0, heading(2), 1.0, 0.0},
         {"flight, eye along y", 11.0, heading(1), -1.0, 0.0},
         // The keys over the track's end, at two times each while they move.
+        {"key 1, eye y", 14.0, eye(1), ref(14.0).eye[1], 1e-3},
+        {"keys 1 and 2, eye y", 15.5, eye(1), ref(15.5).eye[1], 1e-3},
         {"keys 1 and 2, eye x", 15.5, eye(0), ref(15.5).eye[0], 1e-3},
         {"keys 1 and 2, eye z", 15.5, eye(2), ref(15.5).eye[2], 1e-3},
         {"key 2, eye x", 17.5, eye(0), ref(17.5).eye[0], 1e-3},
@@ -495,13 +497,13 @@ TEST_F(TunnelLampCamera, MotionsWindowsFadesAndSeedsFollowTheirFormulas) {
         // turns 1.8 degrees a second from 23 s.
         {"figure depth", 22.5, Scene::figureDepth, 18.2 - 0.024, 1e-9},
         {"figure depth", 25.5, Scene::figureDepth, 18.6, 1e-9},
-        {"figure turns", 22.0, Scene::figureTurn, 104.4, 1e-12},
+        {"figure turns", 23.5, Scene::figureTurn, 105.3, 1e-12},
         {"figure turns", 25.5, Scene::figureTurn, 108.9, 1e-12},
         // A dove with draw 0.5 at place 0 flies ((1.5 (t - 21.5) 0.8)^1.2 along its heading.
         {"dove flies", 22.0, [](double t) { return Scene::doveLift(0.5, 0, t); }, std::pow(0.6, 1.2), 1e-12},
         {"dove flies", 26.5, [](double t) { return Scene::doveLift(0.5, 0, t); }, std::pow(6.0, 1.2), 1e-12},
         // A cloud sprite with draw 0.5 drifts 0.5 (t - 11) 1.48 along z from 11 s.
-        {"cloud sprite drifts", 10.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); }, 0.0, 1e-12},
+        {"cloud sprite drifts", 12.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); }, 0.74, 1e-12},
         {"cloud sprite drifts", 30.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); }, 14.06, 1e-12},
         // The cloud puffs turn 10 degrees a second: puff 1 five seconds on.
         {"cloud puffs turn", 20.0, [&](double t) { return puffs(t)[0].angle - puffs(15.0)[0].angle; }, 50.0, 1e-9},
