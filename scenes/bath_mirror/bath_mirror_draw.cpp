@@ -62,7 +62,7 @@ void BathMirrorScene::draw(EngineContext* ctx) {
     glDisable(GL_BLEND);
     tipCount = 0;
 
-    if (t < 16.0) {
+    if (layerShows(Layer::Head, t)) {
         drawHead(ctx, t);
         drawFaceTendrils(t);
     }
@@ -70,7 +70,7 @@ void BathMirrorScene::draw(EngineContext* ctx) {
     drawRoomTendrils(t);
     drawVeil(ctx);
     drawTipSprites(ctx, t);
-    if (t < 16.0) drawStarbursts(ctx, t);
+    if (layerShows(Layer::Head, t)) drawStarbursts(ctx, t);
     drawGlass(ctx, t);
     drawCloths(ctx, t);
 }
@@ -80,13 +80,12 @@ void BathMirrorScene::drawHead(EngineContext* ctx, double t) {
     const int b = idBase;
     const int slot = ids.meshSlots[1];
     const int face = ids.programs[0];
-    const double m = std::max(t - 11.0, 0.0);
+    const HeadPose pose = headPose(t);
     ObjectTransform& o = ctx->objectTransform;
     o.scale = TaggedVec4{1, 1.1f, 1.0f, 1.0f};
     o.axis = TaggedVec4{1, 1.0f, 0.0f, 0.0f};
-    o.angle = 280.0 - 1.45 * m * m;
-    o.position =
-        makeVec(float(0.2 * t), float(t * (0.165 * t + 2.0) + 3.8), float(-15.0 - 0.8 * m * m));
+    o.angle = pose.angle;
+    o.position = pose.position;
     ctx->faceFraction = 1.0f;
 
     ctx->fetchParameter(face, kAlphaSlot, "alpha");
@@ -248,7 +247,7 @@ void BathMirrorScene::drawTipSprites(EngineContext* ctx, double t) {
     bindTableTexture(ctx, idBase + kGlowTexture);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    if (t <= 16.0) return;
+    if (!layerShows(Layer::TipSprites, t)) return;
     const float pull = t > 24.0 ? 0.016f : 0.12f;
     const TaggedVec4 eye = ctx->camera.eye;
     glColor3f(0.22f, 0.08f, 0.03f);
@@ -264,14 +263,13 @@ void BathMirrorScene::drawStarbursts(EngineContext* ctx, double t) {
     const TaggedVec4 at = makeVec(-8.4f, 51.0f, 15.6f);
     bindTableTexture(ctx, idBase + kStarburstTexture);
     glColor3f(0.308f, 0.266f, 0.238f);
-    billboardAt(at, -5.1 * t, 37.0);
-    billboardAt(at, 6.0 * t, 37.0);
+    billboardAt(at, starburstTurn(0, t), 37.0);
+    billboardAt(at, starburstTurn(1, t), 37.0);
     bindTableTexture(ctx, idBase + kGlowTexture);
-    const double x = ramp(t, 14.8, 0.2), p = 1.0;
-    const double e = easeCurve(&x, &p);
+    const double e = starburstGlow(t);
     if (e > 0.001) {
         glColor3d(0.22 * e, 0.19 * e, 0.17 * e);
-        billboardAt(at, 6.0 * t, 96.0);
+        billboardAt(at, starburstTurn(1, t), 96.0);
     }
 }
 
@@ -286,7 +284,7 @@ void BathMirrorScene::drawGlass(EngineContext* ctx, double t) {
     bindTableTexture(ctx, idBase + kGlassTexture);
     glColor3f(1.0f, 1.0f, 1.0f);
     const TaggedVec4 across = makeVec(0.0f, 1.0f, 0.0f), up = makeVec(0.0f, 0.0f, 1.0f);
-    if (t < 36.6) {
+    if (layerShows(Layer::GlassStreaks, t)) {
         const double half = 2.1, whole = 1.0;
         const TaggedVec4 centre = makeVec(-14.2f, 5.97f, -3.24f);
         TaggedVec4 u = across, v = up;
@@ -294,11 +292,10 @@ void BathMirrorScene::drawGlass(EngineContext* ctx, double t) {
         emitQuadAxesExtent(&half, &half, &whole, &whole, &centre, &u, &v);
         glEnd();
     }
-    if (t > 37.0) {
+    if (layerShows(Layer::GlassPicture, t)) {
         glBlendFunc(GL_ONE, GL_ZERO);
         bindTableTexture(ctx, ids.passTarget);
-        const double x = ramp(t, 37.0, 0.94), p = 1.0;
-        const double h = easeCurve(&x, &p);
+        const double h = glassPictureLevel(t);
         glColor3d(h, h, h);
         const double halfU = 2.07 * renderAspect(), halfV = 2.07;
         const double sMax = displaySize.renderWidth / 2048.0;

@@ -139,6 +139,37 @@ BathMirrorScene::Brightness BathMirrorScene::brightnessAt(double t) {
     return b;
 }
 
+bool BathMirrorScene::layerShows(Layer layer, double t) {
+    switch (layer) {
+        case Layer::Head: return t < 16.0;
+        case Layer::TipSprites: return t > 16.0;
+        case Layer::GlassStreaks: return t < 36.6;
+        case Layer::GlassPicture: return t > 37.0;
+    }
+    return false;
+}
+
+BathMirrorScene::HeadPose BathMirrorScene::headPose(double t) {
+    const double m = std::max(t - 11.0, 0.0);
+    HeadPose pose;
+    pose.angle = 280.0 - 1.45 * m * m;
+    pose.position =
+        makeVec(float(0.2 * t), float(t * (0.165 * t + 2.0) + 3.8), float(-15.0 - 0.8 * m * m));
+    return pose;
+}
+
+double BathMirrorScene::starburstTurn(int which, double t) {
+    return which == 0 ? -5.1 * t : 6.0 * t;
+}
+
+double BathMirrorScene::starburstGlow(double t) {
+    return eased(ramp(t, 14.8, 0.2));
+}
+
+double BathMirrorScene::glassPictureLevel(double t) {
+    return eased(ramp(t, 37.0, 0.94));
+}
+
 double BathMirrorScene::roomBuildUp(double t) {
     return ramp(t, 4.2, 0.38);
 }

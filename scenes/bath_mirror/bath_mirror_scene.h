@@ -118,6 +118,28 @@ class BathMirrorScene : public Scene {
     };
     static Brightness brightnessAt(double t);
 
+    // The layers of the pass that show only for a while: whether each shows at local time t.
+    enum class Layer : uint8_t {
+        Head,          // the head, its tendrils and the starbursts: the first section, to 16 s
+        TipSprites,    // the glows at the room tendrils' tips, from 16 s
+        GlassStreaks,  // the streaks on the glass, until 36.6 s
+        GlassPicture,  // the next scene's picture on the glass, from 37 s
+    };
+    static bool layerShows(Layer layer, double t);
+    // The head's place and its turn about x (degrees): drifting up the bath, face up, and
+    // turning and sinking from 11 s.
+    struct HeadPose {
+        TaggedVec4 position;
+        double angle = 0.0;
+    };
+    static HeadPose headPose(double t);
+    // The turn of starburst `which` (0 or 1) in degrees: the two turn opposite ways.
+    static double starburstTurn(int which, double t);
+    // The broad glow over the starbursts, swelling from 14.8 s, and the grey of the next
+    // scene's picture on the glass, brightening from 37 s (both 0..1).
+    static double starburstGlow(double t);
+    static double glassPictureLevel(double t);
+
     // ---- State ----
     TendrilGroups tendrils;               // the five groups, grown by init
     TaggedVec4 tipPoints[kMaxTipPoints];  // tendril tips gathered by this frame's draw

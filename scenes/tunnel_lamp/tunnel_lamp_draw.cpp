@@ -112,7 +112,7 @@ void TunnelLampScene::drawHandFront(double t) {
         const float c = j == 0 ? 1.0f : 0.0f;
         glColor3f(c, c, c);
         glScaled(-2.0, 1.5, 0.1);
-        if (t > -5.0) callHandShape(f, j);
+        if (layerShows(Layer::HandLists, t)) callHandShape(f, j);
     }
     glPopMatrix();
 }
@@ -120,7 +120,7 @@ void TunnelLampScene::drawHandFront(double t) {
 // Glowing ribbons along sets C, D, E and F while the camera is outside the tunnel, with a warm
 // glow at the start of every path of set E.
 void TunnelLampScene::drawRibbons(EngineContext* ctx, double t) {
-    if (!(t > 14.0 && t < 45.0)) return;
+    if (!layerShows(Layer::WallRibbons, t)) return;
     const int b = textureBase;
     const GLuint sides = ctx->textureName(b + kSideLightTexture);
     const TaggedVec4 eye = ctx->camera.eye;
@@ -138,7 +138,7 @@ void TunnelLampScene::drawRibbons(EngineContext* ctx, double t) {
         const double width = 0.15 * (v + 1.0);
         drawPathRibbon(eye, &pathSetC[i], static_cast<int>(300.0 * v), &width, sides, i > 20, 0);
     }
-    if (t > 24.0 && t < 35.0) {
+    if (layerShows(Layer::SecondWallRibbons, t)) {
         for (int i = t > 30.0 ? 20 : 0; i < kPathSetDCount; ++i) {
             const double u = t - 24.5;
             const double f = clamp9((u - 0.035 * i) * 0.1);
@@ -149,7 +149,7 @@ void TunnelLampScene::drawRibbons(EngineContext* ctx, double t) {
                            static_cast<int>(600.0 * g));
         }
     }
-    if (t > 27.0 && t < 39.55) {
+    if (layerShows(Layer::LoopRibbons, t)) {
         for (int i = 0; i < kPathSetECount; ++i) {
             const double u = t - 28.4;
             const double g = clamp9((u + 0.2 - 0.021 * i) * 0.105);
@@ -166,7 +166,7 @@ void TunnelLampScene::drawRibbons(EngineContext* ctx, double t) {
             drawBillboardAt(*pathSetE[i].pointAt(0), 0.0, 9.0, 9.0);
         }
     }
-    if (t > 35.0 && t < 39.9) {
+    if (layerShows(Layer::LastRibbons, t)) {
         for (int i = 0; i < kPathSetFCount; ++i) {
             double v = (t - 36.8 - 0.057 * i) * 0.05;
             if (!(v > 0.0)) continue;
@@ -183,14 +183,14 @@ void TunnelLampScene::drawRibbons(EngineContext* ctx, double t) {
 // The outlines traced from the hand drawing, reaching back into the depth as they are drawn:
 // a thin line, then a wider textured strip following it.
 void TunnelLampScene::drawTracedOutlines(EngineContext* ctx, double t) {
-    if (!(t > 24.0 && t < 36.0)) return;
+    if (!layerShows(Layer::TracedOutlines, t)) return;
     reloadCamera(ctx);
     resetFixedFunctionState();
     glDisable(GL_DEPTH_TEST);
     glLineWidth(1.5f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const double drift = 0.4 * ((0.8 - 0.2 * (t - 24.0)) * 10.0 - 87.0);
+    const double drift = outlineDrift(t);
     const auto place = [drift](const TaggedVec4& p, double q) {
         const double x = 0.14 * p.x + 5.2;
         const double y = 0.14 * p.y + drift;
@@ -244,7 +244,7 @@ void TunnelLampScene::drawTracedOutlines(EngineContext* ctx, double t) {
 
 // Soft puffs drifting behind the first wall, once the camera is out of the tunnel.
 void TunnelLampScene::drawCloudPuffs(EngineContext* ctx, double t) {
-    if (!(t > 14.0)) return;
+    if (!layerShows(Layer::CloudPuffs, t)) return;
     const int b = textureBase;
     reloadCamera(ctx);
     resetFixedFunctionState();
@@ -253,21 +253,13 @@ void TunnelLampScene::drawCloudPuffs(EngineContext* ctx, double t) {
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
-    const double level = clamp01((t - 14.0) * 2.0);
+    const double level = cloudPuffLevel(t);
     glColor3d(0.1 * level, 0.09 * level, 0.08 * level);
-    seedRandom(23424222);
-    struct Band {
-        double spread, y, z, scale;
-    };
-    for (const Band band : {Band{13.0, -17.6, 11.4, 9.0}, Band{15.0, -34.0, 23.4, 11.0}}) {
-        for (int i = 0; i < 6; ++i) {
-            bindTableTexture(ctx, b + kPuffTexture + i % 2);
-            const double y = band.spread * (2.0 * randomUnit() - 1.0) + band.y;
-            const double z = band.spread * (2.0 * randomUnit() - 1.0) + band.z;
-            const double angle = 360.0 * randomUnit() + 10.0 * t;
-            drawBillboardAt(makeVec(-16.0f, static_cast<float>(y), static_cast<float>(z)), angle,
-                            band.scale, band.scale);
-        }
+    Puff puffs[kCloudPuffs];
+    cloudPuffLayout(t, puffs);
+    for (int n = 0; n < kCloudPuffs; ++n) {
+        bindTableTexture(ctx, b + kPuffTexture + n % 2);
+        drawBillboardAt(puffs[n].centre, puffs[n].angle, puffs[n].scale, puffs[n].scale);
     }
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -276,7 +268,7 @@ void TunnelLampScene::drawCloudPuffs(EngineContext* ctx, double t) {
 
 // Thirty tall planes of faint light far along -x, fading and then shrinking from 28 s.
 void TunnelLampScene::drawLightPlanes(EngineContext* ctx, double t) {
-    if (!(t > 11.62)) return;
+    if (!layerShows(Layer::LightPlanes, t)) return;
     reloadCamera(ctx);
     resetFixedFunctionState();
     glEnable(GL_BLEND);
@@ -317,7 +309,7 @@ void TunnelLampScene::drawLightPlanes(EngineContext* ctx, double t) {
 // Doves flying out from the figure, two from each of 17 places; their flip-book frames come
 // from the statue scene, and a dove whose frame is not loaded is left out.
 void TunnelLampScene::drawBirds(EngineContext* ctx, double t) {
-    if (!(t > 21.6 && t < 26.8)) return;
+    if (!layerShows(Layer::Birds, t)) return;
     seedRandom(628994);
     discardDraws(20);
     reloadCamera(ctx);
@@ -328,14 +320,13 @@ void TunnelLampScene::drawBirds(EngineContext* ctx, double t) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     for (int i = 0; i < 17; ++i) {
-        double a = (randomUnit() + 1.0) * std::max(0.0, t - 21.5 - 0.06 * i) * 0.8;
+        const double a = doveLift(randomUnit(), i, t);
         const double flap = (randomUnit() + 1.0) * t * 22.0;
         const int frame = static_cast<int>(std::fmod(std::clamp(flap, 0.0, 1.0e9), kDoveFrames));
         const GLuint dove = ctx->textureName(kDoveFirstTexture + frame);
         glBindTexture(GL_TEXTURE_2D, dove);
         glColor3f(1.0f, 1.0f, 1.0f);
         const double ny = (0.6 * randomUnit() - 0.3) * 1.4, nz = 1.4;
-        a = std::pow(a, 1.2);
         const double z = 0.4 * randomUnit() + 18.5 - a * nz;
         const double angle = 20.0 * randomUnit() + 25.0;
         if (dove != 0)
@@ -380,7 +371,7 @@ void TunnelLampScene::drawTunnelFirstPass(EngineContext* ctx, double t, double s
     const double ambient =
         (0.08 - 0.05 * ramp(t, 2.0, 0.7) + 0.12 * std::sin(kPi * ramp(t, 6.7, 0.2))) * s;
     setProgramFloat(ctx, b + kTunnelProgram + 1, "alpha2", &ambient);
-    if (t > -7.0)
+    if (layerShows(Layer::Meshes, t))
         meshDraw(ctx, ids.meshSlots[0], b + kBackdropTexture, b + kGlowTexture, ids.programs[0],
                  &ctx->lightPose);
 }
@@ -388,12 +379,12 @@ void TunnelLampScene::drawTunnelFirstPass(EngineContext* ctx, double t, double s
 // The lamp swinging over the hand until 2.4 s: its glass bends the picture behind it, with the
 // shade, the filament and the cap, and a glow around the bulb that fades from 0.7 s.
 void TunnelLampScene::drawLamp(EngineContext* ctx, double t, double s) {
-    if (!(t < 2.4)) return;
+    if (!layerShows(Layer::Lamp, t)) return;
     const int b = textureBase;
     ObjectTransform& o = ctx->objectTransform;
     o.position = makeVec(13.55f, 3.5f, 3.5f);
     o.axis = makeVec(0.2f, -1.0f, 0.0f);
-    o.angle = 10.0 * std::sin(3.0 * t);
+    o.angle = lampSwing(t);
     o.scale = makeVec(1.0f, 1.0f, 1.0f);
     ctx->aspectFactor = renderAspect();
     const TaggedVec4 extent = makeVec(static_cast<float>(displaySize.renderWidth / 2048.0),
@@ -438,11 +429,9 @@ void TunnelLampScene::drawLamp(EngineContext* ctx, double t, double s) {
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    const double c = (1.0 - clamp01((t - 0.7) * 2.0)) * s;
+    const double c = lampGlowFade(t) * s;
     bindTableTexture(ctx, b + kGlowTexture);
-    const TaggedVec4 bulb =
-        makeVec(static_cast<float>(1.6 * std::sin(3.0 * t) + 13.75), 3.5f,
-                static_cast<float>(3.0 * std::fabs(0.1 * std::cos(3.0 * t + kPi / 2.0)) - 5.74));
+    const TaggedVec4 bulb = lampBulb(t);
     const double m = 0.6 * clamp01(t + 7.0) + 0.4;
     if (!(c > 0.0)) return;  // black (or below: clamped to black) adds nothing
     glColor3d(0.4 * c, 0.4 * c, 0.4 * c);

@@ -1,5 +1,5 @@
 // The tunnel and lamp's scene pass, second half: the tube pair bound through the tunnel, the
-// tubes in one batch, the satellite dishes, the hand's shadow and back copies, the hall's
+// tubes, the satellite dishes, the hand's shadow and back copies, the hall's
 // ribbons, the city, the cloud sprites, the smoke in the shaft, the glow at the first wall and
 // the figure animation.
 
@@ -18,6 +18,7 @@
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "toolkit/draw/draw_helpers.h"
+#include "toolkit/paths/tube_sweep.h"
 #include "toolkit/render/program_helpers.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/shadow_mesh.h"
@@ -25,11 +26,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-double eased(double x) {
-    const double p = 1.0;
-    return easeCurve(&x, &p);
-}
 
 }  // namespace
 
@@ -55,25 +51,28 @@ void TunnelLampScene::bindTubeProgram(EngineContext* ctx, double t) {
     glEnable(GL_DEPTH_TEST);
 }
 
-// Every planned tube gathered into one batch and drawn at once, culled to its outside. The
-// pair's vertex stage places them; the modelview (the camera) gives it the normals' eye space.
+// The tubes of the frame, each swept and drawn on its own in the order planned. The pair's
+// vertex stage places them; the modelview (the camera) gives it the normals' eye space.
 void TunnelLampScene::drawTubes(EngineContext* ctx, double t) {
     static std::vector<TubeDraw> plan;  // reused: the frame runs on the one GL thread
     plan.clear();
     planTubes(t, &plan);
-    tubes.clear();
+    reloadCamera(ctx);
+    drawTubePlan(plan);
+    glDisable(GL_BLEND);
+}
+
+void TunnelLampScene::drawTubePlan(const std::vector<TubeDraw>& plan) {
+    glDisable(GL_CULL_FACE);
     for (const TubeDraw& d : plan) {
         int count = 0;
         SplinePath* set = pathSet(d.set, &count);
         if (d.path < 0 || d.path >= count) continue;
-        tubes.sweep(&set[d.path], d.axis, d.from, d.to, d.segments, d.sides, d.colour[0],
-                    d.colour[1], d.colour[2]);
+        glColor3fv(d.colour);
+        glEnable(GL_CULL_FACE);
+        sweepTubeAlongPath(&set[d.path], &d.axis, &d.from, &d.to, d.segments, d.sides);
+        glDisable(GL_CULL_FACE);
     }
-    reloadCamera(ctx);
-    glEnable(GL_CULL_FACE);
-    tubes.draw();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
 }
 
 // Three black dishes below the tunnel's mouth, turning toward the first wall.
@@ -87,9 +86,9 @@ void TunnelLampScene::drawSatellites(EngineContext* ctx, double t) {
         double from;  // drawn after this local time
     };
     const Dish dishes[] = {
-        {makeVec(-15.5f, -17.2f, -2.6f), 2.7f, 42.0 * eased(ramp(t, 13.3, 1.7)) - 32.0, 11.0},
-        {makeVec(-17.3f, -17.2f, -4.4f), 2.7f, 84.0 * eased(ramp(t, 13.0, 0.6)) + 104.0, 11.2},
-        {makeVec(-16.5f, -15.2f, 1.4f), 1.2f, 84.0 * eased(ramp(t, 11.8, 0.4)) - 54.0, 11.5},
+        {makeVec(-15.5f, -17.2f, -2.6f), 2.7f, dishAngle(0, t), 11.0},
+        {makeVec(-17.3f, -17.2f, -4.4f), 2.7f, dishAngle(1, t), 11.2},
+        {makeVec(-16.5f, -15.2f, 1.4f), 1.2f, dishAngle(2, t), 11.5},
     };
     ObjectTransform& o = ctx->objectTransform;
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -128,14 +127,14 @@ void TunnelLampScene::drawHandShadow(EngineContext* ctx, double t) {
     glColor3f(0.4f, 0.4f, 0.4f);
     glScaled(2.0, 2.0, 2.0);
     glScaled(-2.0, 1.5, 0.1);
-    if (t > -5.0) callHandShape(f, 1);
+    if (layerShows(Layer::HandLists, t)) callHandShape(f, 1);
     glDisable(GL_BLEND);
     glPopMatrix();
 }
 
 // Thin cool ribbons along set A in the first hall, running ahead of the tubes from 2.5 s.
 void TunnelLampScene::drawHallRibbons(EngineContext* ctx, double t) {
-    if (!(t > 2.5 && t < 5.0)) return;
+    if (!layerShows(Layer::HallRibbons, t)) return;
     const GLuint sides = ctx->textureName(textureBase + kSideLightTexture);
     const TaggedVec4 eye = ctx->camera.eye;
     reloadCamera(ctx);
@@ -175,7 +174,7 @@ void TunnelLampScene::drawHandBack(EngineContext* ctx, double t) {
     glScaled(1.8, 1.8, 1.8);
     glScaled(-2.0, 1.5, 0.1);
     glTranslated(-0.06 * std::fabs(std::sin(3.0 * t)), 0.06 * std::sin(3.0 * t), 0.0);
-    if (t > -5.0) callHandShape(f, 1);
+    if (layerShows(Layer::HandLists, t)) callHandShape(f, 1);
     glDisable(GL_BLEND);
     glPopMatrix();
 }
@@ -189,8 +188,7 @@ void TunnelLampScene::drawCity(EngineContext* ctx, double t) {
     glPushMatrix();
     glTranslated(-14.8, -17.0, -1.0);
     glDepthMask(GL_FALSE);
-    const double rise = std::max(0.0, t - 14.0);
-    glTranslated(-9.0, 3.0 * rise * rise + 3.6, 0.0);
+    glTranslated(-9.0, cityRise(t), 0.0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBegin(GL_QUADS);
@@ -220,7 +218,7 @@ void TunnelLampScene::drawCloudSprites(EngineContext* ctx, double t) {
     for (int i = 0; i < 70; ++i) {
         bindTableTexture(ctx, b + kPuffTexture + i % 2);
         TaggedVec4 c = around + randomVector() * 6.2f + makeVec(2.2f, 1.6f, 0.0f);
-        c.z = static_cast<float>(c.z + randomUnit() * std::max(0.0, t - 11.0) * 1.48 - 3.0);
+        c.z = static_cast<float>(c.z + cloudSpriteDrift(randomUnit(), t) - 3.0);
         const double m = 0.5 * randomUnit() + 2.8;
         const double angle = 360.0 * randomUnit() + 3.0 * t;
         drawBillboardAt(c, angle, m, m);
@@ -235,7 +233,7 @@ void TunnelLampScene::drawSmoke(EngineContext* ctx, double t) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    const double n = 120.0 * (ramp(t, 3.4, 0.8) - ramp(t, 10.0, 0.8));
+    const double n = smokeCount(t);
     glColor4f(0.75f, 0.75f, 0.75f, 0.06f);
     for (int l = 0; l < n; ++l) {
         bindTableTexture(ctx, b + kPuffAlphaTexture + l % 2);
@@ -253,7 +251,7 @@ void TunnelLampScene::drawSmoke(EngineContext* ctx, double t) {
 
 // A warm glow where the first wall's ribbons start, swelling from 13.7 s.
 void TunnelLampScene::drawStartGlow(EngineContext* ctx, double t) {
-    const double g = eased(ramp(t, 13.7, 2.68));
+    const double g = startGlow(t);
     glDisable(GL_DEPTH_TEST);
     bindTableTexture(ctx, textureBase + kGlowTexture);
     if (!(g > 0.0001)) return;
@@ -273,18 +271,14 @@ void TunnelLampScene::drawFigure(EngineContext* ctx, double t) {
     resetFixedFunctionState();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (!(t > 21.0 && t < 26.0)) return;
+    if (!layerShows(Layer::Figure, t)) return;
     const int f = figureFrame(t, animationB.frameCount);
     if (f < 0 || animationB.listsPerFrame < 2) return;
-    const double w = ramp(t, 22.4, 1.2), x = ramp(t, 23.42, 1.3);
-    const double y = ramp(t, 22.9, 4.0), z = ramp(t, 23.4, 2.0);
     reloadCamera(ctx);
     glPushMatrix();
-    glTranslated(
-        -14.9, -44.4,
-        18.2 + 0.1 * (-2.0 * w + 6.0 * x + 0.4 * std::sin(kPi * y) - 0.3 * std::sin(kPi * z)));
+    glTranslated(-14.9, -44.4, figureDepth(t));
     glScaled(0.0, 3.6, 3.8);
-    glRotated(104.4 + 1.8 * std::max(0.0, t - 23.0), 1.0, 0.0, 0.0);
+    glRotated(figureTurn(t), 1.0, 0.0, 0.0);
     glRotated(90.0, 0.0, 1.0, 0.0);
     glColor3f(1.0f, 1.0f, 1.0f);
     animationB.lists.callList(int64_t{kFigureListBase} + int64_t{animationB.listsPerFrame} * f + 1);

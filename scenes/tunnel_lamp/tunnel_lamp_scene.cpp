@@ -8,6 +8,7 @@
 #include <string>
 
 #include "math/easing.h"
+#include "math/random.h"
 #include "resources/engine_context.h"
 #include "resources/optional_loads.h"
 #include "scenes/common/composite.h"
@@ -250,6 +251,102 @@ double TunnelLampScene::glowLevel(double t, double beat) {
     return (0.5 - 0.2 * ramp(t, 9.0, 0.2)) * (1.0 + 0.4 * beat);
 }
 
+bool TunnelLampScene::layerShows(Layer layer, double t) {
+    switch (layer) {
+        case Layer::Meshes: return t > -7.0;
+        case Layer::HandLists: return t > -5.0;
+        case Layer::Lamp: return t < 2.4;
+        case Layer::HallRibbons: return t > 2.5 && t < 5.0;
+        case Layer::WallRibbons: return t > 14.0 && t < 45.0;
+        case Layer::SecondWallRibbons: return t > 24.0 && t < 35.0;
+        case Layer::LoopRibbons: return t > 27.0 && t < 39.55;
+        case Layer::LastRibbons: return t > 35.0 && t < 39.9;
+        case Layer::TracedOutlines: return t > 24.0 && t < 36.0;
+        case Layer::CloudPuffs: return t > 14.0;
+        case Layer::LightPlanes: return t > 11.62;
+        case Layer::Birds: return t > 21.6 && t < 26.8;
+        case Layer::Figure: return t > 21.0 && t < 26.0;
+    }
+    return false;
+}
+
+double TunnelLampScene::lampSwing(double t) {
+    return 10.0 * std::sin(3.0 * t);
+}
+
+TaggedVec4 TunnelLampScene::lampBulb(double t) {
+    return makeVec(static_cast<float>(1.6 * std::sin(3.0 * t) + 13.75), 3.5f,
+                   static_cast<float>(3.0 * std::fabs(0.1 * std::cos(3.0 * t + kPi / 2.0)) - 5.74));
+}
+
+double TunnelLampScene::lampGlowFade(double t) {
+    return 1.0 - clamp01((t - 0.7) * 2.0);
+}
+
+double TunnelLampScene::dishAngle(int copy, double t) {
+    switch (copy) {
+        case 0: return 42.0 * eased(ramp(t, 13.3, 1.7)) - 32.0;
+        case 1: return 84.0 * eased(ramp(t, 13.0, 0.6)) + 104.0;
+        default: return 84.0 * eased(ramp(t, 11.8, 0.4)) - 54.0;
+    }
+}
+
+double TunnelLampScene::cityRise(double t) {
+    const double rise = std::max(0.0, t - 14.0);
+    return 3.0 * rise * rise + 3.6;
+}
+
+double TunnelLampScene::outlineDrift(double t) {
+    return 0.4 * ((0.8 - 0.2 * (t - 24.0)) * 10.0 - 87.0);
+}
+
+double TunnelLampScene::figureDepth(double t) {
+    const double w = ramp(t, 22.4, 1.2), x = ramp(t, 23.42, 1.3);
+    const double y = ramp(t, 22.9, 4.0), z = ramp(t, 23.4, 2.0);
+    return 18.2 + 0.1 * (-2.0 * w + 6.0 * x + 0.4 * std::sin(kPi * y) - 0.3 * std::sin(kPi * z));
+}
+
+double TunnelLampScene::figureTurn(double t) {
+    return 104.4 + 1.8 * std::max(0.0, t - 23.0);
+}
+
+double TunnelLampScene::doveLift(double r, int i, double t) {
+    return std::pow((r + 1.0) * std::max(0.0, t - 21.5 - 0.06 * i) * 0.8, 1.2);
+}
+
+double TunnelLampScene::cloudSpriteDrift(double r, double t) {
+    return r * std::max(0.0, t - 11.0) * 1.48;
+}
+
+double TunnelLampScene::cloudPuffLevel(double t) {
+    return clamp01((t - 14.0) * 2.0);
+}
+
+double TunnelLampScene::startGlow(double t) {
+    return eased(ramp(t, 13.7, 2.68));
+}
+
+double TunnelLampScene::smokeCount(double t) {
+    return 120.0 * (ramp(t, 3.4, 0.8) - ramp(t, 10.0, 0.8));
+}
+
+void TunnelLampScene::cloudPuffLayout(double t, Puff (&out)[kCloudPuffs]) {
+    seedRandom(23424222);
+    struct Band {
+        double spread, y, z, scale;
+    };
+    int n = 0;
+    for (const Band band : {Band{13.0, -17.6, 11.4, 9.0}, Band{15.0, -34.0, 23.4, 11.0}}) {
+        for (int i = 0; i < 6; ++i, ++n) {
+            const double y = band.spread * (2.0 * randomUnit() - 1.0) + band.y;
+            const double z = band.spread * (2.0 * randomUnit() - 1.0) + band.z;
+            out[n].angle = 360.0 * randomUnit() + 10.0 * t;
+            out[n].centre = makeVec(-16.0f, static_cast<float>(y), static_cast<float>(z));
+            out[n].scale = band.scale;
+        }
+    }
+}
+
 int TunnelLampScene::frontFrame(double t, int frameCount) {
     if (frameCount <= 0) return -1;
     return wrapFrame(wholePart((t + 3.0) * 46.0), frameCount);
@@ -298,7 +395,11 @@ void TunnelLampScene::init(EngineContext* ctx) {
     ids.secondBlurProgram = b + kSecondGlowBlurProgram;
     pairProgram = b + kPairProgram;
 
-    // The glow is also the projected light: clamped, it ends at its edge.
+    // The loads begin by clamping whatever texture is bound as they start (what the scenes
+    // loaded before left bound), then the glow, which is also the projected light: clamped, it
+    // ends at its edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ctx->loadJpegTexture(kGlow, b + kGlowTexture);
     bindTableTexture(ctx, b + kGlowTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

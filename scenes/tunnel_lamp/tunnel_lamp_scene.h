@@ -123,6 +123,55 @@ class TunnelLampScene : public Scene {
     // The glow's level in the composite.
     static double glowLevel(double t, double beat);
 
+    // The layers of the pass that show only for a while: whether each shows at local time t.
+    enum class Layer : uint8_t {
+        Meshes,             // the tunnel's first pass, from -7 s
+        HandLists,          // the hand animations' lists, from -5 s
+        Lamp,               // until 2.4 s
+        HallRibbons,        // set A's ribbons, 2.5 to 5 s
+        WallRibbons,        // the ribbons outside the tunnel, 14 to 45 s
+        SecondWallRibbons,  // set D's among them, 24 to 35 s
+        LoopRibbons,        // set E's, 27 to 39.55 s
+        LastRibbons,        // set F's, 35 to 39.9 s
+        TracedOutlines,     // 24 to 36 s
+        CloudPuffs,         // from 14 s
+        LightPlanes,        // from 11.62 s
+        Birds,              // 21.6 to 26.8 s
+        Figure,             // 21 to 26 s
+    };
+    static bool layerShows(Layer layer, double t);
+
+    // What moves in the pass, as functions of t: the lamp's swing about its tilted axis
+    // (degrees) and the bulb's glow that swings with it, fading out from 0.7 s (0..1); the turn
+    // of satellite dish `copy` (0..2) about y (degrees); how far the gradient behind the city
+    // has risen; the traced outlines' drift across the wall; the figure's depth off the second
+    // wall and its turn about x (degrees); the lift of a dove (first of its pair, place i, draw
+    // r) along its flight; a cloud sprite's drift along z for its draw r.
+    static double lampSwing(double t);
+    static TaggedVec4 lampBulb(double t);
+    static double lampGlowFade(double t);
+    static double dishAngle(int copy, double t);
+    static double cityRise(double t);
+    static double outlineDrift(double t);
+    static double figureDepth(double t);
+    static double figureTurn(double t);
+    static double doveLift(double r, int i, double t);
+    static double cloudSpriteDrift(double r, double t);
+    // Levels that fade in and out: the cloud puffs' (0..1), the glow where the first wall's
+    // ribbons start (0..1) and how many smoke puffs fill the shaft.
+    static double cloudPuffLevel(double t);
+    static double startGlow(double t);
+    static double smokeCount(double t);
+
+    // The cloud puffs behind the first wall at t, two bands of six, drawn after their seed.
+    struct Puff {
+        TaggedVec4 centre;
+        double angle = 0.0;  // degrees
+        double scale = 0.0;
+    };
+    static constexpr int kCloudPuffs = 12;
+    static void cloudPuffLayout(double t, Puff (&out)[kCloudPuffs]);
+
     // The animation frames the hand layers show at t (frameCount frames): the front copy
     // (looping), the shadow copy (looping slower), the back copy (played once from about
     // -3.02 s, held ten frames before the end) and the figure (accelerating, from frame 40).
@@ -154,7 +203,11 @@ class TunnelLampScene : public Scene {
     FrameState frameStateCopy;  // debugX, debugY and wheel of the current frame
     SceneResourceIds ids;
     double beat = 0.0;  // the frame's beat, for the composite
-    TubeBatch tubes;    // the tube layer's geometry, rebuilt every frame
+
+    // The tube layer's drawing: every tube of `plan` in order, each swept afresh in its colour
+    // with its own strip per station, culled to its outside while it is swept and with
+    // culling off between tubes. A tube on a path the set does not hold is left out.
+    void drawTubePlan(const std::vector<TubeDraw>& plan);
 
   private:
     // The hand's place on the first hall's wall, multiplied onto the modelview.

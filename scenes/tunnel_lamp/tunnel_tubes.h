@@ -1,13 +1,12 @@
 #pragma once
 // The tube layer of the tunnel and lamp scene as a plan: which stretch of which path is swept
-// into a tube at a local time, with its axis, segments, sides and colour. The draw pass gathers
-// the planned tubes into one batch.
+// into a tube at a local time, with its axis, segments, sides and colour. The draw pass sweeps
+// the planned tubes one by one, in this order.
 
 #include <cstdint>
 #include <vector>
 
 #include "math/tagged_vec4.h"
-#include "toolkit/paths/tube_batch.h"
 
 enum class PathSet : uint8_t { A, B, C, D, E, F };
 

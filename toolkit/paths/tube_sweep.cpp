@@ -133,14 +133,6 @@ void forEachStation(SplinePath* path, const TaggedVec4& axis, const SweepSetup& 
     }
 }
 
-void appendRing(const RingSample& centre, const TaggedVec4& u, const TaggedVec4& w, int sides,
-                std::vector<TubeVertex>* out) {
-    for (int k = 0; k <= sides; ++k) {
-        const TaggedVec4 n = ringDirection(u, w, tubeRingSines[k], tubeRingCosines[k]);
-        out->push_back(TubeVertex{n, offsetPoint(centre.position, centre.radius, n)});
-    }
-}
-
 }  // namespace
 
 int buildTubeSweep(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
@@ -162,18 +154,5 @@ int buildTubeSweep(SplinePath* path, const TaggedVec4* referenceAxis, const doub
         }
     });
     mesh->stations = setup.stations;
-    return setup.stations;
-}
-
-int buildTubeRings(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
-                   const double* tEnd, int segmentsAlong, int sides,
-                   std::vector<TubeVertex>* rings) {
-    const SweepSetup setup = setUpSweep(path, *tStart, *tEnd, segmentsAlong, sides);
-    if (!setup.ok) return 0;
-    rings->reserve(rings->size() + static_cast<size_t>(setup.stations + 1) * (setup.sides + 1));
-    forEachStation(path, *referenceAxis, setup, [&](int station, const StationRings& r) {
-        if (station == 0) appendRing(r.a, r.ua, r.wa, setup.sides, rings);
-        appendRing(r.b, r.ub, r.wb, setup.sides, rings);
-    });
     return setup.stations;
 }

@@ -40,14 +40,6 @@ struct TubeMesh {
 int buildTubeSweep(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
                    const double* tEnd, int segmentsAlong, int sides, TubeMesh* mesh);
 
-// The same sweep with each station's second ring shared as the next station's first (where the
-// two differ only in the point their frames look toward): ring 0 is station 0's first ring,
-// ring s + 1 station s's second, each of sides + 1 vertices, appended to *rings. Returns the
-// station count; a refused sweep appends nothing. About half the vertices of buildTubeSweep.
-int buildTubeRings(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,
-                   const double* tEnd, int segmentsAlong, int sides,
-                   std::vector<TubeVertex>* rings);
-
 // buildTubeSweep, then drawTubeMesh: every station's strip, with normals and no texture
 // coordinates. Returns the station count.
 int sweepTubeAlongPath(SplinePath* path, const TaggedVec4* referenceAxis, const double* tStart,

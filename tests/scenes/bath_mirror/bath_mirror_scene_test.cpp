@@ -1,15 +1,19 @@
 // The bath mirror's frame logic without GL: the guard, the clock shaping and scrubbing, the
 // hand-over boundaries, the cloths' stepping window, the camera and light at chosen times, the
-// field of view, the composite's fades, the room's brightness and which room objects draw when.
+// field of view, the composite's fades, the room's brightness and which room objects draw when;
+// one table follows each motion, window and seeded layout through the scene.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "resources/engine_context.h"
 #include "scenes/bath_mirror/bath_mirror_scene.h"
+#include "scenes/bath_mirror/tendril_paths.h"
+#include "tests/support/reference_lcg.h"
 
 namespace {
 
@@ -302,6 +306,104 @@ TEST(BathMirrorFrame, RoomBuildsUpAndTheColonnadeCompletesForAWhile) {
     // Brightness tints the lit fittings, not the water, the mirror or the shell.
     EXPECT_NEAR(draws[0].colour[0], 0.3, 1e-12);  // object 1 at k = 0.5
     EXPECT_NEAR(draws[n - 1].colour[2], 0.43, 1e-12);
+}
+
+TEST(BathMirrorFrame, MotionsWindowsFadesAndSeedsFollowTheirFormulas) {
+    auto ctx = std::make_unique<EngineContext>();
+    const auto camera = [&](double t) {
+        BathMirrorScene::setCameraKeys(ctx.get(), t, 0.0);
+        return ctx->camera;
+    };
+    using Scene = BathMirrorScene;
+    const auto shows = [](Scene::Layer layer) {
+        return [layer](double t) { return Scene::layerShows(layer, t) ? 1.0 : 0.0; };
+    };
+    // The first group after its seed, and the third after the seed the later groups share.
+    SplinePath first[20], third[30];
+    growTendrilGroup(1, first, 20);
+    growTendrilGroup(3, third, 30);
+    // Group 3, path 0 starts at x = (2 r - 1) 2.5 with r the first draw after its seed; one
+    // step down, y and z swapped, offset (-4, -18.7, -7) at its first point.
+    ReferenceLcg thirdSeed(134423);
+    const double r3 = thirdSeed.unit();
+    // Group 1, path 0 runs straight down, one draw a step, until the first draw below its turn
+    // chance 0.03: its first s + 1 points lie on x = 0, and so does the resampled path for the
+    // length of those s steps of 0.1, less a step where the curve already bends toward the turn.
+    ReferenceLcg firstSeed(234423);
+    int straight = 0;
+    while (firstSeed.unit() >= 0.03) ++straight;
+    const SplinePath& down = first[0];
+    const double spacing = std::hypot(down.points[1].y - down.points[0].y,
+                                      down.points[1].z - down.points[0].z);
+    const auto offTheLine = [&down](double) {
+        int j = 0;
+        while (j < down.count && std::fabs(down.points[j].x) < 1e-5f) ++j;
+        return double(j);
+    };
+
+    struct Row {
+        const char* what;
+        double t;
+        std::function<double(double)> got;
+        double want;
+        double tolerance;
+    };
+    const std::vector<Row> rows = {
+        // The camera's four sections, each at two times while it moves.
+        {"first section, gaze rising", 8.0, [&](double t) { return camera(t).centre.y; }, 18.4, 1e-4},
+        {"second section, eye y", 17.0, [&](double t) { return camera(t).eye.y; }, 11.3, 1e-4},
+        {"second section, eye y", 23.5, [&](double t) { return camera(t).eye.y; }, 0.25, 1e-4},
+        {"second section, gaze z", 17.0, [&](double t) { return camera(t).centre.z; }, -8.2, 1e-4},
+        {"second section, gaze z", 23.5, [&](double t) { return camera(t).centre.z; }, -3.0, 1e-4},
+        {"third section, eye y", 25.0, [&](double t) { return camera(t).eye.y; }, 7.1, 1e-4},
+        {"third section, eye y", 31.5, [&](double t) { return camera(t).eye.y; }, 32.85 - 6.0 / 8.5, 1e-4},
+        {"third section, gaze z", 25.0, [&](double t) { return camera(t).centre.z; }, -std::pow(0.3, 1.9) - 3.0, 1e-4},
+        {"third section, gaze z", 31.5, [&](double t) { return camera(t).centre.z; }, -std::pow(2.25, 1.9) - 3.0, 1e-4},
+        {"last section, eye x", 33.0, [&](double t) { return camera(t).eye.x; }, -1.26, 1e-4},
+        {"last section, eye x", 38.5, [&](double t) { return camera(t).eye.x; }, -8.19, 1e-4},
+
+        // The head drifts up the bath (y = t (0.165 t + 2) + 3.8), and from 11 s sinks
+        // (z = -15 - 0.8 m^2) and turns (280 - 1.45 m^2 degrees), m = t - 11.
+        {"head rises", 2.0, [](double t) { return Scene::headPose(t).position.y; }, 8.46, 1e-4},
+        {"head rises", 15.0, [](double t) { return Scene::headPose(t).position.y; }, 70.925, 1e-4},
+        {"head sinks", 12.0, [](double t) { return Scene::headPose(t).position.z; }, -15.8, 1e-4},
+        {"head sinks", 15.0, [](double t) { return Scene::headPose(t).position.z; }, -27.8, 1e-4},
+        {"head turns", 12.0, [](double t) { return Scene::headPose(t).angle; }, 278.55, 1e-9},
+        {"head turns", 15.0, [](double t) { return Scene::headPose(t).angle; }, 256.8, 1e-9},
+        // The starbursts turn -5.1 and 6 degrees a second.
+        {"first starburst turns", 2.0, [](double t) { return Scene::starburstTurn(0, t); }, -10.2, 1e-12},
+        {"first starburst turns", 15.0, [](double t) { return Scene::starburstTurn(0, t); }, -76.5, 1e-12},
+        {"second starburst turns", 2.0, [](double t) { return Scene::starburstTurn(1, t); }, 12.0, 1e-12},
+        {"second starburst turns", 15.0, [](double t) { return Scene::starburstTurn(1, t); }, 90.0, 1e-12},
+
+        // Windows, just inside and just outside their edges.
+        {"head", 15.9, shows(Scene::Layer::Head), 1.0, 0.0},
+        {"head", 16.1, shows(Scene::Layer::Head), 0.0, 0.0},
+        {"tip sprites", 15.9, shows(Scene::Layer::TipSprites), 0.0, 0.0},
+        {"tip sprites", 16.1, shows(Scene::Layer::TipSprites), 1.0, 0.0},
+        {"glass streaks", 36.5, shows(Scene::Layer::GlassStreaks), 1.0, 0.0},
+        {"glass streaks", 36.7, shows(Scene::Layer::GlassStreaks), 0.0, 0.0},
+        {"glass picture", 36.9, shows(Scene::Layer::GlassPicture), 0.0, 0.0},
+        {"glass picture", 37.1, shows(Scene::Layer::GlassPicture), 1.0, 0.0},
+        {"fourth group", 31.9, [](double t) { return roomTendrilGroupShown(4, t) ? 1.0 : 0.0; }, 1.0, 0.0},
+        // Growth inside its ramp: group 1's path 3 reaches 319 (7.6 - 5 - 0.6) 0.13 at 7.6 s,
+        // group 5's path 0 (33 - 29.6) 0.02 at 33 s.
+        {"first group grows", 7.6, [](double t) { return headTendrilState(1, 3, t).tube.tEnd; }, 319.0 * 0.26, 1e-9},
+        {"fifth group grows", 33.0, [](double t) { return roomTendrilState(5, 0, t).grown; }, 0.068, 1e-12},
+
+        // Fades inside their ramps.
+        {"starburst glow", 15.5, Scene::starburstGlow, ease(0.14), 1e-12},
+        {"glass picture brightens", 37.5, Scene::glassPictureLevel, ease(0.47), 1e-12},
+
+        // Seeded layouts.
+        {"third group, path 0, first point x", 0.0, [&](double) { return double(third[0].points[0].x); }, (2.0 * r3 - 1.0) * 2.5 - 4.0, 1e-5},
+        {"first group, path 0, straight run", 0.0, offTheLine, 0.1 * straight / spacing, 0.1 / spacing + 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.what << " at " << row.t);
+        EXPECT_NEAR(row.got(row.t), row.want, row.tolerance);
+    }
+    EXPECT_GT(straight, 5) << "a run long enough to tell";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // the hand's back copy darkens the hall.
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/shader_programs.h"
 #include "resources/engine_context.h"
 #include "scenes/common/composite.h"
+#include "scenes/common/world_drawing.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_assets.h"
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "tests/support/kept_files.h"
@@ -30,6 +32,7 @@
 #include "tests/support/scene_gl_suite.h"
 #include "toolkit/draw/display_size.h"
 #include "toolkit/draw/draw_helpers.h"
+#include "toolkit/paths/tube_sweep.h"
 #include "toolkit/render/pass_sizes.h"
 #include "toolkit/render/program_helpers.h"
 #include "tools/assetgen/asset_table.h"
@@ -183,6 +186,88 @@ TEST_F(TunnelLampSceneGlTest, TheSpreadShowsSixCopiesOfThePicture) {
     }
 }
 
+// The tubes of a frame, drawn lit over grey (so that black tubes show) from the frame's camera
+// into a square of the pbuffer: by `draw`, read back. The view spans the first 60 degrees.
+template <class Draw>
+std::vector<uint8_t> tubePicture(EngineContext* ctx, TunnelLampScene* scene, double t, Draw draw) {
+    constexpr int kSide = 512;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glViewport(0, 0, kSide, kSide);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(60.0, 1.0, 0.01, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    scene->setCameraKeys(ctx, t, 0.0, 0.0, 0.0);
+    reloadCamera(ctx);
+    glClearColor(0.3f, 0.3f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    draw();
+    std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    return pixels;
+}
+
+TEST_F(TunnelLampSceneGlTest, TheTubesAreSweptTubeByTubeOneStripPerStation) {
+    // Every tube of the layer is its own sweep, in the order planned and in its own colour:
+    // station after station one triangle strip, each from its own first ring to its second,
+    // culled to its outside. The same tubes drawn here that way, station by station in
+    // immediate mode, give the picture the scene's drawing gives, to the last bit: in the
+    // hall (sets A and B), on the walls (C and D) and through the loop (D, E and F).
+    gl_.makePbufferCurrent();
+    int tubes = 0;
+    for (const double t : {2.0, 6.5, 15.0, 19.5, 26.0, 31.0, 37.5}) {
+        SCOPED_TRACE(t);
+        std::vector<TubeDraw> plan;
+        planTubes(t, &plan);
+        const std::vector<uint8_t> scenes =
+            tubePicture(ctx_, scene_, t, [&] { scene_->drawTubePlan(plan); });
+        const std::vector<uint8_t> strips = tubePicture(ctx_, scene_, t, [&] {
+            for (const TubeDraw& d : plan) {
+                int count = 0;
+                SplinePath copy = scene_->pathSet(d.set, &count)[d.path];
+                TubeMesh mesh;
+                buildTubeSweep(&copy, &d.axis, &d.from, &d.to, d.segments, d.sides, &mesh);
+                glColor3fv(d.colour);
+                glEnable(GL_CULL_FACE);
+                for (int s = 0; s < mesh.stations; ++s) {
+                    glBegin(GL_TRIANGLE_STRIP);
+                    for (int k = 0; k < mesh.stripLength(); ++k) {
+                        const TubeVertex& v = mesh.vertices[size_t(s) * mesh.stripLength() + k];
+                        glNormal3f(v.normal.x, v.normal.y, v.normal.z);
+                        glVertex3f(v.position.x, v.position.y, v.position.z);
+                    }
+                    glEnd();
+                }
+                glDisable(GL_CULL_FACE);
+                tubes += mesh.stations > 0 ? 1 : 0;
+            }
+        });
+        const std::vector<uint8_t> none = tubePicture(ctx_, scene_, t, [] {});
+        int differing = 0, shown = 0;
+        for (size_t i = 0; i < strips.size(); i += 4) {
+            differing += std::equal(&strips[i], &strips[i + 3], &scenes[i]) ? 0 : 1;
+            shown += std::equal(&strips[i], &strips[i + 3], &none[i]) ? 0 : 1;
+        }
+        EXPECT_GT(shown, 1000) << "too few tubes in view";
+        EXPECT_EQ(differing, 0) << "pixels that differ from the tubes drawn station by station";
+    }
+    EXPECT_GT(tubes, 100);
+    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    gl_.makeWindowCurrent();
+}
+
 TEST_F(TunnelLampSceneGlTest, TheFrameThatFinishesDrawsNothing) {
     FrameState fs;
     double step = 0.05;
@@ -219,6 +304,36 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
     double step = 0.0;
     const FrameCheck check = gl_.checkFrame([&] { second->render(&step, &gl_.rc, ctx_, &fs); });
     EXPECT_TRUE(check.clean());
+    second.reset();
+    TunnelLampScene::current = scene_;
+}
+
+TEST_F(TunnelLampSceneGlTest, LoadingClampsTheTextureBoundAsItBeginsAndTheGlow) {
+    // The loads begin by clamping the wrap of whatever texture the loads before left bound, then
+    // load the glow and clamp it too. A second instance loads with a texture of ours bound, set
+    // to repeat.
+    GLuint before = 0;
+    glGenTextures(1, &before);
+    glBindTexture(GL_TEXTURE_2D, before);
+    const uint8_t texel[3] = {255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    auto second = std::make_unique<TunnelLampScene>();
+    second->init(ctx_);
+    const auto wraps = [](GLuint name) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint s = 0, t = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+        return std::vector<GLint>{s, t};
+    };
+    const std::vector<GLint> clamped = {GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+    EXPECT_EQ(wraps(before), clamped) << "the texture bound as the loads began";
+    EXPECT_EQ(wraps(ctx_->textureName(kBase + 10)), clamped) << "the glow";
+    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &before);
     second.reset();
     TunnelLampScene::current = scene_;
 }

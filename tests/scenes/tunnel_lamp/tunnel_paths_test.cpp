@@ -2,7 +2,7 @@
 // grow the same every time after their seeds, lie where the draw expects them (the hall, the
 // walls at x = -14.9 and -34.2), carry the radii their finish gives them, and set F starts at
 // the loop's camera points; the tube plan opens and closes its windows at the right times and
-// batches into the rings and triangles of the plain sweep; a ribbon keeps to its path.
+// a tube whose window is shut sweeps nothing; a ribbon keeps to its path.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include "scenes/tunnel_lamp/tunnel_lamp_scene.h"
 #include "scenes/tunnel_lamp/tunnel_paths.h"
 #include "scenes/tunnel_lamp/tunnel_tubes.h"
-#include "toolkit/paths/tube_batch.h"
 #include "toolkit/paths/tube_sweep.h"
 
 namespace {
@@ -250,14 +249,14 @@ TEST_F(TunnelPaths, APlannedTubeWhoseWindowIsNotOpenDrawsNothing) {
         SCOPED_TRACE(t);
         std::vector<TubeDraw> plan;
         planTubes(t, &plan);
-        TubeBatch batch;
         int refused = 0, drawn = 0;
         for (const TubeDraw& d : plan) {
             int count = 0;
             SplinePath* set = scene_->pathSet(d.set, &count);
             ASSERT_LT(d.path, count);
-            const int stations = batch.sweep(&set[d.path], d.axis, d.from, d.to, d.segments,
-                                             d.sides, 1.0f, 1.0f, 1.0f);
+            TubeMesh mesh;
+            const int stations =
+                buildTubeSweep(&set[d.path], &d.axis, &d.from, &d.to, d.segments, d.sides, &mesh);
             if (d.segments < 1) {
                 EXPECT_EQ(stations, 0);
                 ++refused;
@@ -268,82 +267,6 @@ TEST_F(TunnelPaths, APlannedTubeWhoseWindowIsNotOpenDrawsNothing) {
         EXPECT_GE(refused, 10);
         EXPECT_GT(drawn, 0);
     }
-}
-
-bool samePoint(const TaggedVec4& a, const TaggedVec4& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-// The batch against the plain sweep (buildTubeSweep, the strips the other scenes draw): every
-// tube of the plan at 34 s holds the plain sweep's stations; its rings are the strip's first ring
-// of station 0 and then the second ring of each station; its triangles are the strip's, two per
-// side and station, between consecutive rings.
-TEST_F(TunnelPaths, TheBatchHoldsOneRingPerStationAndOneMore) {
-    std::vector<TubeDraw> plan;
-    planTubes(34.0, &plan);
-    TubeBatch batch;
-    std::vector<TubeMesh> strips;
-    for (const TubeDraw& d : plan) {
-        int count = 0;
-        SplinePath* set = scene_->pathSet(d.set, &count);
-        ASSERT_TRUE(d.set == PathSet::D || d.set == PathSet::E);
-        SplinePath copy = set[d.path];
-        TubeMesh strip;
-        buildTubeSweep(&copy, &d.axis, &d.from, &d.to, d.segments, d.sides, &strip);
-        strips.push_back(strip);
-        batch.sweep(&set[d.path], d.axis, d.from, d.to, d.segments, d.sides, d.colour[0],
-                    d.colour[1], d.colour[2]);
-    }
-    ASSERT_EQ(batch.colourCount(), 1);  // all white
-    const std::vector<TubeVertex>& vertices = batch.vertices();
-    const std::vector<uint32_t>& indices = batch.indices(0);
-
-    int stations = 0;
-    size_t firstVertex = 0, firstIndex = 0;  // the current tube's share of the batch
-    for (size_t tube = 0; tube < strips.size(); ++tube) {
-        const TubeMesh& strip = strips[tube];
-        if (strip.stations == 0) continue;
-        SCOPED_TRACE(tube);
-        stations += strip.stations;
-        const int ring = strip.sides + 1;
-        // Vertex k of ring r as the strip has it: ring 0 is station 0's first ring (even
-        // vertices), ring r + 1 station r's second (odd vertices).
-        const auto stripVertex = [&](int r, int k) -> const TubeVertex& {
-            const int station = r == 0 ? 0 : r - 1;
-            return strip.vertices[size_t(station * strip.stripLength() + 2 * k + (r == 0 ? 0 : 1))];
-        };
-        ASSERT_LE(firstVertex + size_t(strip.stations + 1) * ring, vertices.size());
-        for (int r = 0; r <= strip.stations; ++r) {
-            for (int k = 0; k < ring; ++k) {
-                const TubeVertex& v = vertices[firstVertex + size_t(r * ring + k)];
-                ASSERT_TRUE(samePoint(v.position, stripVertex(r, k).position)) << r << "," << k;
-                ASSERT_TRUE(samePoint(v.normal, stripVertex(r, k).normal)) << r << "," << k;
-            }
-        }
-        ASSERT_LE(firstIndex + size_t(strip.stations) * strip.sides * 6, indices.size());
-        for (int s = 0; s < strip.stations; ++s) {
-            for (int k = 0; k < strip.sides; ++k) {
-                // (a_k, b_k, a_k+1) and (a_k+1, b_k, b_k+1), a ring s and b ring s + 1.
-                const TaggedVec4* corners[6] = {
-                    &stripVertex(s, k).position,     &stripVertex(s + 1, k).position,
-                    &stripVertex(s, k + 1).position, &stripVertex(s, k + 1).position,
-                    &stripVertex(s + 1, k).position, &stripVertex(s + 1, k + 1).position};
-                for (int c = 0; c < 6; ++c) {
-                    const uint32_t index =
-                        indices[firstIndex + size_t((s * strip.sides + k) * 6 + c)];
-                    ASSERT_LT(index, vertices.size());
-                    ASSERT_TRUE(samePoint(vertices[index].position, *corners[c]))
-                        << s << "," << k << "," << c;
-                }
-            }
-        }
-        firstVertex += size_t(strip.stations + 1) * ring;
-        firstIndex += size_t(strip.stations) * strip.sides * 6;
-    }
-    EXPECT_GT(stations, 5000);
-    EXPECT_EQ(batch.stationCount(), stations);
-    EXPECT_EQ(size_t(batch.vertexCount()), firstVertex);
-    EXPECT_EQ(indices.size(), firstIndex);
 }
 
 TEST(TunnelRibbon, KeepsToItsPathAndStartsAcrossIt) {
