@@ -242,7 +242,11 @@ void BathMirrorScene::init(EngineContext* ctx) {
     softBathProgram = b + kSoftBathProgram;
     mirrorProgram = b + kMirrorProgram;
 
-    // The glow is also the projected spot: clamped, it ends at its edge.
+    // The loads begin by clamping whatever texture is bound as they start (what the scenes
+    // loaded before left bound), then the glow, which is also the projected spot: clamped, it
+    // ends at its edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ctx->loadJpegTexture(kGlow, b + kGlowTexture);
     bindTableTexture(ctx, b + kGlowTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,34 @@ class SceneGlSuite : public ::testing::Test {
                 EXPECT_LE(p.coverChanged, p.cover / 20) << c.layer << " shows over its cover";
         }
         glDeleteTextures(1, &white);
+    }
+
+    // A second load of the scene, with a texture of ours set to repeat bound as its loads
+    // begin: the loads clamp the wrap (S and T) of the texture they find bound, and that of the
+    // table texture `loadedId` (`what` names it in a failure).
+    void expectTheLoadsClampTheBoundTextureAnd(int32_t loadedId, const char* what) {
+        const auto wraps = [](GLuint name) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            GLint s = 0, t = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+            return std::vector<GLint>{s, t};
+        };
+        const uint8_t texel[4] = {255, 255, 255, 255};
+        const GLuint bound = oneTexelTexture(texel);
+        glBindTexture(GL_TEXTURE_2D, bound);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        auto second = std::make_unique<SceneType>();  // large: off the stack
+        second->init(ctx_);
+        second.reset();
+        SceneType::current = scene_;
+        const std::vector<GLint> clamped = {GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+        EXPECT_EQ(wraps(bound), clamped) << "the texture bound as the loads began";
+        EXPECT_EQ(wraps(ctx_->textureName(loadedId)), clamped) << what;
+        EXPECT_EQ(drainErrors(), std::vector<GLenum>{}) << "GL errors in the second load";
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &bound);
     }
 
     // Level 0 of the table texture `id`, side x side, as the pbuffer's context reads it.

@@ -98,6 +98,12 @@ TEST_F(BathMirrorSceneGlTest, LoadsTheRoomTheHeadAndTheirMaps) {
     EXPECT_NE(scene_->clothB.particles[40].position.z, 0.0f);
 }
 
+TEST_F(BathMirrorSceneGlTest, LoadingClampsTheTextureBoundAsItBeginsAndTheGlow) {
+    // The loads begin by clamping whatever texture the loads before left bound, then load the
+    // glow and clamp it too.
+    expectTheLoadsClampTheBoundTextureAnd(kBase + 10, "the glow");
+}
+
 TEST_F(BathMirrorSceneGlTest, FramesAcrossTheSpanRenderCleanlyAndShowAPicture) {
     // One frame in each layer's window: cloths, head and its tendrils, the room building up,
     // the starbursts, each later section with its tendrils, the flicker and the hand-over.

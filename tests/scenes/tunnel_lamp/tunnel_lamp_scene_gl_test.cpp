@@ -309,33 +309,9 @@ TEST_F(TunnelLampSceneGlTest, AnUnreadableAnimationIsReportedAndItsLayerLeftOut)
 }
 
 TEST_F(TunnelLampSceneGlTest, LoadingClampsTheTextureBoundAsItBeginsAndTheGlow) {
-    // The loads begin by clamping the wrap of whatever texture the loads before left bound, then
-    // load the glow and clamp it too. A second instance loads with a texture of ours bound, set
-    // to repeat.
-    GLuint before = 0;
-    glGenTextures(1, &before);
-    glBindTexture(GL_TEXTURE_2D, before);
-    const uint8_t texel[3] = {255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    auto second = std::make_unique<TunnelLampScene>();
-    second->init(ctx_);
-    const auto wraps = [](GLuint name) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        GLint s = 0, t = 0;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
-        return std::vector<GLint>{s, t};
-    };
-    const std::vector<GLint> clamped = {GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
-    EXPECT_EQ(wraps(before), clamped) << "the texture bound as the loads began";
-    EXPECT_EQ(wraps(ctx_->textureName(kBase + 10)), clamped) << "the glow";
-    EXPECT_EQ(drainErrors(), std::vector<GLenum>{});
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDeleteTextures(1, &before);
-    second.reset();
-    TunnelLampScene::current = scene_;
+    // The loads begin by clamping whatever texture the loads before left bound, then load the
+    // glow and clamp it too.
+    expectTheLoadsClampTheBoundTextureAnd(kBase + 10, "the glow");
 }
 
 TEST_F(TunnelLampSceneGlTest, PuffSpritesShowTheirWholeTexture) {
