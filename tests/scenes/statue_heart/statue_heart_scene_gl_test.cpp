@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,10 +89,12 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
 
-    // The pass target after a frame at t played from the chains as keepChains found them, so
-    // that two such frames differ only in what the test changed between them.
+    // The pass target after a frame at t played from the chains and the fluid as keepChains found
+    // them, so that two such frames differ only in what the test changed between them.
     std::vector<uint8_t> replayedPicture(double t, FrameState* fs) {
         for (size_t c = 0; c < keptChains_.size(); ++c) replicateChain(keptChains_[c], chains()[c]);
+        scene_->fluid = keptFluid_;
+        scene_->fluidTextureFrozen = keptFluidFrozen_;
         expectClean(SceneGlSuite<StatueHeartScene>::frameAt(t, fs));
         return readPassTarget();
     }
@@ -99,6 +102,8 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
         keptChains_.resize(chains().size());
         for (size_t c = 0; c < keptChains_.size(); ++c)
             replicateChain(*chains()[c], &keptChains_[c]);
+        keptFluid_ = scene_->fluid;
+        keptFluidFrozen_ = scene_->fluidTextureFrozen;
     }
     std::vector<MassSpringSystem*> chains() {
         std::vector<MassSpringSystem*> all;
@@ -121,6 +126,8 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
 
   private:
     std::vector<MassSpringSystem> keptChains_;
+    FluidGrid keptFluid_;
+    bool keptFluidFrozen_ = false;
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
@@ -406,34 +413,39 @@ TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
 
 TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
     // A part drawn in a frame changes the picture when it is taken away (a mesh slot emptied, a
-    // family of paths emptied); a part not drawn leaves the picture as it was, byte for byte, when
-    // it is taken away or its textures are made opaque. Both frames of a case play from the same
-    // chains.
+    // family of paths emptied) or changed (a texture made opaque, a camera moved); a part not
+    // drawn, or covered by what is drawn after it, leaves the picture as it was, byte for byte. A
+    // part added over the picture only brightens it. A case may prepare both frames alike (`base`),
+    // and may look at a band of the picture only, or only at the pixels that a further change
+    // (`within`) moves in the changed frame. Both frames of a case play from the same chains and
+    // fluid.
     using S = StatueHeartScene;
     using Picture = std::vector<uint8_t>;
     using Draw = std::function<Picture()>;
     using Change = std::function<Picture(const Draw&)>;
     FrameState fs;
     fs.finished[3] = 1;
+    const uint8_t white[4] = {255, 255, 255, 255};
     const auto meshHidden = [this](int slot) -> Change {
         return [this, slot](const Draw& draw) { return withMeshHidden(slot, draw); };
     };
-    const Change risingPathsEmptied = [this](const Draw& draw) {
-        std::vector<TaggedVec4> kept[3][S::kRisingPathCount];
-        SplinePath* families[3] = {scene_->risingPathsA, scene_->risingPathsB,
-                                   scene_->risingPathsC};
-        const auto swapAll = [&] {
-            for (int f = 0; f < 3; ++f)
-                for (int k = 0; k < S::kRisingPathCount; ++k)
-                    kept[f][k].swap(families[f][k].points);
+    const auto pathsEmptied = [this](std::vector<SplinePath*> families) -> Change {
+        return [this, families](const Draw& draw) {
+            std::vector<std::vector<TaggedVec4>> kept(families.size() * S::kRisingPathCount);
+            const auto swapAll = [&] {
+                for (size_t f = 0; f < families.size(); ++f)
+                    for (int k = 0; k < S::kRisingPathCount; ++k)
+                        kept[f * S::kRisingPathCount + k].swap(families[f][k].points);
+            };
+            swapAll();
+            Picture picture = draw();
+            swapAll();
+            return picture;
         };
-        swapAll();
-        Picture picture = draw();
-        swapAll();
-        return picture;
     };
-    const Change crestsOpaque = [this](const Draw& draw) {
-        const uint8_t white[4] = {255, 255, 255, 255};
+    const Change risingPathsEmptied =
+        pathsEmptied({scene_->risingPathsA, scene_->risingPathsB, scene_->risingPathsC});
+    const Change crestsOpaque = [&](const Draw& draw) {
         std::function<Picture(int)> from = [&](int k) {
             if (k == statue_heart_assets::kCrestCount) return draw();
             return withOneTexelTexture(S::kFirstCrestTexture + k, white,
@@ -441,37 +453,75 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         };
         return from(0);
     };
+    const Change none = [](const Draw& draw) { return draw(); };
+    // ShowsInSeamsOnly: it shows in less than a tenth of the pixels looked at. FindsNoDepth: the
+    // frame's picture is the depth buffer (white where it is clear) and all of it is clear.
+    enum class Expect { Shows, Hidden, OnlyBrightens, ShowsInSeamsOnly, FindsNoDepth };
     struct Case {
         const char* what;
         double t;
         Change change;
-        bool shows;
+        Expect expect;
+        Change base = nullptr;
+        Change within = nullptr;
+        double left = 0.0, right = 1.0;  // the band looked at, in shares of the width
     };
     const Case cases[] = {
-        {"the mosque of the closing picture", 94.43, meshHidden(S::kMosqueSlot), true},
-        {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot), false},
-        {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), true},
-        {"the clasp: the chains' link and the last", 12.0, meshHidden(S::kChainLinkSlot), true},
+        {"the mosque of the closing picture", 94.43, meshHidden(S::kMosqueSlot), Expect::Shows},
+        {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot),
+         Expect::Hidden},
+        {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), Expect::Shows},
+        {"the clasp: the chains' link and the last", 12.0, meshHidden(S::kChainLinkSlot),
+         Expect::Shows},
         {"the clasp: the glass vessels' link and the last", 18.05, meshHidden(S::kChainLinkSlot),
-         true},
+         Expect::Shows},
         {"the clasp: the flesh vessels' link and the last", 45.0, meshHidden(S::kChainLinkSlot),
-         true},
+         Expect::Shows},
         // Their ribbons are thinner than a pixel of this picture: what shows is the lines.
-        {"the rising paths' lines", 5.0, risingPathsEmptied, true},
-        {"the crest textures no sprite binds", 12.0, crestsOpaque, false},
-        {"the crest textures no sprite binds", 16.0, crestsOpaque, false},
+        {"the rising paths' lines", 5.0, risingPathsEmptied, Expect::Shows},
+        {"the crest textures no sprite binds", 12.0, crestsOpaque, Expect::Hidden},
+        {"the crest textures no sprite binds", 16.0, crestsOpaque, Expect::Hidden},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
+        const Change& base = c.base ? c.base : none;
         keepChains();
-        const Picture drawn = replayedPicture(c.t, &fs);
-        const Picture changed = c.change([&] { return replayedPicture(c.t, &fs); });
-        const double difference =
-            pictureDifference(drawn, changed, kWidth, kHeight, kSceneTargetSide);
-        if (c.shows) {
-            EXPECT_GT(difference, 0.0) << "it does not show";
+        const Draw frame = [&] { return replayedPicture(c.t, &fs); };
+        const Picture drawn = base(frame);
+        const Picture changed = base([&] { return c.change(frame); });
+        Picture region;
+        if (c.within) region = base([&] { return c.change([&] { return c.within(frame); }); });
+        int differing = 0, darkened = 0, looked = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = int(c.left * kWidth); x < int(c.right * kWidth); ++x) {
+                const size_t i = 4 * (size_t(y) * kSceneTargetSide + x);
+                bool moved = false, in = region.empty(), darker = false;
+                for (size_t k = i; k < i + 3; ++k) {
+                    moved = moved || drawn[k] != changed[k];
+                    darker = darker || drawn[k] < changed[k];
+                    in = in || region[k] != changed[k];
+                }
+                looked += in ? 1 : 0;
+                differing += in && moved ? 1 : 0;
+                darkened += in && darker ? 1 : 0;
+            }
+        }
+        EXPECT_GT(looked, 0) << "nothing to look at";
+        if (c.expect == Expect::FindsNoDepth) {
+            int written = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    written += drawn[4 * (size_t(y) * kSceneTargetSide + x)] != 255 ? 1 : 0;
+            EXPECT_EQ(written, 0) << "depth written before the mosque";
+        } else if (c.expect == Expect::Hidden) {
+            EXPECT_EQ(differing, 0) << "it shows";
+        } else if (c.expect == Expect::ShowsInSeamsOnly) {
+            EXPECT_LT(differing, looked / 10) << "it shows through";
         } else {
-            EXPECT_EQ(difference, 0.0) << "it shows";
+            EXPECT_GT(differing, 0) << "it does not show";
+        }
+        if (c.expect == Expect::OnlyBrightens) {
+            EXPECT_EQ(darkened, 0) << "it darkens the picture";
         }
     }
 }
