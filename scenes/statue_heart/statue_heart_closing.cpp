@@ -108,7 +108,9 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
-    // The sun, then the city and the clouds darkening what lies behind them.
+    // The sun, then the city and the clouds darkening what lies behind them. The depth test goes
+    // off here and stays off through the doves, the trees, the cloth and the rays: none of them
+    // writes depth, and the mosque, drawn last with the test back on, covers them.
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -122,7 +124,6 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     bindTableTexture(ctx, kCloudTexture);
     glColor3d(0.5, 0.5, 0.5);
     drawBillboardAt(0.0, -60.0, 27.6, 0.0, 90.0, 80.0);
-    glEnable(GL_DEPTH_TEST);
 
     // Doves, dark against the sky (the darkening blend stays).
     DoveFlight doves[kDoveCount];
@@ -239,6 +240,10 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     setProgramFloat(ctx, kStatueProgram + 1, "alpha2", &buildUp);
     ObjectTransform& object = ctx->objectTransform;
     const float growth = static_cast<float>(clamp01(3.0 * T));
+    // The building would take the object transform as the frame before left it. While the main
+    // pass still runs (to 93.43 s) that is the clock's, in the old hand's palm and turned by the
+    // clock's axes: the building would leave the picture and only its spire and crescent would
+    // stay. So it is put back where the building stands before it is drawn.
     object.position = makeVec(0.0f, 0.0f, 0.0f);
     object.angle = 0.0;
     object.scale = makeVec(1.0f, 1.0f, 1.0f);

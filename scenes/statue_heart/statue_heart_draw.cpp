@@ -207,6 +207,9 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     if (u < 45.0) drawClock(clock, -2.0 * u, 0.3f, 0);
     if (u < 44.7) drawClock(clock, -2.0 * u, 0.3f, 1);
     if (u < 44.6) drawClock(clock + kSecondClockOffset, -12.0 * u, 0.1f, 0);
+    // The clocks leave the object transform at the small clock, turned by its axes. The closing
+    // picture's building, drawn in the next frame before this pass, would take it and leave the
+    // picture; so the position and the axes go back with the scale.
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     object.position = makeVec(0.0f, 0.0f, 0.0f);
     object.flag = 0;
@@ -266,6 +269,10 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4d(1.0, 1.0, 1.0, fade);
+        // The copy is spread over the pass's whole width, as the closing picture fills it once
+        // this pass stops at 93.43 s. Narrowed by the window's vertical correction instead, it
+        // would fade in as a panel little more than half as wide, dark bands beside it, and
+        // then jump to the full width.
         const double angle = 0.0, sy = 0.68, sx = 0.68 * renderAspect();
         drawScreenCopyBillboard(800, &angle, &sx, &sy);
         glPopMatrix();

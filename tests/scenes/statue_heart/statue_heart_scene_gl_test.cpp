@@ -411,6 +411,9 @@ TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
     }
 }
 
+// The depth buffer as the first mesh draw of a frame left it, rows bottom-up; empty until then.
+std::vector<float> firstMeshDrawDepth;
+
 TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
     // A part drawn in a frame changes the picture when it is taken away (a mesh slot emptied, a
     // family of paths emptied) or changed (a texture made opaque, a camera moved); a part not
@@ -453,7 +456,51 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         };
         return from(0);
     };
+    const auto opaque = [&](std::vector<int> textures) -> Change {
+        return [&, textures](const Draw& draw) {
+            const GLuint stand = oneTexelTexture(white);
+            Picture picture = withStandIn(textures, stand, draw);
+            glDeleteTextures(1, &stand);
+            return picture;
+        };
+    };
+    // A frame at t played before the one drawn: the state it leaves is the drawn frame's.
+    const auto afterAFrameAt = [&](double t) -> Change {
+        return [&, t](const Draw& draw) {
+            expectClean(SceneGlSuite<S>::frameAt(t, &fs));
+            return draw();
+        };
+    };
+    const auto objectLeftOut = [this](int object) -> Change {
+        return [this, object](const Draw& draw) {
+            ctx_->excludedObjects = {object};
+            Picture picture = draw();
+            ctx_->excludedObjects.clear();
+            return picture;
+        };
+    };
     const Change none = [](const Draw& draw) { return draw(); };
+    // In place of the picture, the depth buffer as the closing picture's first mesh draw, its
+    // building, leaves it, with the building left out: what the layers before it wrote.
+    const Change depthFoundByTheBuilding = [&](const Draw& draw) {
+        firstMeshDrawDepth.clear();
+        ctx_->drawHook = [](EngineContext*, int32_t) {
+            if (!firstMeshDrawDepth.empty()) return;
+            firstMeshDrawDepth.resize(size_t(kWidth) * kHeight);
+            glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT,
+                         firstMeshDrawDepth.data());
+        };
+        ctx_->drawHookOn = true;
+        objectLeftOut(1)(draw);
+        ctx_->drawHookOn = false;
+        ctx_->drawHook = nullptr;
+        Picture depth(size_t(kSceneTargetSide) * kHeight * 4, 0);
+        for (int y = 0; y < kHeight && !firstMeshDrawDepth.empty(); ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (firstMeshDrawDepth[size_t(y) * kWidth + x] == 1.0f)
+                    std::fill_n(&depth[4 * (size_t(y) * kSceneTargetSide + x)], 3, uint8_t{255});
+        return depth;
+    };
     // ShowsInSeamsOnly: it shows in less than a tenth of the pixels looked at. FindsNoDepth: the
     // frame's picture is the depth buffer (white where it is clear) and all of it is clear.
     enum class Expect { Shows, Hidden, OnlyBrightens, ShowsInSeamsOnly, FindsNoDepth };
@@ -481,6 +528,14 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         {"the rising paths' lines", 5.0, risingPathsEmptied, Expect::Shows},
         {"the crest textures no sprite binds", 12.0, crestsOpaque, Expect::Hidden},
         {"the crest textures no sprite binds", 16.0, crestsOpaque, Expect::Hidden},
+        {"the closing picture across the whole width as it fades in: the city in "
+         "the left band",
+         90.0, opaque({S::kCityTexture}), Expect::Shows, nullptr, nullptr, 0.0, 0.15},
+        {"the closing picture's building after a frame of the statue half", 90.0, objectLeftOut(1),
+         Expect::Shows, afterAFrameAt(90.0)},
+        // With the building left out, its draw leaves the depth buffer as the trees left it.
+        {"the trees, which the mosque covers", 84.43 + 2.24, none, Expect::FindsNoDepth,
+         depthFoundByTheBuilding},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
