@@ -186,7 +186,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     }
 
     // ---- The chains: stepped, held, turned into paths; links along them ----
-    linkBatch.clear();
+    chainLinks.clear();
     const double dt = std::isfinite(shapedDelta) ? std::max(shapedDelta, 0.0) : 0.0;
     const bool chainTubesShow = t < 18.0;
     int tubeCount = 0;
@@ -198,9 +198,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         chainTubePath(*chain, kChainPathSamples, radius, &chainPath);
         linkFramesAlongPath(chainPath, kLinkSpacing, kMaxLinksPerChain, makeVec(0.0f, 0.0f, 1.0f),
                             &linkFrames);
-        const float scale = static_cast<float>(kLinkSpacing * 1.45 / linkShape.length);
-        if (!linkShape.empty())
-            for (const LinkFrame& frame : linkFrames) linkBatch.add(linkShape, frame, scale);
+        chainLinks.insert(chainLinks.end(), linkFrames.begin(), linkFrames.end());
         TubeMesh& tube = chainTubes[tubeCount++];
         tube.stations = 0;
         if (chainTubesShow) {
@@ -217,24 +215,37 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                   floatingChainPins(k, t, floatingPins[k][0], floatingPins[k][1]),
                   kFloatingTubeRadius, makeVec(1.0f, 0.0f, 0.0f));
 
-    glColor3f(1.0f, 1.0f, 1.0f);
-    beginShadowMappedGeometry(ctx, kChainProgram, camera, light);
-    bindSampler(ctx, kChainProgram + 1, kDecalSlot, "decal", kWarmTexture);
-    bindSampler(ctx, kChainProgram + 1, kLightSlot, "light", kSecondSunTexture);
-    linkBatch.draw();
-    endShadowMappedGeometry(ctx);
+    // One draw of the link mesh per link, its axes put into the link's frame.
+    if (chainLinkLength > 0.0f) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        const float scale = static_cast<float>(kLinkSpacing * 1.45 / chainLinkLength);
+        object.scale = makeVec(scale, scale, scale);
+        object.angle = 0.0;
+        object.flag = 1;
+        for (const LinkFrame& link : chainLinks) {
+            object.position = link.centre;
+            object.firstAxis = link.along;
+            object.thirdAxis = link.across;
+            object.secondAxis = link.through;
+            drawShadowMappedMesh(ctx, kChainLinkSlot, kWarmTexture, kSecondSunTexture,
+                                 kChainProgram, camera, light, t);
+        }
+        object.flag = 0;
+        object.position = makeVec(0.0f, 0.0f, 0.0f);
+        object.scale = makeVec(1.0f, 1.0f, 1.0f);
+    }
 
     // ---- Three kinds of tube, each begun by a link of the iron clasp at the vessels' root and
     // followed by culling of front faces: the chains' cores, the glass vessels, the vessels of
     // flesh ----
     // One link of the clasp, turned `angle` degrees about `axis`.
     const auto drawClaspLink = [&](const TaggedVec4& axis, double angle) {
-        if (linkShape.empty()) return;
+        if (!(chainLinkLength > 0.0f)) return;
         glColor3f(1.0f, 1.0f, 1.0f);
         object.position = kVesselRoot;
         object.axis = axis;
         object.angle = angle;
-        const float scale = static_cast<float>(kClaspLinkLength / linkShape.length);
+        const float scale = static_cast<float>(kClaspLinkLength / chainLinkLength);
         object.scale = makeVec(scale, scale, scale);
         drawShadowMappedMesh(ctx, kChainLinkSlot, kWarmTexture, kSecondSunTexture, kChainProgram,
                              camera, light, t);

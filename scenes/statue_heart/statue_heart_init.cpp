@@ -248,9 +248,8 @@ void StatueHeartScene::init(EngineContext* ctx) {
                           16, kShellProgram);
     setupShadowMappedMesh(ctx, kChainVertex, kChainFragment, kChainLink, kChainLinkSlot,
                           ids.depthTexture, 16, kChainProgram);
-    if (Model3ds* link = ctx->meshSlot(kChainLinkSlot, "StatueHeartScene::init");
-        link != nullptr && !link->objects.empty())
-        linkShape = linkShapeFromMesh(link->objects.front());
+    if (Model3ds* link = ctx->meshSlot(kChainLinkSlot, "StatueHeartScene::init"); link != nullptr)
+        chainLinkLength = linkLength(*link);
     setupShadowMappedMesh(ctx, kInnerHeartVertex, kInnerHeartFragment, kInnerHeart, kInnerHeartSlot,
                           ids.depthTexture, 16, kInnerHeartProgram);
     loadProgramPair(ctx, kHeartVertex, kHeartFragment, kHeartProgram);

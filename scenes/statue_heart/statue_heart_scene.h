@@ -228,9 +228,9 @@ class StatueHeartScene : public Scene {
     int32_t warmUpPending = 1;
 
     // Kept from frame to frame by the heart half, so that it allocates nothing per frame.
-    LinkShape linkShape;  // the chain link mesh's triangles
-    ChainLinkBatch linkBatch;
-    std::vector<LinkFrame> linkFrames;
+    float chainLinkLength = 0.0f;       // of the chain link mesh along x; 0 when it has none
+    std::vector<LinkFrame> linkFrames;  // along the chain being placed
+    std::vector<LinkFrame> chainLinks;  // along every chain of the frame, one mesh draw each
     TubeMesh chainTubes[kHangingChainsUsed + kFloatingChainsUsed];
     TubeMesh risingTubes[3][kRisingPathCount];
     // The walk paths' segments, two points each, one path after another; a path's count is of its

@@ -133,7 +133,7 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
     using S = StatueHeartScene;
     EXPECT_NE(scene_->heartList, 0u);
-    EXPECT_FALSE(scene_->linkShape.empty());
+    EXPECT_GT(scene_->chainLinkLength, 0.0f);
     for (int f = 0; f < statue_heart_assets::kDoveFrameCount; ++f)
         EXPECT_NE(ctx_->textureName(S::kFirstDoveTexture + f), 0u) << f;
     EXPECT_NE(ctx_->textureName(S::kCopyTexture), 0u);
@@ -518,12 +518,15 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot),
          Expect::Hidden},
         {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), Expect::Shows},
-        {"the clasp: the chains' link and the last", 12.0, meshHidden(S::kChainLinkSlot),
+        // At 5 s the clasp lies out of view: what shows is the links along the chains.
+        {"the link mesh: the chains' links, each a draw of it", 5.0, meshHidden(S::kChainLinkSlot),
          Expect::Shows},
-        {"the clasp: the glass vessels' link and the last", 18.05, meshHidden(S::kChainLinkSlot),
-         Expect::Shows},
-        {"the clasp: the flesh vessels' link and the last", 45.0, meshHidden(S::kChainLinkSlot),
-         Expect::Shows},
+        {"the link mesh: the chains' links, the clasp's and the last", 12.0,
+         meshHidden(S::kChainLinkSlot), Expect::Shows},
+        {"the link mesh: the chains' links, the glass vessels' and the last", 18.05,
+         meshHidden(S::kChainLinkSlot), Expect::Shows},
+        {"the link mesh: the chains' links, the flesh vessels' and the last", 45.0,
+         meshHidden(S::kChainLinkSlot), Expect::Shows},
         // Their ribbons are thinner than a pixel of this picture: what shows is the lines.
         {"the rising paths' lines", 5.0, risingPathsEmptied, Expect::Shows},
         {"the crest textures no sprite binds", 12.0, crestsOpaque, Expect::Hidden},
@@ -582,17 +585,15 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
 }
 
 TEST_F(StatueHeartSceneGlTest, TheHeartHalfsSpritesShowOverTheTubesCulling) {
-    // The tubes leave front faces culled; the two sprites of the glow blob (the vessels' root
-    // until 18 s, the heart from 10 s: both at 12 s) face the eye and still show. With the meshes
-    // that also sample the blob taken away (the rock, the heart of flesh, the clasp and the links
-    // along the chains; the chains' thin cores stay), the blob made opaque white rather than
-    // clear changes the picture by far more than the cores alone would.
+    // The tubes leave front faces culled; the two sprites of the glow blob (the vessels' root until
+    // 18 s, the heart from 10 s: both at 12 s) face the eye and still show. With the meshes that
+    // also sample the blob taken away (the rock, the heart of flesh, and the link mesh of the clasp
+    // and of the links along the chains; the chains' thin cores stay), the blob made opaque white
+    // rather than clear changes the picture by far more than the cores alone would.
     using S = StatueHeartScene;
     FrameState fs;
     fs.finished[3] = 1;
     const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
-    LinkShape links;
-    std::swap(links, scene_->linkShape);
     keepChains();
     const auto picture = [&](const uint8_t(&blob)[4]) {
         return withMeshHidden(S::kHeartShellSlot, [&] {
@@ -606,7 +607,6 @@ TEST_F(StatueHeartSceneGlTest, TheHeartHalfsSpritesShowOverTheTubesCulling) {
     };
     const double difference =
         pictureDifference(picture(white), picture(clear), kWidth, kHeight, kSceneTargetSide);
-    std::swap(links, scene_->linkShape);
     EXPECT_GT(difference, 0.02) << "the sprites do not show";
 }
 
