@@ -116,11 +116,9 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         }
         ctx->onlyObject = -1;
         object.position = makeVec(0.0f, 0.0f, 0.0f);
-        // Glowing layers over the rock where it was whole, each a little outside it: cold veins
-        // and a blue rim at first, red from 10 s, orange from 18 s.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
+        // Layers over the rock where it was whole, each a little outside it: cold veins and a
+        // blue rim at first, red from 10 s, orange from 18 s. Blending stays off and depth
+        // writes on, so each hides what lies under it: an opaque shell around the rock.
         const auto colourAt = [t](double strength) {
             if (t < 10.0)
                 return makeVec(float(0.25 * strength), float(0.45 * strength),
@@ -146,8 +144,6 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         layer(-1.1, 18.0, kHeartProgram, 0.04, 0.9 * fadeIn * (0.5 + 0.5 * beat));
         layer(-1.8, 24.0, kHeartProgram, 0.22, 0.6 * fadeIn * (0.3 + 0.7 * beat));
         layer(5.0, 24.0, kHeartGlowProgram, 0.08, 0.3 * (1.0 - ramp(t, 20.0, 0.25)));
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
     }
 
     // ---- The sky and the heart of flesh ----

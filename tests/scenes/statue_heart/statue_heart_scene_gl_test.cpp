@@ -539,6 +539,9 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         // With the building left out, its draw leaves the depth buffer as the trees left it.
         {"the trees, which the mosque covers", 84.43 + 2.24, none, Expect::FindsNoDepth,
          depthFoundByTheBuilding},
+        // Only the seams between the rock's slabs, which its layers leave open, show the rock.
+        {"the rock under its opaque layers", 12.0, opaque({S::kStoneTexture}),
+         Expect::ShowsInSeamsOnly, nullptr, meshHidden(S::kHeartShellSlot)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
