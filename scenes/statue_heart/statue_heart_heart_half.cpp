@@ -147,18 +147,18 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     }
 
     // ---- The sky and the heart of flesh ----
+    // The sky cube is drawn in the view the meshes before it leave, the one the pass was begun
+    // with (each mesh draw looks from the heart half's camera and puts the view back), and it
+    // writes depth as they do.
     disableCgProfiles(ctx);
     if (t > -1.98 && t < 18.0 && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
-        beginWorldDrawing(ctx);
+        resetFixedFunctionState();
         glColor3d(0.13, 0.099, 0.1 * ease(ramp(t, -2.0, 0.4)));
-        glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         const double size = kSkyHalfSize;
         drawSkyCube(ctx, kNightSkyTexture, &size);
         glEnable(GL_CULL_FACE);
-        glDepthMask(GL_TRUE);
         glDisable(GL_TEXTURE_2D);
-        endWorldDrawing();
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     ctx->setParameter3f(kInnerHeartProgram, kReductionSlot, static_cast<float>(beat),

@@ -479,6 +479,26 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
             return picture;
         };
     };
+    // The frame's own camera, which the debug values place (eye (2 x, 2 y, 10)), moved.
+    const auto frameCameraMoved = [&](double x) -> Change {
+        return [&, x](const Draw& draw) {
+            fs.debugX = x;
+            Picture picture = draw();
+            fs.debugX = 0.0;
+            return picture;
+        };
+    };
+    const Change nightFacesLoaded = [&](const Draw& draw) {
+        if (ctx_->textureName(S::kNightSkyTexture) != 0) return draw();
+        for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightFaces[i], S::kNightSkyTexture + i);
+        Picture picture = draw();
+        for (int i = 0; i < 6; ++i) {
+            GLuint* name = ctx_->textureEntry(S::kNightSkyTexture + i);
+            glDeleteTextures(1, name);
+            *name = 0;
+        }
+        return picture;
+    };
     const Change none = [](const Draw& draw) { return draw(); };
     // In place of the picture, the depth buffer as the closing picture's first mesh draw, its
     // building, leaves it, with the building left out: what the layers before it wrote.
@@ -542,6 +562,8 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         // Only the seams between the rock's slabs, which its layers leave open, show the rock.
         {"the rock under its opaque layers", 12.0, opaque({S::kStoneTexture}),
          Expect::ShowsInSeamsOnly, nullptr, meshHidden(S::kHeartShellSlot)},
+        {"the night sky in the frame camera's view", 0.0, frameCameraMoved(0.5), Expect::Shows,
+         nightFacesLoaded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
