@@ -167,18 +167,19 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                          kInnerHeartProgram, camera, light, t);
 
     // ---- The heart's glow, beating ----
+    // It is drawn in the view, the texturing and the depth writes the heart of flesh leaves: the
+    // view the pass was begun with, where the outline stands large in front of the heart, the
+    // flesh's veins' texture left bound, depth written. Lighting, which the mesh draws also
+    // leave on, is turned off: lit, the heart would lose the colour that fades it in and out.
     if (t > 0.5 && t < 18.0 && t > -1.91 && heartList != 0) {
-        beginWorldDrawing(ctx);
         const double g =
             ease(ramp(t, 0.5, 0.4)) * (0.35 + 0.65 * beat) * (1.0 - ramp(t, 16.0, 0.5));
+        glDisable(GL_LIGHTING);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
         glColor3d(0.22 * g, 0.05 * g, 0.04 * g);
         glCallList(heartList);
-        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        endWorldDrawing();
     }
 
     // ---- The chains: stepped, held, turned into paths; links along them ----

@@ -564,6 +564,8 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
          Expect::ShowsInSeamsOnly, nullptr, meshHidden(S::kHeartShellSlot)},
         {"the night sky in the frame camera's view", 0.0, frameCameraMoved(0.5), Expect::Shows,
          nightFacesLoaded},
+        {"the heart's outline in the frame camera's view", 4.0, frameCameraMoved(0.5),
+         Expect::Shows},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
