@@ -265,10 +265,11 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         endShadowMappedGeometry(ctx);
         cullFrontFaces();
     }
-    // The glass vessels from 18 s. They look through the copy of the picture that the glass
-    // section below makes: here it still holds the previous frame's.
+    // The glass vessels from 18 s to the end of the half. They look through the copy of the
+    // picture that the glass section below makes: here it still holds the previous frame's, and
+    // once that section ends at 43.43 s, the last one it made.
     const TaggedVec4 along = makeVec(1.0f, 0.0f, 0.0f);
-    if (t > 18.0 && t < kStatueHalfFrom) {
+    if (t > 18.0) {
         drawClaspLink(lyingFlat, 90.0);
         const double glassGrowth = ease(ramp(t, 18.0, 1.0 / 6.0));
         glColor3d(0.85, 0.95, 1.0);

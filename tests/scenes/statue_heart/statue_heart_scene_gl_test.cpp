@@ -566,6 +566,8 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
          nightFacesLoaded},
         {"the heart's outline in the frame camera's view", 4.0, frameCameraMoved(0.5),
          Expect::Shows},
+        {"the glass vessels while the statue half plays", S::kStatueHalfFrom + 1.0,
+         pathsEmptied({scene_->risingPathsA}), Expect::Shows},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
