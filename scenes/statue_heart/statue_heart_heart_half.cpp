@@ -323,7 +323,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
+    // The sprites write depth: their squares hide the lines drawn behind them.
     bindTableTexture(ctx, kSecondSunTexture);
     if (t > 10.0) {
         const double g = (0.25 + 0.35 * beat) * (1.0 - ramp(t, 40.0, 0.3));
@@ -338,7 +338,8 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glDisable(GL_TEXTURE_2D);
 
     // The walking lines, growing, and the rising paths as ribbons and lines until their vessels
-    // grow.
+    // grow, writing no depth.
+    glDepthMask(GL_FALSE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1.5f);
     if (!walkLineVertices.empty()) {

@@ -499,6 +499,32 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         }
         return picture;
     };
+    // Walk path 0 in place of its own: nothing, or a short line 1 unit behind the heart's centre as
+    // the heart half's camera sees it at t and 4 units to its right, inside the square of the
+    // heart's glow sprite (6.5 units to each side of the centre) and clear of the heart.
+    const auto walkPathZero = [this](bool line, double t) -> Change {
+        return [this, line, t](const Draw& draw) {
+            const CameraPose camera = S::heartHalfCamera(t);
+            TaggedVec4 forward = camera.centre - camera.eye;
+            forward.normalize();
+            TaggedVec4 right = forward.cross(camera.up);
+            right.normalize();
+            const TaggedVec4 up = right.cross(forward);
+            const TaggedVec4 middle = kHeartCentre + forward * 1.0f + right * 4.0f;
+            const TaggedVec4 ends[2] = {middle - up * 0.5f, middle + up * 0.5f};
+            std::vector<float>& points = scene_->walkLineVertices;
+            const size_t size = points.size();
+            const int first = scene_->walkLineFirst[0], count = scene_->walkLineCount[0];
+            scene_->walkLineFirst[0] = int(size / 3);
+            scene_->walkLineCount[0] = line ? 2 : 0;
+            for (const TaggedVec4& p : ends) points.insert(points.end(), {p.x, p.y, p.z});
+            Picture picture = draw();
+            points.resize(size);
+            scene_->walkLineFirst[0] = first;
+            scene_->walkLineCount[0] = count;
+            return picture;
+        };
+    };
     const Change none = [](const Draw& draw) { return draw(); };
     // In place of the picture, the depth buffer as the closing picture's first mesh draw, its
     // building, leaves it, with the building left out: what the layers before it wrote.
@@ -566,6 +592,8 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
          nightFacesLoaded},
         {"the heart's outline in the frame camera's view", 4.0, frameCameraMoved(0.5),
          Expect::Shows},
+        {"a line behind the heart's glow sprite", 14.0, walkPathZero(true, 14.0), Expect::Hidden,
+         walkPathZero(false, 14.0)},
         {"the glass vessels while the statue half plays", S::kStatueHalfFrom + 1.0,
          pathsEmptied({scene_->risingPathsA}), Expect::Shows},
     };
