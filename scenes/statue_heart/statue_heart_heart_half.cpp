@@ -412,16 +412,14 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glLineWidth(1.0f);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     endWorldDrawing();
+    // Blending stays additive: the clasp's last link and the glass heart add to the picture.
 
     // ---- Glass: the heart of flesh seen through a glass heart ----
     const bool glass = t > 18.0 && t < kStatueHalfFrom;
     if (glass) {
-        // A glow on the flesh.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
+        // A glow on the flesh, added as the lines left blending.
         glDepthMask(GL_FALSE);
         glColor3d(0.5, 0.12, 0.08);
         const TaggedVec4 pulse = makeVec(static_cast<float>(beat), static_cast<float>(t), 0.0f);
@@ -431,7 +429,6 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         drawShadowMappedMesh(ctx, kInnerHeartSlot, kCausticsTexture, kSecondSunTexture,
                              kHeartProgram, camera, light, t);
         glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
 
         // What lies behind the glass, copied; the glass draws it bent.
         copyFramebufferToTexture(ctx->textureName(kCopyTexture, "statue glass"),

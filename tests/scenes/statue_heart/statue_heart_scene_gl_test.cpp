@@ -499,6 +499,13 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         }
         return picture;
     };
+    const Change noHeartList = [this](const Draw& draw) {
+        const GLuint list = scene_->heartList;
+        scene_->heartList = 0;
+        Picture picture = draw();
+        scene_->heartList = list;
+        return picture;
+    };
     // Walk path 0 in place of its own: nothing, or a short line 1 unit behind the heart's centre as
     // the heart half's camera sees it at t and 4 units to its right, inside the square of the
     // heart's glow sprite (6.5 units to each side of the centre) and clear of the heart.
@@ -526,6 +533,15 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         };
     };
     const Change none = [](const Draw& draw) { return draw(); };
+    // The changes one inside the other, the first outermost.
+    const auto all = [](std::vector<Change> changes) -> Change {
+        return [changes](const Draw& draw) {
+            std::function<Picture(size_t)> from = [&](size_t k) {
+                return k == changes.size() ? draw() : changes[k]([&] { return from(k + 1); });
+            };
+            return from(0);
+        };
+    };
     // In place of the picture, the depth buffer as the closing picture's first mesh draw, its
     // building, leaves it, with the building left out: what the layers before it wrote.
     const Change depthFoundByTheBuilding = [&](const Draw& draw) {
@@ -596,6 +612,11 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
          walkPathZero(false, 14.0)},
         {"the glass vessels while the statue half plays", S::kStatueHalfFrom + 1.0,
          pathsEmptied({scene_->risingPathsA}), Expect::Shows},
+        // Without the glass vessels and the heart of flesh, nothing else looks through the copy or
+        // hides the glass heart; the frame before sets the beat the vessels of flesh take.
+        {"the glass heart, added over the picture", 30.0, noHeartList, Expect::OnlyBrightens,
+         all({afterAFrameAt(30.0), pathsEmptied({scene_->risingPathsA}),
+              meshHidden(S::kInnerHeartSlot)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
