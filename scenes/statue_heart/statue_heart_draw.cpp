@@ -252,8 +252,6 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     }
 
     endWorldDrawing();
-    // The next scene's meshes are drawn whole unless it says otherwise.
-    ctx->faceFraction = 1.0f;
     // The closing picture, drawn just before this pass into the same target, fades in over it.
     const double fade = ease(ramp(u, 40.0, 0.18));
     if (fade > 0.0) {

@@ -83,9 +83,10 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     object.flag = 0;
     ctx->onlyObject = -1;
-    ctx->faceFraction = 1.0f;
 
-    // Once, a while before the statue appears: its programs run once with no faces drawn.
+    // Once, a while before the statue appears: its programs run once with no faces drawn. This is
+    // the half's only share of faces: otherwise its meshes take the share the context holds,
+    // which from 43.43 s is the one the statue half of the frame before left.
     if (t > 40.0 && warmUpPending != 0) {
         warmUpPending = 0;
         ctx->faceFraction = 0.0f;
@@ -453,5 +454,4 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         endShadowMappedGeometry(ctx);
     }
     ctx->onlyObject = -1;
-    ctx->faceFraction = 1.0f;
 }

@@ -479,6 +479,12 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
             return picture;
         };
     };
+    const auto faceShare = [this](float share) -> Change {
+        return [this, share](const Draw& draw) {
+            ctx_->faceFraction = share;
+            return draw();
+        };
+    };
     // The frame's own camera, which the debug values place (eye (2 x, 2 y, 10)), moved.
     const auto frameCameraMoved = [&](double x) -> Change {
         return [&, x](const Draw& draw) {
@@ -617,6 +623,9 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         {"the glass heart, added over the picture", 30.0, noHeartList, Expect::OnlyBrightens,
          all({afterAFrameAt(30.0), pathsEmptied({scene_->risingPathsA}),
               meshHidden(S::kInnerHeartSlot)})},
+        // At u = 0.1 the statue half leaves clamp(5u) = half the faces.
+        {"the heart half's meshes in the share of faces the statue half left",
+         S::kStatueHalfFrom + 0.1, faceShare(0.5f), Expect::Shows, faceShare(1.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
@@ -693,8 +702,8 @@ std::vector<float> drawnFaceShares;
 
 TEST_F(StatueHeartSceneGlTest, TheClockDrawsTheShareOfFacesTheStatueIsBuiltTo) {
     // At u = 0.1 the statue is drawn with clamp(5u) = half its faces, and nothing sets another
-    // share before the clock's three draws, the last meshes of the frame. The next scene finds
-    // the share back at whole meshes.
+    // share before the clock's three draws, the last meshes of the frame. The pass leaves that
+    // share in the context, where the next frame's heart half finds it.
     FrameState fs;
     fs.finished[3] = 1;
     drawnFaceShares.clear();
@@ -708,7 +717,7 @@ TEST_F(StatueHeartSceneGlTest, TheClockDrawsTheShareOfFacesTheStatueIsBuiltTo) {
     ASSERT_GE(drawnFaceShares.size(), 4u);
     const std::vector<float> last(drawnFaceShares.end() - 4, drawnFaceShares.end());
     EXPECT_EQ(last, std::vector<float>(4, 0.5f)) << "the statue, then the clock three times";
-    EXPECT_EQ(ctx_->faceFraction, 1.0f);
+    EXPECT_EQ(ctx_->faceFraction, 0.5f);
 }
 
 }  // namespace
