@@ -108,7 +108,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     ctx->setParameter3f(kShellProgram, kReductionSlot, static_cast<float>(t), 0.0f, 0.0f);
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     const int pieces = ctx->meshObjectCount(kHeartShellSlot);
-    if (t < 24.0) {
+    if (rockShows(t)) {
         for (int i = 0; i < pieces; ++i) {
             ctx->onlyObject = i;
             object.position = makeVec(0.0f, -float(shellPieceDrop(i, t)), 0.0f);
@@ -152,7 +152,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     // with (each mesh draw looks from the heart half's camera and puts the view back), and it
     // writes depth as they do.
     disableCgProfiles(ctx);
-    if (t > -1.98 && t < 18.0 && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
+    if (nightSkyShows(t) && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
         resetFixedFunctionState();
         glColor3d(0.13, 0.099, 0.1 * ease(ramp(t, -2.0, 0.4)));
         glDisable(GL_CULL_FACE);
@@ -172,7 +172,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     // view the pass was begun with, where the outline stands large in front of the heart, the
     // flesh's veins' texture left bound, depth written. Lighting, which the mesh draws also
     // leave on, is turned off: lit, the heart would lose the colour that fades it in and out.
-    if (t > 0.5 && t < 18.0 && t > -1.91 && heartList != 0) {
+    if (heartGlowShows(t) && heartList != 0) {
         const double g =
             ease(ramp(t, 0.5, 0.4)) * (0.35 + 0.65 * beat) * (1.0 - ramp(t, 16.0, 0.5));
         glDisable(GL_LIGHTING);
@@ -186,7 +186,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     // ---- The chains: stepped, held, turned into paths; links along them ----
     chainLinks.clear();
     const double dt = std::isfinite(shapedDelta) ? std::max(shapedDelta, 0.0) : 0.0;
-    const bool chainTubesShow = t < 18.0;
+    const bool tubesShow = chainTubesShow(t);
     int tubeCount = 0;
     const auto stepChain = [&](MassSpringSystem* chain, const ChainPins& pins, float radius,
                                const TaggedVec4& axis) {
@@ -199,7 +199,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         chainLinks.insert(chainLinks.end(), linkFrames.begin(), linkFrames.end());
         TubeMesh& tube = chainTubes[tubeCount++];
         tube.stations = 0;
-        if (chainTubesShow) {
+        if (tubesShow) {
             const double from = 0.0, to = kChainPathSamples - 1.0;
             buildTubeSweep(&chainPath, &axis, &from, &to, kChainPathSamples, 6, &tube);
         }
@@ -256,7 +256,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         glCullFace(GL_FRONT);
     };
     const TaggedVec4 lyingFlat = makeVec(1.0f, 0.0f, 0.0f);
-    if (chainTubesShow) {
+    if (tubesShow) {
         drawClaspLink(lyingFlat, 90.0);
         glColor3f(1.0f, 1.0f, 1.0f);
         beginShadowMappedGeometry(ctx, kChainProgram, camera, light);
@@ -270,7 +270,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     // picture that the glass section below makes: here it still holds the previous frame's, and
     // once that section ends at 43.43 s, the last one it made.
     const TaggedVec4 along = makeVec(1.0f, 0.0f, 0.0f);
-    if (t > 18.0) {
+    if (glassVesselsShow(t)) {
         drawClaspLink(lyingFlat, 90.0);
         const double glassGrowth = ease(ramp(t, 18.0, 1.0 / 6.0));
         glColor3d(0.85, 0.95, 1.0);
@@ -291,7 +291,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         cullFrontFaces();
     }
     // The vessels of flesh, growing from 24 s.
-    if (t > 24.0) {
+    if (fleshVesselsShow(t)) {
         drawClaspLink(makeVec(0.0f, 1.0f, 0.0f), 90.0);
         const double fleshGrowth = 0.1 + 0.9 * ramp(t, 24.0, 0.125);
         const double from = 2.0, to = (kRisingPathPoints - 1) * fleshGrowth;
@@ -326,12 +326,12 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glBlendFunc(GL_ONE, GL_ONE);
     // The sprites write depth: their squares hide the lines drawn behind them.
     bindTableTexture(ctx, kSecondSunTexture);
-    if (t > 10.0) {
+    if (heartSpriteShows(t)) {
         const double g = (0.25 + 0.35 * beat) * (1.0 - ramp(t, 40.0, 0.3));
         glColor3d(0.9 * g, 0.25 * g, 0.15 * g);
         billboardAt(kHeartCentre, 6.5);
     }
-    if (t < 18.0) {
+    if (rootSpriteShows(t)) {
         const double g = 0.5 * ease(ramp(t, -1.0, 0.3));
         glColor3d(0.3 * g, 0.45 * g, 0.8 * g);
         billboardAt(kVesselRoot, 2.5);
@@ -418,7 +418,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     // Blending stays additive: the clasp's last link and the glass heart add to the picture.
 
     // ---- Glass: the heart of flesh seen through a glass heart ----
-    const bool glass = t > 18.0 && t < kStatueHalfFrom;
+    const bool glass = glassShows(t);
     if (glass) {
         // A glow on the flesh, added as the lines left blending.
         glDepthMask(GL_FALSE);
