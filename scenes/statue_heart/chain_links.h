@@ -1,31 +1,17 @@
 #pragma once
-// Chain links placed along paths: copies of one link mesh, each turned into the path's frame
-// (every second link a quarter turn about the path), gathered into one indexed triangle list so
-// that all links of all chains draw in one call through the chain's program.
+// Chain links placed along paths: the frame of each link (every second link a quarter turn about
+// the path), in which the link mesh is drawn once per link, and the link mesh's length.
 
-#include <cstdint>
 #include <vector>
 
 #include "math/tagged_vec4.h"
 #include "toolkit/paths/spline_path.h"
 
-struct MeshObject3ds;
+class Model3ds;
 
-// The link as the mesh file holds it: its length runs along x, centred on the origin.
-struct LinkShape {
-    std::vector<float> positions;  // x, y, z per vertex
-    std::vector<float> normals;
-    std::vector<float> texCoords;     // s, t per vertex
-    std::vector<uint32_t> triangles;  // three vertex numbers a face
-    float length = 1.0f;              // extent along x, mesh units
-
-    bool empty() const { return triangles.empty(); }
-    int vertexCount() const { return static_cast<int>(positions.size() / 3); }
-};
-
-// The vertices and faces of a mesh object. An object whose arrays do not match, or whose faces
-// name missing vertices, gives an empty shape.
-LinkShape linkShapeFromMesh(const MeshObject3ds& object);
+// The extent along x of every vertex of the model's objects (mesh units): the length of the
+// link, which lies along x. 0 for a model with no vertices.
+float linkLength(const Model3ds& model);
 
 // Where one link lies: its centre and its three unit axes (along the path first).
 struct LinkFrame {
@@ -40,20 +26,3 @@ struct LinkFrame {
 // link's across axis.
 void linkFramesAlongPath(const SplinePath& path, double spacing, int maxLinks, const TaggedVec4& up,
                          std::vector<LinkFrame>* out);
-
-class ChainLinkBatch {
-  public:
-    void clear();
-    // Appends a copy of `shape` scaled by `scale` into `frame`.
-    void add(const LinkShape& shape, const LinkFrame& frame, float scale);
-    int linkCount() const { return links_; }
-    // Draws every link (vertex, normal and texture-coordinate arrays) in the current state.
-    void draw() const;
-
-  private:
-    std::vector<float> positions_;
-    std::vector<float> normals_;
-    std::vector<float> texCoords_;
-    std::vector<uint32_t> indices_;
-    int links_ = 0;
-};

@@ -72,10 +72,45 @@ int StatueHeartScene::flyDoves(double T, DoveFlight doves[kDoveCount]) {
     return kDoveCount;
 }
 
+void StatueHeartScene::growClosingTree(int tree, double T, TreeMesh* mesh) {
+    mesh->clear();
+    seedRandom(kTreeSeed + tree);
+    buildTree(mesh, 1.0, makeVec(0.0f, 0.0f, 0.0f), treeHeading(tree, T), 0, 1.2);
+}
+
+void StatueHeartScene::blowCloth(double t) {
+    const int n = kClothSide;
+    if (cloth.particles.size() < size_t(n) * n || cloth.springs.size() < size_t(kClothSprings))
+        return;
+    const double mass = 0.1;
+    const double v = clothSweep(t);
+    for (int i = 0; i < n; ++i) {
+        const TaggedVec4 pin = makeVec(-1.7f, float(0.1 * (i - 17) + 2.0 * v), 0.0f);
+        cloth.placeParticle(n * i, &mass, &pin);
+    }
+    seedRandom(kWindSeed);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const int node = n * i + j;
+            const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
+            randomUnit();
+            randomUnit();
+            const double s1 = (5.3 * std::sin((0.1 * r1 + 1.0) * 3.45 * t + 0.1 * i) + 1.0) *
+                              (5.3 * std::sin(2.2 * r2 * t + 0.12 * j) + 1.0);
+            const double p = std::pow(1.2 * std::sin(2.2 * r3 * t + 0.12 * j), 14.0);
+            const double fall = 1.0 - double(j) / n;
+            const double a = 0.8 * (p + 1.0) * s1 * fall * fall;
+            const TaggedVec4 wind = makeVec(float(3.0 * (a + 1.0)), float(a), 0.0f);
+            cloth.springs[2 * node].gravity = wind;
+            cloth.springs[2 * node + 1].gravity = wind;
+        }
+    }
+}
+
 void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     const double t = localTime;
     const double T = t - kFirstPassDrawsFrom;
-    if (T < 0.0) return;
+    if (!closingPictureDraws(t)) return;
 
     // The scene pass has just cleared colour and depth to this colour.
     glEnable(GL_CULL_FACE);
@@ -92,7 +127,7 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     const double sun = sunBrightness(T, t);
     {
         const double radius = T > 9.0 ? 15.0 : 16.8;
-        const double c = ramp(T, 3.0, 0.3) - ramp(T, 14.0, 0.3);
+        const double c = skyLevel(T);
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i <= 100; ++i) {
             const double a = 0.01 * i * 2.0 * kPi;
@@ -108,7 +143,9 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
-    // The sun, then the city and the clouds darkening what lies behind them.
+    // The sun, then the city and the clouds darkening what lies behind them. The depth test goes
+    // off here and stays off through the doves, the trees, the cloth and the rays: none of them
+    // writes depth, and the mosque, drawn last with the test back on, covers them.
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -122,7 +159,6 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     bindTableTexture(ctx, kCloudTexture);
     glColor3d(0.5, 0.5, 0.5);
     drawBillboardAt(0.0, -60.0, 27.6, 0.0, 90.0, 80.0);
-    glEnable(GL_DEPTH_TEST);
 
     // Doves, dark against the sky (the darkening blend stays).
     DoveFlight doves[kDoveCount];
@@ -150,9 +186,8 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
         if (T > 9.0) glScaled(1.0, 2.0, 1.0);
         if (tree % 4 == 0) glScaled(-1.0, 1.0, 1.0);
         glDisable(GL_CULL_FACE);
-        seedRandom(kTreeSeed + tree);
-        growTree(1.0, makeVec(0.0f, 0.0f, 0.0f),
-                 makeVec(0.0f, float(0.05 * std::sin(0.2 * tree + T)), 1.0f), 0, 1.2);
+        growClosingTree(tree, T, &closingTree);
+        drawTreeMesh(closingTree);
         glPopMatrix();
     }
 
@@ -160,33 +195,12 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     if (clothActive && !cloth.particles.empty()) {
         glPushMatrix();
         glLoadIdentity();
-        const double v = -0.6 * std::max(t - 98.43, 0.0);
+        const double v = clothSweep(t);
         gluLookAt(0.0, 0.0, v - 3.8, 0.0, 0.0, 0.0, -1.0, 0.0, 0.0);
         glDisable(GL_TEXTURE_2D);
         glColor3f(1.0f, 1.0f, 1.0f);
+        blowCloth(t);
         const int n = kClothSide;
-        const double mass = 0.1;
-        for (int i = 0; i < n; ++i) {
-            const TaggedVec4 pin = makeVec(-1.7f, float(0.1 * (i - 17) + 2.0 * v), 0.0f);
-            cloth.placeParticle(n * i, &mass, &pin);
-        }
-        seedRandom(kWindSeed);
-        for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j) {
-                const int node = n * i + j;
-                const double r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
-                randomUnit();
-                randomUnit();
-                const double s1 = (5.3 * std::sin((0.1 * r1 + 1.0) * 3.45 * t + 0.1 * i) + 1.0) *
-                                  (5.3 * std::sin(2.2 * r2 * t + 0.12 * j) + 1.0);
-                const double p = std::pow(1.2 * std::sin(2.2 * r3 * t + 0.12 * j), 14.0);
-                const double fall = 1.0 - double(j) / n;
-                const double a = 0.8 * (p + 1.0) * s1 * fall * fall;
-                const TaggedVec4 wind = makeVec(float(3.0 * (a + 1.0)), float(a), 0.0f);
-                cloth.springs[2 * node].gravity = wind;
-                cloth.springs[2 * node + 1].gravity = wind;
-            }
-        }
         glDisable(GL_CULL_FACE);
         glColor3f(0.0f, 0.0f, 0.0f);
         for (int i = 0; i + 1 < n; ++i) {
@@ -211,19 +225,19 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
     glRotated(90.0, 1.0, 0.0, 0.0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const double rays = ramp(T, 2.0, 0.6) - ramp(T, 14.0, 0.4);
-    if (T > 0.5) {
-        const double e = ease(rays);
+    const double rays = rayLevel(T);
+    if (raysShow(T)) {
+        const double reach = rayReach(T);
         glBegin(GL_QUADS);
         for (int ray = 0; ray < 8; ++ray) {
-            const double a = 0.05 * T + ray * kPi / 4.0;
+            const double a = rayAngle(ray, T);
             const double b = a + 0.4;
             glColor3d(0.04 * rays, 0.025 * rays, 0.01 * rays);
             glVertex3d(0.3 * std::sin(a), 0.3 * std::cos(a), 0.0);
             glVertex3d(0.3 * std::sin(b), 0.3 * std::cos(b), 0.0);
             glColor3d(0.0, 0.0, 0.0);
-            glVertex3d(155.0 * e * std::sin(b), 155.0 * e * std::cos(b), 0.0);
-            glVertex3d(155.0 * e * std::sin(a), 155.0 * e * std::cos(a), 0.0);
+            glVertex3d(reach * std::sin(b), reach * std::cos(b), 0.0);
+            glVertex3d(reach * std::sin(a), reach * std::cos(a), 0.0);
         }
         glEnd();
     }
@@ -235,10 +249,14 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
 
     // The mosque: the building, then its spire and crescent swinging on top.
     enableCgProfiles(ctx);
-    const double buildUp = 1.0 - ramp(T, 1.0, 0.2);
-    setProgramFloat(ctx, kStatueProgram + 1, "alpha2", &buildUp);
+    const double built = buildUp(T);
+    setProgramFloat(ctx, kStatueProgram + 1, "alpha2", &built);
     ObjectTransform& object = ctx->objectTransform;
-    const float growth = static_cast<float>(clamp01(3.0 * T));
+    const float growth = static_cast<float>(mosqueGrowth(T));
+    // The building would take the object transform as the frame before left it. While the main
+    // pass still runs (to 93.43 s) that is the clock's, in the old hand's palm and turned by the
+    // clock's axes: the building would leave the picture and only its spire and crescent would
+    // stay. So it is put back where the building stands before it is drawn.
     object.position = makeVec(0.0f, 0.0f, 0.0f);
     object.angle = 0.0;
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
@@ -249,11 +267,11 @@ void StatueHeartScene::drawFirstPass(EngineContext* ctx) {
                          &ctx->camera, &ctx->lightPose, T);
     object.position = makeVec(0.0f, 0.0f, float(kMosqueTop));
     object.axis = makeVec(1.0f, 1.0f, 0.0f);
-    object.angle = 30.0 * std::sin(2.0 * T);
+    object.angle = spireSwing(T);
     ctx->onlyObject = 0;
     drawShadowMappedMesh(ctx, kMosqueSlot, kStoneTexture, kFluidTexture, kClockProgram,
                          &ctx->camera, &ctx->lightPose, T);
-    object.angle = 19.0 * std::sin(2.0 * T - 0.35);
+    object.angle = crescentSwing(T);
     ctx->onlyObject = 2;
     ctx->faceFraction = 1.0f;
     drawShadowMappedMesh(ctx, kMosqueSlot, kStoneTexture, kFluidTexture, kClockProgram,

@@ -59,6 +59,19 @@ void clockAxes(double angle, TaggedVec4* x, TaggedVec4* y, TaggedVec4* z) {
 
 }  // namespace
 
+void StatueHeartScene::stirFluid(double u) {
+    for (int i = 0; i < kStirsPerFrame; ++i) {
+        const int x = static_cast<int>(kFluidSide * randomUnit());
+        randomUnit();
+        randomUnit();
+        const double r4 = randomUnit();
+        const double r5 = randomUnit();
+        const double a = 10.0 * r5 + 0.2 * u * r4;
+        const double du = 38.0 * std::sin(a), dv = 38.0 * std::cos(a);
+        fluid.addVelocity(x, 5, &du, &dv);
+    }
+}
+
 void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     // The scene pass has just cleared colour and depth to this colour.
     glEnable(GL_CULL_FACE);
@@ -80,17 +93,8 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
 
     // The fluid, stirred along one row for its first ten seconds; its speed image is the light
     // the statue stands in, growing brighter until it is white.
-    if (u < 10.0) {
-        for (int i = 0; i < kStirsPerFrame; ++i) {
-            const int x = static_cast<int>(kFluidSide * randomUnit());
-            randomUnit();
-            randomUnit();
-            const double r4 = randomUnit();
-            const double r5 = randomUnit();
-            const double a = 10.0 * r5 + 0.2 * u * r4;
-            const double du = 38.0 * std::sin(a), dv = 38.0 * std::cos(a);
-            fluid.addVelocity(x, 5, &du, &dv);
-        }
+    if (fluidStirred(u)) {
+        stirFluid(u);
         const double viscosity = kFluidViscosity;
         fluid.step(&viscosity, &shapedDelta);
         double scale = 550.0 * std::pow(ramp(u, 1.0, 0.11), 4.0) + 2.2;
@@ -115,36 +119,36 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     ctx->lightPose = statueHalfLight(ctx->camera, u);
 
     // The statue, built up through its alpha test and dissolved again from u = 28.
-    const double buildUp = 1.0 - ramp(u, 1.0, 0.2);
-    setProgramFloat(ctx, kStatueProgram + 1, "alpha2", &buildUp);
+    const double built = buildUp(u);
+    setProgramFloat(ctx, kStatueProgram + 1, "alpha2", &built);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, static_cast<GLclampf>(statueAlphaReference(u)));
     ctx->faceFraction = static_cast<float>(clamp01(5.0 * u));
     const double cool = ramp(u, 29.4, 0.2);
     glColor3d(1.0 + (0.2 - 1.0) * cool, 0.7, 0.4 + (1.0 - 0.4) * cool);
-    if (u < 34.3)
+    if (statueShows(u))
         drawShadowMappedMesh(ctx, kStatueSlot, kStoneTexture, kFluidTexture, kStatueProgram,
                              &ctx->camera, &ctx->lightPose, ctx->meshTime);
     glDisable(GL_ALPHA_TEST);
 
     // The old hand: it rises into view from u = 32.8, crumbles from 34.4 and fades.
     ObjectTransform& object = ctx->objectTransform;
-    object.position = makeVec(0.0f, 0.0f, float((1.0 - ramp(u, 34.0, 0.4)) * 0.4 - 7.2));
+    object.position = makeVec(0.0f, 0.0f, float(oldHandDepth(u)));
     object.angle = 0.0;
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     object.flag = 0;
     ctx->setParameter3f(kOldHandProgram, kReductionSlot,
                         static_cast<float>(std::clamp((u - 34.4) * 2.3, 0.0, 10.0)), 0.0f, 0.0f);
-    if (u >= 32.8) {
+    if (oldHandShows(u)) {
+        const OldHandLook look = oldHandLook(u);
         glColor3d(0.5, 0.9, 1.0);
         ctx->onlyObject = 0;
-        ctx->faceFraction = static_cast<float>((1.0 - ramp(u, 42.0, 0.4)) * ramp(u, 32.8, 2.0));
+        ctx->faceFraction = static_cast<float>(look.handShare);
         drawShadowMappedMesh(ctx, kOldHandSlot, kWarmTexture, kFluidTexture, kOldHandProgram,
                              &ctx->camera, &ctx->lightPose, ctx->meshTime);
-        const double grey = 1.0 - ramp(u, 41.5, 0.3);
-        glColor3d(grey, grey, grey);
+        glColor3d(look.grey, look.grey, look.grey);
         ctx->onlyObject = 1;
-        ctx->faceFraction = static_cast<float>(1.0 - ramp(u, 45.0, 0.8));
+        ctx->faceFraction = static_cast<float>(look.otherShare);
         drawShadowMappedMesh(ctx, kOldHandSlot, kWarmTexture, kFluidTexture, kOldHandProgram,
                              &ctx->camera, &ctx->lightPose, ctx->meshTime);
         ctx->onlyObject = -1;
@@ -166,15 +170,14 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     bindTableTexture(ctx, kClockFaceTexture);
     glPushMatrix();
     seedRandom(static_cast<uint32_t>(std::clamp(u * 23423423.0, 0.0, double(INT_MAX))));
-    const double shown = ease(ramp(u, 36.5, 0.35));
-    const double v = shown - std::fabs(std::sin(5.0 * u)) * (1.1 - shown) * 3.0;
+    const double v = clockFaceLevel(u);
     if (u > 30.0) {
         glColor4d(0.5 * v, 0.1 * v, 0.05 * v, 1.0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        if (u < 47.0) {
+        if (clockFaceShows(u)) {
             const TaggedVec4 centre = clockFaceCentre();
             TaggedVec4 across, up;
             facingAxes(ctx->camera.centre - ctx->camera.eye, ctx->camera.up, &across, &up);
@@ -204,9 +207,12 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     // It rests in the statue's hand, then floats over into the old hand's palm.
     const float handOver = static_cast<float>(ease(ramp(u, 30.5, 0.4)));
     const TaggedVec4 clock = kStatueHand + (palm - kStatueHand) * handOver;
-    if (u < 45.0) drawClock(clock, -2.0 * u, 0.3f, 0);
-    if (u < 44.7) drawClock(clock, -2.0 * u, 0.3f, 1);
-    if (u < 44.6) drawClock(clock + kSecondClockOffset, -12.0 * u, 0.1f, 0);
+    if (clockShows(u, 0)) drawClock(clock, clockTurn(u, false), 0.3f, 0);
+    if (clockShows(u, 1)) drawClock(clock, clockTurn(u, false), 0.3f, 1);
+    if (clockShows(u, 2)) drawClock(clock + kSecondClockOffset, clockTurn(u, true), 0.1f, 0);
+    // The clocks leave the object transform at the small clock, turned by its axes. The closing
+    // picture's building, drawn in the next frame before this pass, would take it and leave the
+    // picture; so the position and the axes go back with the scale.
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     object.position = makeVec(0.0f, 0.0f, 0.0f);
     object.flag = 0;
@@ -216,7 +222,7 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
 
     // The heart of rock, huge, turning slowly around everything.
     if (u >= 30.0 && u <= 43.07) {
-        const double d = 1.0 - ramp(u, 43.0, 1.0);
+        const double d = rockHeartLevel(u);
         glColor3d(0.19 * d, 0.12 * d, 0.08 * d);
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
@@ -230,7 +236,7 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
             axis.normalize();
             axis.tag = 1;
             object.axis = axis;
-            object.angle = u + 70.0;
+            object.angle = rockHeartAngle(u);
             ctx->setParameter3f(kHeartProgram, kReductionSlot, 0.0f, 0.0f, 0.0f);
             drawShadowMappedMesh(ctx, kHeartShellSlot, kStoneTexture, kStoneTexture, kHeartProgram,
                                  &ctx->camera, &ctx->lightPose, ctx->meshTime);
@@ -249,10 +255,8 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     }
 
     endWorldDrawing();
-    // The next scene's meshes are drawn whole unless it says otherwise.
-    ctx->faceFraction = 1.0f;
     // The closing picture, drawn just before this pass into the same target, fades in over it.
-    const double fade = ease(ramp(u, 40.0, 0.18));
+    const double fade = closingFade(u);
     if (fade > 0.0) {
         disableCgProfiles(ctx);
         resetFixedFunctionState();
@@ -266,6 +270,10 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4d(1.0, 1.0, 1.0, fade);
+        // The copy is spread over the pass's whole width, as the closing picture fills it once
+        // this pass stops at 93.43 s. Narrowed by the window's vertical correction instead, it
+        // would fade in as a panel little more than half as wide, dark bands beside it, and
+        // then jump to the full width.
         const double angle = 0.0, sy = 0.68, sx = 0.68 * renderAspect();
         drawScreenCopyBillboard(800, &angle, &sx, &sy);
         glPopMatrix();

@@ -83,9 +83,10 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     object.flag = 0;
     ctx->onlyObject = -1;
-    ctx->faceFraction = 1.0f;
 
-    // Once, a while before the statue appears: its programs run once with no faces drawn.
+    // Once, a while before the statue appears: its programs run once with no faces drawn. This is
+    // the half's only share of faces: otherwise its meshes take the share the context holds,
+    // which from 43.43 s is the one the statue half of the frame before left.
     if (t > 40.0 && warmUpPending != 0) {
         warmUpPending = 0;
         ctx->faceFraction = 0.0f;
@@ -107,7 +108,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     ctx->setParameter3f(kShellProgram, kReductionSlot, static_cast<float>(t), 0.0f, 0.0f);
     object.scale = makeVec(1.0f, 1.0f, 1.0f);
     const int pieces = ctx->meshObjectCount(kHeartShellSlot);
-    if (t < 24.0) {
+    if (rockShows(t)) {
         for (int i = 0; i < pieces; ++i) {
             ctx->onlyObject = i;
             object.position = makeVec(0.0f, -float(shellPieceDrop(i, t)), 0.0f);
@@ -116,11 +117,9 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         }
         ctx->onlyObject = -1;
         object.position = makeVec(0.0f, 0.0f, 0.0f);
-        // Glowing layers over the rock where it was whole, each a little outside it: cold veins
-        // and a blue rim at first, red from 10 s, orange from 18 s.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
+        // Layers over the rock where it was whole, each a little outside it: cold veins and a
+        // blue rim at first, red from 10 s, orange from 18 s. Blending stays off and depth
+        // writes on, so each hides what lies under it: an opaque shell around the rock.
         const auto colourAt = [t](double strength) {
             if (t < 10.0)
                 return makeVec(float(0.25 * strength), float(0.45 * strength),
@@ -146,23 +145,21 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         layer(-1.1, 18.0, kHeartProgram, 0.04, 0.9 * fadeIn * (0.5 + 0.5 * beat));
         layer(-1.8, 24.0, kHeartProgram, 0.22, 0.6 * fadeIn * (0.3 + 0.7 * beat));
         layer(5.0, 24.0, kHeartGlowProgram, 0.08, 0.3 * (1.0 - ramp(t, 20.0, 0.25)));
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
     }
 
     // ---- The sky and the heart of flesh ----
+    // The sky cube is drawn in the view the meshes before it leave, the one the pass was begun
+    // with (each mesh draw looks from the heart half's camera and puts the view back), and it
+    // writes depth as they do.
     disableCgProfiles(ctx);
-    if (t > -1.98 && t < 18.0 && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
-        beginWorldDrawing(ctx);
+    if (nightSkyShows(t) && ctx->textureName(kNightSkyTexture, "statue sky") != 0) {
+        resetFixedFunctionState();
         glColor3d(0.13, 0.099, 0.1 * ease(ramp(t, -2.0, 0.4)));
-        glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         const double size = kSkyHalfSize;
         drawSkyCube(ctx, kNightSkyTexture, &size);
         glEnable(GL_CULL_FACE);
-        glDepthMask(GL_TRUE);
         glDisable(GL_TEXTURE_2D);
-        endWorldDrawing();
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     ctx->setParameter3f(kInnerHeartProgram, kReductionSlot, static_cast<float>(beat),
@@ -171,24 +168,25 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                          kInnerHeartProgram, camera, light, t);
 
     // ---- The heart's glow, beating ----
-    if (t > 0.5 && t < 18.0 && t > -1.91 && heartList != 0) {
-        beginWorldDrawing(ctx);
+    // It is drawn in the view, the texturing and the depth writes the heart of flesh leaves: the
+    // view the pass was begun with, where the outline stands large in front of the heart, the
+    // flesh's veins' texture left bound, depth written. Lighting, which the mesh draws also
+    // leave on, is turned off: lit, the heart would lose the colour that fades it in and out.
+    if (heartGlowShows(t) && heartList != 0) {
         const double g =
             ease(ramp(t, 0.5, 0.4)) * (0.35 + 0.65 * beat) * (1.0 - ramp(t, 16.0, 0.5));
+        glDisable(GL_LIGHTING);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
         glColor3d(0.22 * g, 0.05 * g, 0.04 * g);
         glCallList(heartList);
-        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        endWorldDrawing();
     }
 
     // ---- The chains: stepped, held, turned into paths; links along them ----
-    linkBatch.clear();
+    chainLinks.clear();
     const double dt = std::isfinite(shapedDelta) ? std::max(shapedDelta, 0.0) : 0.0;
-    const bool chainTubesShow = t < 18.0;
+    const bool tubesShow = chainTubesShow(t);
     int tubeCount = 0;
     const auto stepChain = [&](MassSpringSystem* chain, const ChainPins& pins, float radius,
                                const TaggedVec4& axis) {
@@ -198,12 +196,10 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         chainTubePath(*chain, kChainPathSamples, radius, &chainPath);
         linkFramesAlongPath(chainPath, kLinkSpacing, kMaxLinksPerChain, makeVec(0.0f, 0.0f, 1.0f),
                             &linkFrames);
-        const float scale = static_cast<float>(kLinkSpacing * 1.45 / linkShape.length);
-        if (!linkShape.empty())
-            for (const LinkFrame& frame : linkFrames) linkBatch.add(linkShape, frame, scale);
+        chainLinks.insert(chainLinks.end(), linkFrames.begin(), linkFrames.end());
         TubeMesh& tube = chainTubes[tubeCount++];
         tube.stations = 0;
-        if (chainTubesShow) {
+        if (tubesShow) {
             const double from = 0.0, to = kChainPathSamples - 1.0;
             buildTubeSweep(&chainPath, &axis, &from, &to, kChainPathSamples, 6, &tube);
         }
@@ -217,24 +213,37 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
                   floatingChainPins(k, t, floatingPins[k][0], floatingPins[k][1]),
                   kFloatingTubeRadius, makeVec(1.0f, 0.0f, 0.0f));
 
-    glColor3f(1.0f, 1.0f, 1.0f);
-    beginShadowMappedGeometry(ctx, kChainProgram, camera, light);
-    bindSampler(ctx, kChainProgram + 1, kDecalSlot, "decal", kWarmTexture);
-    bindSampler(ctx, kChainProgram + 1, kLightSlot, "light", kSecondSunTexture);
-    linkBatch.draw();
-    endShadowMappedGeometry(ctx);
+    // One draw of the link mesh per link, its axes put into the link's frame.
+    if (chainLinkLength > 0.0f) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        const float scale = static_cast<float>(kLinkSpacing * 1.45 / chainLinkLength);
+        object.scale = makeVec(scale, scale, scale);
+        object.angle = 0.0;
+        object.flag = 1;
+        for (const LinkFrame& link : chainLinks) {
+            object.position = link.centre;
+            object.firstAxis = link.along;
+            object.thirdAxis = link.across;
+            object.secondAxis = link.through;
+            drawShadowMappedMesh(ctx, kChainLinkSlot, kWarmTexture, kSecondSunTexture,
+                                 kChainProgram, camera, light, t);
+        }
+        object.flag = 0;
+        object.position = makeVec(0.0f, 0.0f, 0.0f);
+        object.scale = makeVec(1.0f, 1.0f, 1.0f);
+    }
 
     // ---- Three kinds of tube, each begun by a link of the iron clasp at the vessels' root and
     // followed by culling of front faces: the chains' cores, the glass vessels, the vessels of
     // flesh ----
     // One link of the clasp, turned `angle` degrees about `axis`.
     const auto drawClaspLink = [&](const TaggedVec4& axis, double angle) {
-        if (linkShape.empty()) return;
+        if (!(chainLinkLength > 0.0f)) return;
         glColor3f(1.0f, 1.0f, 1.0f);
         object.position = kVesselRoot;
         object.axis = axis;
         object.angle = angle;
-        const float scale = static_cast<float>(kClaspLinkLength / linkShape.length);
+        const float scale = static_cast<float>(kClaspLinkLength / chainLinkLength);
         object.scale = makeVec(scale, scale, scale);
         drawShadowMappedMesh(ctx, kChainLinkSlot, kWarmTexture, kSecondSunTexture, kChainProgram,
                              camera, light, t);
@@ -247,7 +256,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         glCullFace(GL_FRONT);
     };
     const TaggedVec4 lyingFlat = makeVec(1.0f, 0.0f, 0.0f);
-    if (chainTubesShow) {
+    if (tubesShow) {
         drawClaspLink(lyingFlat, 90.0);
         glColor3f(1.0f, 1.0f, 1.0f);
         beginShadowMappedGeometry(ctx, kChainProgram, camera, light);
@@ -257,10 +266,11 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         endShadowMappedGeometry(ctx);
         cullFrontFaces();
     }
-    // The glass vessels from 18 s. They look through the copy of the picture that the glass
-    // section below makes: here it still holds the previous frame's.
+    // The glass vessels from 18 s to the end of the half. They look through the copy of the
+    // picture that the glass section below makes: here it still holds the previous frame's, and
+    // once that section ends at 43.43 s, the last one it made.
     const TaggedVec4 along = makeVec(1.0f, 0.0f, 0.0f);
-    if (t > 18.0 && t < kStatueHalfFrom) {
+    if (glassVesselsShow(t)) {
         drawClaspLink(lyingFlat, 90.0);
         const double glassGrowth = ease(ramp(t, 18.0, 1.0 / 6.0));
         glColor3d(0.85, 0.95, 1.0);
@@ -281,7 +291,7 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         cullFrontFaces();
     }
     // The vessels of flesh, growing from 24 s.
-    if (t > 24.0) {
+    if (fleshVesselsShow(t)) {
         drawClaspLink(makeVec(0.0f, 1.0f, 0.0f), 90.0);
         const double fleshGrowth = 0.1 + 0.9 * ramp(t, 24.0, 0.125);
         const double from = 2.0, to = (kRisingPathPoints - 1) * fleshGrowth;
@@ -314,14 +324,14 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
+    // The sprites write depth: their squares hide the lines drawn behind them.
     bindTableTexture(ctx, kSecondSunTexture);
-    if (t > 10.0) {
+    if (heartSpriteShows(t)) {
         const double g = (0.25 + 0.35 * beat) * (1.0 - ramp(t, 40.0, 0.3));
         glColor3d(0.9 * g, 0.25 * g, 0.15 * g);
         billboardAt(kHeartCentre, 6.5);
     }
-    if (t < 18.0) {
+    if (rootSpriteShows(t)) {
         const double g = 0.5 * ease(ramp(t, -1.0, 0.3));
         glColor3d(0.3 * g, 0.45 * g, 0.8 * g);
         billboardAt(kVesselRoot, 2.5);
@@ -329,7 +339,8 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glDisable(GL_TEXTURE_2D);
 
     // The walking lines, growing, and the rising paths as ribbons and lines until their vessels
-    // grow.
+    // grow, writing no depth.
+    glDepthMask(GL_FALSE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1.5f);
     if (!walkLineVertices.empty()) {
@@ -402,16 +413,14 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
     glLineWidth(1.0f);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     endWorldDrawing();
+    // Blending stays additive: the clasp's last link and the glass heart add to the picture.
 
     // ---- Glass: the heart of flesh seen through a glass heart ----
-    const bool glass = t > 18.0 && t < kStatueHalfFrom;
+    const bool glass = glassShows(t);
     if (glass) {
-        // A glow on the flesh.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
+        // A glow on the flesh, added as the lines left blending.
         glDepthMask(GL_FALSE);
         glColor3d(0.5, 0.12, 0.08);
         const TaggedVec4 pulse = makeVec(static_cast<float>(beat), static_cast<float>(t), 0.0f);
@@ -421,7 +430,6 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         drawShadowMappedMesh(ctx, kInnerHeartSlot, kCausticsTexture, kSecondSunTexture,
                              kHeartProgram, camera, light, t);
         glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
 
         // What lies behind the glass, copied; the glass draws it bent.
         copyFramebufferToTexture(ctx->textureName(kCopyTexture, "statue glass"),
@@ -446,5 +454,4 @@ void StatueHeartScene::drawSecondPassGeometry(EngineContext* ctx) {
         endShadowMappedGeometry(ctx);
     }
     ctx->onlyObject = -1;
-    ctx->faceFraction = 1.0f;
 }

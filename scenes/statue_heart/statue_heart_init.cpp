@@ -67,6 +67,24 @@ void StatueHeartScene::buildCloth() {
     }
 }
 
+void StatueHeartScene::layFloatingChains() {
+    for (int k = 0; k < kFloatingChainsUsed; ++k) {
+        const TaggedVec4 p = vec(kAnchorPairs[k][0]);
+        const TaggedVec4 q = vec(kAnchorPairs[k][1]);
+        chainAnchors[k] = (p + q) * 0.5f;
+    }
+    // From the heart's surface outward, barely pulled down.
+    seedRandom(kFloatingChainSeed);
+    for (int k = 0; k < kFloatingChainsUsed; ++k) {
+        floatingChainStart[k] = chainAnchors[k] * 0.36f;
+        floatingChainEnd[k] =
+            chainAnchors[k] * 0.36f * 2.5f + makeVec(float(randomUnit() * 8.0 - 4.0), 0.0f, 0.0f);
+    }
+    for (int k = 0; k < kFloatingChainsUsed; ++k)
+        layChain(&floatingChains[k], kChainParticles, floatingChainStart[k], floatingChainEnd[k],
+                 makeVec(0.0f, -0.05f, 0.0f));
+}
+
 void StatueHeartScene::buildWalkPaths(SplinePath* paths) {
     seedRandom(kWalkSeed);
     for (int k = 0; k < kWalkPathCount; ++k) {
@@ -98,7 +116,7 @@ void StatueHeartScene::buildWalkPaths(SplinePath* paths) {
     }
 }
 
-void StatueHeartScene::buildRisingPaths(RisingFamily family, SplinePath* paths) {
+void StatueHeartScene::traceRisingPaths(RisingFamily family, SplinePath* paths) {
     seedRandom(family == RisingFamily::C ? 13423 : 23423);
     for (int k = 0; k < kRisingPathCount; ++k) {
         SplinePath& path = paths[k];
@@ -136,6 +154,13 @@ void StatueHeartScene::buildRisingPaths(RisingFamily family, SplinePath* paths) 
             path.count += 1;
         }
         path.closed = false;
+    }
+}
+
+void StatueHeartScene::buildRisingPaths(RisingFamily family, SplinePath* paths) {
+    traceRisingPaths(family, paths);
+    for (int k = 0; k < kRisingPathCount; ++k) {
+        SplinePath& path = paths[k];
         path.resampleByArcLength(kRisingPathPoints, 3);
         // Resampling copies each point into the attributes: the radii go in afterwards, thick
         // at the heart and thin at the tip.
@@ -201,11 +226,6 @@ void StatueHeartScene::init(EngineContext* ctx) {
     ctx->createBlankTexture(kCopyTexture, kCopyTextureSide, kCopyTextureSide, false);
 
     fluidTextureFrozen = false;
-    for (int k = 0; k < kFloatingChainsUsed; ++k) {
-        const TaggedVec4 p = vec(kAnchorPairs[k][0]);
-        const TaggedVec4 q = vec(kAnchorPairs[k][1]);
-        chainAnchors[k] = (p + q) * 0.5f;
-    }
     buildWalkPaths(walkPaths);
     walkLineVertices.clear();
     for (int k = 0; k < kWalkPathCount; ++k) {
@@ -248,9 +268,8 @@ void StatueHeartScene::init(EngineContext* ctx) {
                           16, kShellProgram);
     setupShadowMappedMesh(ctx, kChainVertex, kChainFragment, kChainLink, kChainLinkSlot,
                           ids.depthTexture, 16, kChainProgram);
-    if (Model3ds* link = ctx->meshSlot(kChainLinkSlot, "StatueHeartScene::init");
-        link != nullptr && !link->objects.empty())
-        linkShape = linkShapeFromMesh(link->objects.front());
+    if (Model3ds* link = ctx->meshSlot(kChainLinkSlot, "StatueHeartScene::init"); link != nullptr)
+        chainLinkLength = linkLength(*link);
     setupShadowMappedMesh(ctx, kInnerHeartVertex, kInnerHeartFragment, kInnerHeart, kInnerHeartSlot,
                           ids.depthTexture, 16, kInnerHeartProgram);
     loadProgramPair(ctx, kHeartVertex, kHeartFragment, kHeartProgram);
@@ -262,16 +281,7 @@ void StatueHeartScene::init(EngineContext* ctx) {
         ctx->fetchParameter(program, kReductionSlot, "Reduction");
     ctx->fetchParameter(kVesselProgram + 1, kCopySamplerSlot, "res");
 
-    // Floating chains: from the heart's surface outward, barely pulled down.
-    seedRandom(kFloatingChainSeed);
-    for (int k = 0; k < kFloatingChainsUsed; ++k) {
-        floatingChainStart[k] = chainAnchors[k] * 0.36f;
-        floatingChainEnd[k] =
-            chainAnchors[k] * 0.36f * 2.5f + makeVec(float(randomUnit() * 8.0 - 4.0), 0.0f, 0.0f);
-    }
-    for (int k = 0; k < kFloatingChainsUsed; ++k)
-        layChain(&floatingChains[k], kChainParticles, floatingChainStart[k], floatingChainEnd[k],
-                 makeVec(0.0f, -0.05f, 0.0f));
+    layFloatingChains();
 
     // Hanging chains: a ring of end points, the first four replaced.
     for (int i = 0; i < kChainSlots; ++i) {

@@ -294,13 +294,109 @@ double StatueHeartScene::sunBrightness(double T, double t) {
     return (a - m) - 0.5 * m * flicker;
 }
 
+// ---- Windows, levels and motions ----
+
+bool StatueHeartScene::clockShows(double u, int part) {
+    switch (part) {
+        case 0:
+            return u < 45.0;
+        case 1:
+            return u < 44.7;
+        default:
+            return u < 44.6;
+    }
+}
+
+double StatueHeartScene::buildUp(double x) {
+    return 1.0 - ramp(x, 1.0, 0.2);
+}
+
+StatueHeartScene::OldHandLook StatueHeartScene::oldHandLook(double u) {
+    return {(1.0 - ramp(u, 42.0, 0.4)) * ramp(u, 32.8, 2.0), 1.0 - ramp(u, 45.0, 0.8),
+            1.0 - ramp(u, 41.5, 0.3)};
+}
+
+double StatueHeartScene::oldHandDepth(double u) {
+    return (1.0 - ramp(u, 34.0, 0.4)) * 0.4 - 7.2;
+}
+
+double StatueHeartScene::clockTurn(double u, bool small) {
+    return (small ? -12.0 : -2.0) * u;
+}
+
+double StatueHeartScene::rockHeartLevel(double u) {
+    return u >= 30.0 && u <= 43.07 ? 1.0 - ramp(u, 43.0, 1.0) : 0.0;
+}
+
+double StatueHeartScene::clockFaceLevel(double u) {
+    const double shown = ease(ramp(u, 36.5, 0.35));
+    return shown - std::fabs(std::sin(5.0 * u)) * (1.1 - shown) * 3.0;
+}
+
+double StatueHeartScene::closingFade(double u) {
+    return ease(ramp(u, 40.0, 0.18));
+}
+
+double StatueHeartScene::skyLevel(double T) {
+    return ramp(T, 3.0, 0.3) - ramp(T, 14.0, 0.3);
+}
+
+double StatueHeartScene::rayLevel(double T) {
+    return ramp(T, 2.0, 0.6) - ramp(T, 14.0, 0.4);
+}
+
+double StatueHeartScene::rayAngle(int ray, double T) {
+    return 0.05 * T + ray * kPi / 4.0;
+}
+
+double StatueHeartScene::rayReach(double T) {
+    return 155.0 * ease(rayLevel(T));
+}
+
+double StatueHeartScene::mosqueGrowth(double T) {
+    return clamp01(3.0 * T);
+}
+
+double StatueHeartScene::spireSwing(double T) {
+    return 30.0 * std::sin(2.0 * T);
+}
+
+double StatueHeartScene::crescentSwing(double T) {
+    return 19.0 * std::sin(2.0 * T - 0.35);
+}
+
+TaggedVec4 StatueHeartScene::treeHeading(int tree, double T) {
+    return makeVec(0.0f, float(0.05 * std::sin(0.2 * tree + T)), 1.0f);
+}
+
+double StatueHeartScene::clothSweep(double t) {
+    return -0.6 * std::max(t - 98.43, 0.0);
+}
+
+double StatueHeartScene::pictureLevel(double t) {
+    const double f = cutFlash(t);
+    return clamp01((t + 2.5) * 3.0) * f * f;
+}
+
+double StatueHeartScene::firstGlowLevel(double t) {
+    return clamp01(0.6 * t) * cutFlash(t);
+}
+
+double StatueHeartScene::secondGlowLevel(double t) {
+    return ramp(t, 22.0, 0.15) * (1.0 - ramp(t, kStatueHalfFrom, 0.2));
+}
+
+void StatueHeartScene::seedFrame() {
+    seedRandom(11434);
+}
+
 // ---- Frame ----
 
 void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx, FrameState* fs) {
     double t = 0.0;
     if (openSceneFrame(this, kSlot, dt, ctx, fs, &t) != FrameStep::Draw) return;
 
-    seedRandom(11434);
+    seedFrame();
     // Until 2 s the previous scene's picture stays under this one's.
     beginScenePicture(ctx, rc, 0.01, 200.0, t > 2.0 ? kColourAndDepth : 0);
 
@@ -332,7 +428,6 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     // Composite on the window.
     const double r = windowAspectCorrection();
     beginWindowComposite(ctx, rc);
-    const double f = cutFlash(t);
 
     // The main layer: over the previous scene's picture until it finishes, opaque after.
     if (fs->finished[kSlot - 1] != 0) {
@@ -341,7 +436,7 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
     }
-    const double c = clamp01((t + 2.5) * 3.0) * f * f;
+    const double c = pictureLevel(t);
     const double step = radialBlurStep(t);
     const double angle = 0.0;
     if (step > 0.0001) {
@@ -369,11 +464,11 @@ void StatueHeartScene::render(double* dt, RenderContexts* rc, EngineContext* ctx
     const double sx = 1.3, sy = r * 1.3;
     bindTableTexture(ctx, ids.glowTarget);
     glPushMatrix();
-    const double g = clamp01(0.6 * t) * f;
+    const double g = firstGlowLevel(t);
     glColor3d(0.23 * g, 0.21 * g, 0.2 * g);
     if (t > -1.5) drawBillboard(&angle, &sx, &sy);
     glPopMatrix();
-    const double h = ramp(t, 22.0, 0.15) * (1.0 - ramp(t, kStatueHalfFrom, 0.2));
+    const double h = secondGlowLevel(t);
     if (h > 0.001) addCompositeGlow(ctx, ids.secondGlowTarget, 0.2 * h);
 
     closeSceneFrame(fs, t);

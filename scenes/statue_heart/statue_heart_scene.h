@@ -21,6 +21,7 @@
 #include "scenes/scene_frame.h"
 #include "scenes/scene_resource_ids.h"
 #include "scenes/statue_heart/chain_links.h"
+#include "scenes/statue_heart/heart_tree.h"
 #include "toolkit/paths/spline_path.h"
 #include "toolkit/paths/tube_sweep.h"
 #include "toolkit/sim/fluid_grid.h"
@@ -142,6 +143,9 @@ class StatueHeartScene : public Scene {
     static bool heartHalfDraws(double t) { return t < kHeartHalfBefore; }
     static bool statueHalfDraws(double t) { return t >= kStatueHalfFrom; }
 
+    // The three families of rising paths.
+    enum class RisingFamily { A, B, C };
+
     // The closing picture's flock at T = t − 84.43: the program's random generator seeded with
     // 23423 and, once the doves fly (T > 5), the 30 doves into doves[], each taking eight values
     // and advancing its wing-beat phase. Returns how many fly: before T = 5 none, and nothing is
@@ -185,11 +189,88 @@ class StatueHeartScene : public Scene {
     // The flickering sun of the closing picture at T (t is the scene time).
     static double sunBrightness(double T, double t);
 
+    // ---- Windows, levels and motions the passes draw by (t the scene time, u = t − 43.43 on the
+    // statue half's clock, T = t − 84.43 on the closing picture's) ----
+
+    // The heart half's sections: the night sky, the OBJ heart's glow, the rock's pieces and
+    // layers, the chains' tubes, the glass vessels (to the end of the half), the vessels of flesh,
+    // the glass section (the glow on the flesh, the copy and the glass heart), the two sprites.
+    static bool nightSkyShows(double t) { return t > -1.98 && t < 18.0; }
+    static bool heartGlowShows(double t) { return t > 0.5 && t < 18.0 && t > -1.91; }
+    static bool rockShows(double t) { return t < 24.0; }
+    static bool chainTubesShow(double t) { return t < 18.0; }
+    static bool glassVesselsShow(double t) { return t > 18.0; }
+    static bool fleshVesselsShow(double t) { return t > 24.0; }
+    static bool glassShows(double t) { return t > 18.0 && t < kStatueHalfFrom; }
+    static bool heartSpriteShows(double t) { return t > 10.0; }
+    static bool rootSpriteShows(double t) { return t < 18.0; }
+    // The statue half's: the fluid stirred and stepped, the statue, the old hand, the clock's
+    // face, the clock's three draws (part 0: the clock, 1: its other object, 2: the small clock).
+    static bool fluidStirred(double u) { return u < 10.0; }
+    static bool statueShows(double u) { return u < 34.3; }
+    static bool oldHandShows(double u) { return u >= 32.8; }
+    static bool clockFaceShows(double u) { return u > 30.0 && u < 47.0; }
+    static bool clockShows(double u, int part);
+    // The statue's and the mosque's build-up through their programs' "alpha2" (1 at first,
+    // 0 once built), x being u or T.
+    static double buildUp(double x);
+    // The old hand's two shares of faces (its hand, then its other object) and the grey of the
+    // second draw.
+    struct OldHandLook {
+        double handShare, otherShare, grey;
+    };
+    static OldHandLook oldHandLook(double u);
+    // How far the old hand sits along z (it sinks from u = 34), and the turning of the clock
+    // (radians, the small clock faster) and of the heart of rock around everything (degrees).
+    static double oldHandDepth(double u);
+    static double clockTurn(double u, bool small);
+    static double rockHeartAngle(double u) { return u + 70.0; }
+    // The heart of rock's level around the statue half (0 outside 30 <= u <= 43.07), the clock's
+    // face's flickering level, and the closing picture's fade over the statue half.
+    static double rockHeartLevel(double u);
+    static double clockFaceLevel(double u);
+    static double closingFade(double u);
+    // The closing picture: whether it draws at t, the sky's level, the rays' level, turning and
+    // reach, the mosque's growth, the swing of its spire and of its crescent (degrees), a tree's
+    // first heading (it sways), and the cloth's sweep (the shift v of its view and its pins).
+    static bool closingPictureDraws(double t) { return t - kFirstPassDrawsFrom >= 0.0; }
+    static double skyLevel(double T);
+    static bool raysShow(double T) { return T > 0.5; }
+    static double rayLevel(double T);
+    static double rayAngle(int ray, double T);
+    static double rayReach(double T);
+    static double mosqueGrowth(double T);
+    static double spireSwing(double T);
+    static double crescentSwing(double T);
+    static TaggedVec4 treeHeading(int tree, double T);
+    static double clothSweep(double t);
+    // The window's layers: the picture's level, the first glow's and the second glow's.
+    static double pictureLevel(double t);
+    static double firstGlowLevel(double t);
+    static double secondGlowLevel(double t);
+
+    // ---- Seeded layouts ----
+
+    // The program's generator seeded as each frame seeds it, before its passes.
+    static void seedFrame();
+    // The statue half's stirring of the fluid at u: forty pushes along its sixth row, from the
+    // generator as it stands.
+    void stirFluid(double u);
+    // The closing picture's tree `tree` (-2..2) at T, grown from its own seed into *mesh
+    // (cleared first).
+    static void growClosingTree(int tree, double T, TreeMesh* mesh);
+    // The cloth's pins and wind at t: the first particle of each row held where the sweep puts it,
+    // and each spring's pull from the wind (its own seed).
+    void blowCloth(double t);
+    // The seven anchors on the heart and the floating chains laid from them (their own seed).
+    void layFloatingChains();
+    // The rising paths' forty control points, before they are resampled.
+    static void traceRisingPaths(RisingFamily family, SplinePath* paths);
+
     // Places the cloth's particles and springs (34 x 34, no gravity).
     void buildCloth();
     // The random walks (seed 234423) and the three families of rising paths.
     static void buildWalkPaths(SplinePath* paths);
-    enum class RisingFamily { A, B, C };
     static void buildRisingPaths(RisingFamily family, SplinePath* paths);
 
     // ---- State ----
@@ -228,9 +309,10 @@ class StatueHeartScene : public Scene {
     int32_t warmUpPending = 1;
 
     // Kept from frame to frame by the heart half, so that it allocates nothing per frame.
-    LinkShape linkShape;  // the chain link mesh's triangles
-    ChainLinkBatch linkBatch;
-    std::vector<LinkFrame> linkFrames;
+    TreeMesh closingTree;               // the closing picture's tree being drawn
+    float chainLinkLength = 0.0f;       // of the chain link mesh along x; 0 when it has none
+    std::vector<LinkFrame> linkFrames;  // along the chain being placed
+    std::vector<LinkFrame> chainLinks;  // along every chain of the frame, one mesh draw each
     TubeMesh chainTubes[kHangingChainsUsed + kFloatingChainsUsed];
     TubeMesh risingTubes[3][kRisingPathCount];
     // The walk paths' segments, two points each, one path after another; a path's count is of its

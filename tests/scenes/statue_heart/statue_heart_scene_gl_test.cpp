@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,10 +89,12 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
         return gl_.checkFrame([&] { scene->render(&step, &gl_.rc, ctx_, fs); });
     }
 
-    // The pass target after a frame at t played from the chains as keepChains found them, so
-    // that two such frames differ only in what the test changed between them.
+    // The pass target after a frame at t played from the chains and the fluid as keepChains found
+    // them, so that two such frames differ only in what the test changed between them.
     std::vector<uint8_t> replayedPicture(double t, FrameState* fs) {
         for (size_t c = 0; c < keptChains_.size(); ++c) replicateChain(keptChains_[c], chains()[c]);
+        scene_->fluid = keptFluid_;
+        scene_->fluidTextureFrozen = keptFluidFrozen_;
         expectClean(SceneGlSuite<StatueHeartScene>::frameAt(t, fs));
         return readPassTarget();
     }
@@ -99,6 +102,8 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
         keptChains_.resize(chains().size());
         for (size_t c = 0; c < keptChains_.size(); ++c)
             replicateChain(*chains()[c], &keptChains_[c]);
+        keptFluid_ = scene_->fluid;
+        keptFluidFrozen_ = scene_->fluidTextureFrozen;
     }
     std::vector<MassSpringSystem*> chains() {
         std::vector<MassSpringSystem*> all;
@@ -121,12 +126,14 @@ class StatueHeartSceneGlTest : public SceneGlSuite<StatueHeartScene> {
 
   private:
     std::vector<MassSpringSystem> keptChains_;
+    FluidGrid keptFluid_;
+    bool keptFluidFrozen_ = false;
 };
 
 TEST_F(StatueHeartSceneGlTest, InitLoadsWhatTheDrawsUse) {
     using S = StatueHeartScene;
     EXPECT_NE(scene_->heartList, 0u);
-    EXPECT_FALSE(scene_->linkShape.empty());
+    EXPECT_GT(scene_->chainLinkLength, 0.0f);
     for (int f = 0; f < statue_heart_assets::kDoveFrameCount; ++f)
         EXPECT_NE(ctx_->textureName(S::kFirstDoveTexture + f), 0u) << f;
     EXPECT_NE(ctx_->textureName(S::kCopyTexture), 0u);
@@ -404,36 +411,44 @@ TEST_F(StatueHeartSceneGlTest, TheChainsTakeOneStepOfTheFrameEachFrame) {
     }
 }
 
+// The depth buffer as the first mesh draw of a frame left it, rows bottom-up; empty until then.
+std::vector<float> firstMeshDrawDepth;
+
 TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
     // A part drawn in a frame changes the picture when it is taken away (a mesh slot emptied, a
-    // family of paths emptied); a part not drawn leaves the picture as it was, byte for byte, when
-    // it is taken away or its textures are made opaque. Both frames of a case play from the same
-    // chains.
+    // family of paths emptied) or changed (a texture made opaque, a camera moved); a part not
+    // drawn, or covered by what is drawn after it, leaves the picture as it was, byte for byte. A
+    // part added over the picture only brightens it. A case may prepare both frames alike (`base`),
+    // and may look at a band of the picture only, or only at the pixels that a further change
+    // (`within`) moves in the changed frame. Both frames of a case play from the same chains and
+    // fluid.
     using S = StatueHeartScene;
     using Picture = std::vector<uint8_t>;
     using Draw = std::function<Picture()>;
     using Change = std::function<Picture(const Draw&)>;
     FrameState fs;
     fs.finished[3] = 1;
+    const uint8_t white[4] = {255, 255, 255, 255};
     const auto meshHidden = [this](int slot) -> Change {
         return [this, slot](const Draw& draw) { return withMeshHidden(slot, draw); };
     };
-    const Change risingPathsEmptied = [this](const Draw& draw) {
-        std::vector<TaggedVec4> kept[3][S::kRisingPathCount];
-        SplinePath* families[3] = {scene_->risingPathsA, scene_->risingPathsB,
-                                   scene_->risingPathsC};
-        const auto swapAll = [&] {
-            for (int f = 0; f < 3; ++f)
-                for (int k = 0; k < S::kRisingPathCount; ++k)
-                    kept[f][k].swap(families[f][k].points);
+    const auto pathsEmptied = [this](std::vector<SplinePath*> families) -> Change {
+        return [this, families](const Draw& draw) {
+            std::vector<std::vector<TaggedVec4>> kept(families.size() * S::kRisingPathCount);
+            const auto swapAll = [&] {
+                for (size_t f = 0; f < families.size(); ++f)
+                    for (int k = 0; k < S::kRisingPathCount; ++k)
+                        kept[f * S::kRisingPathCount + k].swap(families[f][k].points);
+            };
+            swapAll();
+            Picture picture = draw();
+            swapAll();
+            return picture;
         };
-        swapAll();
-        Picture picture = draw();
-        swapAll();
-        return picture;
     };
-    const Change crestsOpaque = [this](const Draw& draw) {
-        const uint8_t white[4] = {255, 255, 255, 255};
+    const Change risingPathsEmptied =
+        pathsEmptied({scene_->risingPathsA, scene_->risingPathsB, scene_->risingPathsC});
+    const Change crestsOpaque = [&](const Draw& draw) {
         std::function<Picture(int)> from = [&](int k) {
             if (k == statue_heart_assets::kCrestCount) return draw();
             return withOneTexelTexture(S::kFirstCrestTexture + k, white,
@@ -441,53 +456,231 @@ TEST_F(StatueHeartSceneGlTest, EachPartShowsWhereItIsDrawnAndNowhereElse) {
         };
         return from(0);
     };
+    const auto opaque = [&](std::vector<int> textures) -> Change {
+        return [&, textures](const Draw& draw) {
+            const GLuint stand = oneTexelTexture(white);
+            Picture picture = withStandIn(textures, stand, draw);
+            glDeleteTextures(1, &stand);
+            return picture;
+        };
+    };
+    // A frame at t played before the one drawn: the state it leaves is the drawn frame's.
+    const auto afterAFrameAt = [&](double t) -> Change {
+        return [&, t](const Draw& draw) {
+            expectClean(SceneGlSuite<S>::frameAt(t, &fs));
+            return draw();
+        };
+    };
+    const auto objectLeftOut = [this](int object) -> Change {
+        return [this, object](const Draw& draw) {
+            ctx_->excludedObjects = {object};
+            Picture picture = draw();
+            ctx_->excludedObjects.clear();
+            return picture;
+        };
+    };
+    const auto faceShare = [this](float share) -> Change {
+        return [this, share](const Draw& draw) {
+            ctx_->faceFraction = share;
+            return draw();
+        };
+    };
+    // The frame's own camera, which the debug values place (eye (2 x, 2 y, 10)), moved.
+    const auto frameCameraMoved = [&](double x) -> Change {
+        return [&, x](const Draw& draw) {
+            fs.debugX = x;
+            Picture picture = draw();
+            fs.debugX = 0.0;
+            return picture;
+        };
+    };
+    const Change nightFacesLoaded = [&](const Draw& draw) {
+        if (ctx_->textureName(S::kNightSkyTexture) != 0) return draw();
+        for (int i = 0; i < 6; ++i) ctx_->loadJpegTexture(kNightFaces[i], S::kNightSkyTexture + i);
+        Picture picture = draw();
+        for (int i = 0; i < 6; ++i) {
+            GLuint* name = ctx_->textureEntry(S::kNightSkyTexture + i);
+            glDeleteTextures(1, name);
+            *name = 0;
+        }
+        return picture;
+    };
+    const Change noHeartList = [this](const Draw& draw) {
+        const GLuint list = scene_->heartList;
+        scene_->heartList = 0;
+        Picture picture = draw();
+        scene_->heartList = list;
+        return picture;
+    };
+    // Walk path 0 in place of its own: nothing, or a short line 1 unit behind the heart's centre as
+    // the heart half's camera sees it at t and 4 units to its right, inside the square of the
+    // heart's glow sprite (6.5 units to each side of the centre) and clear of the heart.
+    const auto walkPathZero = [this](bool line, double t) -> Change {
+        return [this, line, t](const Draw& draw) {
+            const CameraPose camera = S::heartHalfCamera(t);
+            TaggedVec4 forward = camera.centre - camera.eye;
+            forward.normalize();
+            TaggedVec4 right = forward.cross(camera.up);
+            right.normalize();
+            const TaggedVec4 up = right.cross(forward);
+            const TaggedVec4 middle = kHeartCentre + forward * 1.0f + right * 4.0f;
+            const TaggedVec4 ends[2] = {middle - up * 0.5f, middle + up * 0.5f};
+            std::vector<float>& points = scene_->walkLineVertices;
+            const size_t size = points.size();
+            const int first = scene_->walkLineFirst[0], count = scene_->walkLineCount[0];
+            scene_->walkLineFirst[0] = int(size / 3);
+            scene_->walkLineCount[0] = line ? 2 : 0;
+            for (const TaggedVec4& p : ends) points.insert(points.end(), {p.x, p.y, p.z});
+            Picture picture = draw();
+            points.resize(size);
+            scene_->walkLineFirst[0] = first;
+            scene_->walkLineCount[0] = count;
+            return picture;
+        };
+    };
+    const Change none = [](const Draw& draw) { return draw(); };
+    // The changes one inside the other, the first outermost.
+    const auto all = [](std::vector<Change> changes) -> Change {
+        return [changes](const Draw& draw) {
+            std::function<Picture(size_t)> from = [&](size_t k) {
+                return k == changes.size() ? draw() : changes[k]([&] { return from(k + 1); });
+            };
+            return from(0);
+        };
+    };
+    // In place of the picture, the depth buffer as the closing picture's first mesh draw, its
+    // building, leaves it, with the building left out: what the layers before it wrote.
+    const Change depthFoundByTheBuilding = [&](const Draw& draw) {
+        firstMeshDrawDepth.clear();
+        ctx_->drawHook = [](EngineContext*, int32_t) {
+            if (!firstMeshDrawDepth.empty()) return;
+            firstMeshDrawDepth.resize(size_t(kWidth) * kHeight);
+            glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT,
+                         firstMeshDrawDepth.data());
+        };
+        ctx_->drawHookOn = true;
+        objectLeftOut(1)(draw);
+        ctx_->drawHookOn = false;
+        ctx_->drawHook = nullptr;
+        Picture depth(size_t(kSceneTargetSide) * kHeight * 4, 0);
+        for (int y = 0; y < kHeight && !firstMeshDrawDepth.empty(); ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (firstMeshDrawDepth[size_t(y) * kWidth + x] == 1.0f)
+                    std::fill_n(&depth[4 * (size_t(y) * kSceneTargetSide + x)], 3, uint8_t{255});
+        return depth;
+    };
+    // ShowsInSeamsOnly: it shows in less than a tenth of the pixels looked at. FindsNoDepth: the
+    // frame's picture is the depth buffer (white where it is clear) and all of it is clear.
+    enum class Expect { Shows, Hidden, OnlyBrightens, ShowsInSeamsOnly, FindsNoDepth };
     struct Case {
         const char* what;
         double t;
         Change change;
-        bool shows;
+        Expect expect;
+        Change base = nullptr;
+        Change within = nullptr;
+        double left = 0.0, right = 1.0;  // the band looked at, in shares of the width
     };
     const Case cases[] = {
-        {"the mosque of the closing picture", 94.43, meshHidden(S::kMosqueSlot), true},
-        {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot), false},
-        {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), true},
-        {"the clasp: the chains' link and the last", 12.0, meshHidden(S::kChainLinkSlot), true},
-        {"the clasp: the glass vessels' link and the last", 18.05, meshHidden(S::kChainLinkSlot),
-         true},
-        {"the clasp: the flesh vessels' link and the last", 45.0, meshHidden(S::kChainLinkSlot),
-         true},
+        {"the mosque of the closing picture", 94.43, meshHidden(S::kMosqueSlot), Expect::Shows},
+        {"the rocks no section of the heart half draws", 5.0, meshHidden(S::kRocksSlot),
+         Expect::Hidden},
+        {"the heart of flesh before 19.5 s", 12.0, meshHidden(S::kInnerHeartSlot), Expect::Shows},
+        // At 5 s the clasp lies out of view: what shows is the links along the chains.
+        {"the link mesh: the chains' links, each a draw of it", 5.0, meshHidden(S::kChainLinkSlot),
+         Expect::Shows},
+        {"the link mesh: the chains' links, the clasp's and the last", 12.0,
+         meshHidden(S::kChainLinkSlot), Expect::Shows},
+        {"the link mesh: the chains' links, the glass vessels' and the last", 18.05,
+         meshHidden(S::kChainLinkSlot), Expect::Shows},
+        {"the link mesh: the chains' links, the flesh vessels' and the last", 45.0,
+         meshHidden(S::kChainLinkSlot), Expect::Shows},
         // Their ribbons are thinner than a pixel of this picture: what shows is the lines.
-        {"the rising paths' lines", 5.0, risingPathsEmptied, true},
-        {"the crest textures no sprite binds", 12.0, crestsOpaque, false},
-        {"the crest textures no sprite binds", 16.0, crestsOpaque, false},
+        {"the rising paths' lines", 5.0, risingPathsEmptied, Expect::Shows},
+        {"the crest textures no sprite binds", 12.0, crestsOpaque, Expect::Hidden},
+        {"the crest textures no sprite binds", 16.0, crestsOpaque, Expect::Hidden},
+        {"the closing picture across the whole width as it fades in: the city in "
+         "the left band",
+         90.0, opaque({S::kCityTexture}), Expect::Shows, nullptr, nullptr, 0.0, 0.15},
+        {"the closing picture's building after a frame of the statue half", 90.0, objectLeftOut(1),
+         Expect::Shows, afterAFrameAt(90.0)},
+        // With the building left out, its draw leaves the depth buffer as the trees left it.
+        {"the trees, which the mosque covers", 84.43 + 2.24, none, Expect::FindsNoDepth,
+         depthFoundByTheBuilding},
+        // Only the seams between the rock's slabs, which its layers leave open, show the rock.
+        {"the rock under its opaque layers", 12.0, opaque({S::kStoneTexture}),
+         Expect::ShowsInSeamsOnly, nullptr, meshHidden(S::kHeartShellSlot)},
+        {"the night sky in the frame camera's view", 0.0, frameCameraMoved(0.5), Expect::Shows,
+         nightFacesLoaded},
+        {"the heart's outline in the frame camera's view", 4.0, frameCameraMoved(0.5),
+         Expect::Shows},
+        {"a line behind the heart's glow sprite", 14.0, walkPathZero(true, 14.0), Expect::Hidden,
+         walkPathZero(false, 14.0)},
+        {"the glass vessels while the statue half plays", S::kStatueHalfFrom + 1.0,
+         pathsEmptied({scene_->risingPathsA}), Expect::Shows},
+        // Without the glass vessels and the heart of flesh, nothing else looks through the copy or
+        // hides the glass heart; the frame before sets the beat the vessels of flesh take.
+        {"the glass heart, added over the picture", 30.0, noHeartList, Expect::OnlyBrightens,
+         all({afterAFrameAt(30.0), pathsEmptied({scene_->risingPathsA}),
+              meshHidden(S::kInnerHeartSlot)})},
+        // At u = 0.1 the statue half leaves clamp(5u) = half the faces.
+        {"the heart half's meshes in the share of faces the statue half left",
+         S::kStatueHalfFrom + 0.1, faceShare(0.5f), Expect::Shows, faceShare(1.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.t));
+        const Change& base = c.base ? c.base : none;
         keepChains();
-        const Picture drawn = replayedPicture(c.t, &fs);
-        const Picture changed = c.change([&] { return replayedPicture(c.t, &fs); });
-        const double difference =
-            pictureDifference(drawn, changed, kWidth, kHeight, kSceneTargetSide);
-        if (c.shows) {
-            EXPECT_GT(difference, 0.0) << "it does not show";
+        const Draw frame = [&] { return replayedPicture(c.t, &fs); };
+        const Picture drawn = base(frame);
+        const Picture changed = base([&] { return c.change(frame); });
+        Picture region;
+        if (c.within) region = base([&] { return c.change([&] { return c.within(frame); }); });
+        int differing = 0, darkened = 0, looked = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = int(c.left * kWidth); x < int(c.right * kWidth); ++x) {
+                const size_t i = 4 * (size_t(y) * kSceneTargetSide + x);
+                bool moved = false, in = region.empty(), darker = false;
+                for (size_t k = i; k < i + 3; ++k) {
+                    moved = moved || drawn[k] != changed[k];
+                    darker = darker || drawn[k] < changed[k];
+                    in = in || region[k] != changed[k];
+                }
+                looked += in ? 1 : 0;
+                differing += in && moved ? 1 : 0;
+                darkened += in && darker ? 1 : 0;
+            }
+        }
+        EXPECT_GT(looked, 0) << "nothing to look at";
+        if (c.expect == Expect::FindsNoDepth) {
+            int written = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    written += drawn[4 * (size_t(y) * kSceneTargetSide + x)] != 255 ? 1 : 0;
+            EXPECT_EQ(written, 0) << "depth written before the mosque";
+        } else if (c.expect == Expect::Hidden) {
+            EXPECT_EQ(differing, 0) << "it shows";
+        } else if (c.expect == Expect::ShowsInSeamsOnly) {
+            EXPECT_LT(differing, looked / 10) << "it shows through";
         } else {
-            EXPECT_EQ(difference, 0.0) << "it shows";
+            EXPECT_GT(differing, 0) << "it does not show";
+        }
+        if (c.expect == Expect::OnlyBrightens) {
+            EXPECT_EQ(darkened, 0) << "it darkens the picture";
         }
     }
 }
 
 TEST_F(StatueHeartSceneGlTest, TheHeartHalfsSpritesShowOverTheTubesCulling) {
-    // The tubes leave front faces culled; the two sprites of the glow blob (the vessels' root
-    // until 18 s, the heart from 10 s: both at 12 s) face the eye and still show. With the meshes
-    // that also sample the blob taken away (the rock, the heart of flesh, the clasp and the links
-    // along the chains; the chains' thin cores stay), the blob made opaque white rather than
-    // clear changes the picture by far more than the cores alone would.
+    // The tubes leave front faces culled; the two sprites of the glow blob (the vessels' root until
+    // 18 s, the heart from 10 s: both at 12 s) face the eye and still show. With the meshes that
+    // also sample the blob taken away (the rock, the heart of flesh, and the link mesh of the clasp
+    // and of the links along the chains; the chains' thin cores stay), the blob made opaque white
+    // rather than clear changes the picture by far more than the cores alone would.
     using S = StatueHeartScene;
     FrameState fs;
     fs.finished[3] = 1;
     const uint8_t clear[4] = {0, 0, 0, 0}, white[4] = {255, 255, 255, 255};
-    LinkShape links;
-    std::swap(links, scene_->linkShape);
     keepChains();
     const auto picture = [&](const uint8_t(&blob)[4]) {
         return withMeshHidden(S::kHeartShellSlot, [&] {
@@ -501,7 +694,6 @@ TEST_F(StatueHeartSceneGlTest, TheHeartHalfsSpritesShowOverTheTubesCulling) {
     };
     const double difference =
         pictureDifference(picture(white), picture(clear), kWidth, kHeight, kSceneTargetSide);
-    std::swap(links, scene_->linkShape);
     EXPECT_GT(difference, 0.02) << "the sprites do not show";
 }
 
@@ -510,8 +702,8 @@ std::vector<float> drawnFaceShares;
 
 TEST_F(StatueHeartSceneGlTest, TheClockDrawsTheShareOfFacesTheStatueIsBuiltTo) {
     // At u = 0.1 the statue is drawn with clamp(5u) = half its faces, and nothing sets another
-    // share before the clock's three draws, the last meshes of the frame. The next scene finds
-    // the share back at whole meshes.
+    // share before the clock's three draws, the last meshes of the frame. The pass leaves that
+    // share in the context, where the next frame's heart half finds it.
     FrameState fs;
     fs.finished[3] = 1;
     drawnFaceShares.clear();
@@ -525,7 +717,7 @@ TEST_F(StatueHeartSceneGlTest, TheClockDrawsTheShareOfFacesTheStatueIsBuiltTo) {
     ASSERT_GE(drawnFaceShares.size(), 4u);
     const std::vector<float> last(drawnFaceShares.end() - 4, drawnFaceShares.end());
     EXPECT_EQ(last, std::vector<float>(4, 0.5f)) << "the statue, then the clock three times";
-    EXPECT_EQ(ctx_->faceFraction, 1.0f);
+    EXPECT_EQ(ctx_->faceFraction, 0.5f);
 }
 
 }  // namespace

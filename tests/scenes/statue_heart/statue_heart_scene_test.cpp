@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "math/matrix4d.h"
 #include "math/random.h"
 #include "platform/asset_files.h"
 #include "scenes/statue_heart/heart_chains.h"
@@ -575,6 +576,372 @@ TEST(StatueHeartChains, SavedStatesReadBackIntoTheRopesHangingAtRest) {
         for (int i = 0; i < 20; ++i)
             EXPECT_LT(distance(chain.particles[i].position, before[i]), 0.05) << i;
     }
+}
+
+// Every motion at two times, the later one late in its window; every window at its edges, just
+// inside and just outside; every fade at a level inside its ramp; every seeded layout by one
+// element worked from the reference generator with the scene's seed. t is the scene's time,
+// u = t − 43.43 the statue half's, T = t − 84.43 the closing picture's. Expected values are
+// worked by hand from the scene's numbers (angles in radians unless said).
+TEST(StatueHeartTable, MotionsWindowsFadesAndSeeds) {
+    using S = StatueHeartScene;
+    struct Case {
+        const char* what;
+        double actual;
+        double expected;
+        double tolerance;
+    };
+    const auto eye = [](const CameraPose& pose) { return pose.eye; };
+    const auto shows = [](bool drawn) { return drawn ? 1.0 : 0.0; };
+
+    // The light circles the statue half's camera: its eye moved by (8 sin u, 4 cos u) and its
+    // depth doubled, here for a camera with its eye at (1, 2, 3).
+    CameraPose fixed;
+    fixed.set(1.0, 2.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    // Dove 0 from seed 23423 with its wing beat held (no step): draws r0 (beat), r1 and r2
+    // (discarded), r3 and r4 (Z), r5 (X), r6 (W), r7 (angle). Y0 = T − 4.4, V = 7 Y0 − 30,
+    // Z = (r3 + 1) 6 Y0 − 32 + 10 r4^7, X = (r5 − 0.5) Y0 2.4, W = X + 6 r6^7; it stands at
+    // height W + V + 40 up to T = 9, and W − 28 + V + 40 after.
+    const auto doveHeight = [](double T) {
+        auto scene = makeScene();
+        scene->shapedDelta = 0.0;
+        StatueHeartScene::DoveFlight doves[StatueHeartScene::kDoveCount];
+        scene->flyDoves(T, doves);
+        return double(doves[0].at.z);
+    };
+    double dove[8];
+    ReferenceLcg doveDraws(23423);
+    for (double& r : dove) r = doveDraws.unit();
+    const auto doveHeightByHand = [&](double T) {
+        const double y0 = T - 4.4;
+        const double w = (dove[5] - 0.5) * y0 * 2.4 + 6.0 * std::pow(dove[6], 7.0);
+        return w + (T > 9.0 ? -28.0 : 0.0) + 7.0 * y0 - 30.0 + 40.0;
+    };
+
+    // The cloth's pinned first particle of row 0 after the pins at t: y = 0.1 (0 − 17) + 2 v with
+    // v = −0.6 (t − 98.43) once t passes 98.43.
+    const auto clothPin = [](double t) {
+        auto scene = makeScene();
+        scene->buildCloth();
+        scene->blowCloth(t);
+        return double(scene->cloth.particles[0].position.y);
+    };
+
+    // Walk path 0 (seed 234423) heads down along y, x staying 0 until its first turn: a turn
+    // follows a draw below q (0.01, 0.02 after a turn past step 190) and takes one more draw for
+    // its sign; it adds twenty points.
+    std::vector<SplinePath> walks(S::kWalkPathCount);
+    S::buildWalkPaths(walks.data());
+    ReferenceLcg walkDraws(234423);
+    int firstTurn = -1, turns = 0;
+    double q = 0.01;
+    for (int n = 0; n < 400; ++n) {
+        if (walkDraws.unit() < q) {
+            walkDraws.unit();
+            if (n > 190) q = 0.02;
+            if (firstTurn < 0) firstTurn = n;
+            ++turns;
+        }
+    }
+    int firstOffLine = -1;
+    for (int i = 0; i < walks[0].count && firstOffLine < 0; ++i)
+        if (walks[0].points[i].x != 0.0f) firstOffLine = i;
+
+    // The last of path 0's forty control points in each family of rising paths: from
+    // (-0.8, 6.8, 0.6), with s = 0.025 i, y moves s of the way to ty, x s² of the way to tx,
+    // z s^ez of the way to tz, and the point turns by (0, B, C). A: seed 23423, targets
+    // ((2 r3 − 1) 10, 10 + 5 r2, (2 r1 − 1) 10), ez 3, B = 2 s (0.2 + 0.9 r4), C = −0.05 s.
+    // B: the same seed and targets, B = 0.1 (1 − s), C = 0. C: seed 13423, targets
+    // ((2 r3 − 1) 8, 15 + 5 r2, (2 r1 − 1) 8), ez 2, B = 0.3 (1 − s), C = 0.
+    const auto risingTipByHand = [](S::RisingFamily family) {
+        const bool c = family == S::RisingFamily::C;
+        ReferenceLcg lcg(c ? 13423 : 23423);
+        const double r1 = lcg.unit(), r2 = lcg.unit(), r3 = lcg.unit(), r4 = lcg.unit();
+        const double spread = c ? 8.0 : 10.0;
+        const double tz = (2.0 * r1 - 1.0) * spread, ty = (c ? 15.0 : 10.0) + 5.0 * r2;
+        const double tx = (2.0 * r3 - 1.0) * spread;
+        TaggedVec4 p = makeVec(-0.8f, 6.8f, 0.6f);
+        for (int i = 0; i < 40; ++i) {
+            const double s = 0.025 * i;
+            p.y = float(p.y + s * (ty - p.y));
+            p.x = float(p.x + s * s * (tx - p.x));
+            p.z = float(p.z + std::pow(s, c ? 2.0 : 3.0) * (tz - p.z));
+            const double a = 0.0;
+            double b = 0.0, turn = 0.0;
+            if (family == S::RisingFamily::A) {
+                b = 2.0 * s * (0.2 + 0.9 * r4);
+                turn = -0.05 * s;
+            } else {
+                b = (1.0 - s) * (c ? 0.3 : 0.1);
+            }
+            rotateByEulerAngles(&p, &a, &b, &turn);
+        }
+        return p;
+    };
+    const auto risingTip = [](S::RisingFamily family) {
+        std::vector<SplinePath> paths(S::kRisingPathCount);
+        S::traceRisingPaths(family, paths.data());
+        return paths[0].points[39];
+    };
+    const TaggedVec4 tipA = risingTip(S::RisingFamily::A), tipB = risingTip(S::RisingFamily::B);
+    const TaggedVec4 tipC = risingTip(S::RisingFamily::C);
+    const TaggedVec4 handA = risingTipByHand(S::RisingFamily::A);
+    const TaggedVec4 handB = risingTipByHand(S::RisingFamily::B);
+    const TaggedVec4 handC = risingTipByHand(S::RisingFamily::C);
+
+    // Floating chain 6 (seed 234234, its seventh draw r) ends at its anchor × 0.36 × 2.5 moved by
+    // 8 r − 4 along x: the anchor is the midpoint of (-1.17, 7.48, 3.04) and (-1.22, 8.4, 4.16).
+    auto floating = makeScene();
+    floating->layFloatingChains();
+    ReferenceLcg floatingDraws(234234);
+    for (int k = 0; k < 6; ++k) floatingDraws.unit();
+    const double floatingEndX = -1.195 * 0.9 + floatingDraws.unit() * 8.0 - 4.0;
+
+    // Tree -2 (seed 33426) at T = 3: its trunk starts at the origin heading
+    // d0 = (0, 0.05 sin(−0.4 + 3), 1); the heading then turns by (0.8 r2 − 0.4, 0.05,
+    // 0.3 r1 − 0.15) into d1, so its second point is d0 + d1. The trunk is the tree's last
+    // branch: nine rings of eight corners, ring k around point k − 1.
+    TreeMesh tree;
+    S::growClosingTree(-2, 3.0, &tree);
+    const TaggedVec4 d0 = makeVec(0.0f, float(0.05 * std::sin(2.6)), 1.0f);
+    ReferenceLcg treeDraws(33426);
+    const double tr1 = treeDraws.unit(), tr2 = treeDraws.unit();
+    TaggedVec4 d1 = d0;
+    const double turnX = 0.8 * tr2 - 0.4, turnY = 0.05, turnZ = 0.3 * tr1 - 0.15;
+    rotateByEulerAngles(&d1, &turnX, &turnY, &turnZ);
+    const TaggedVec4 secondPoint = d0 + d1;
+    const auto ringCentre = [&tree](int ring) {
+        const size_t first = tree.vertices.size() / 3 - 72 + size_t(8 * ring);
+        TaggedVec4 sum = makeVec(0.0f, 0.0f, 0.0f);
+        for (size_t i = first; i < first + 7; ++i)
+            sum = sum +
+                  makeVec(tree.vertices[3 * i], tree.vertices[3 * i + 1], tree.vertices[3 * i + 2]);
+        return sum * (1.0f / 7.0f);
+    };
+
+    // The wind on the cloth's node 0 (row 0, column 0) at t = 100 from seed 21343's first three
+    // draws: S1 = (5.3 sin((0.1 r1 + 1) 3.45 t) + 1)(5.3 sin(2.2 r2 t) + 1),
+    // P = (1.2 sin(2.2 r3 t))^14, a = 0.8 (P + 1) S1; its springs pull by (3 (a + 1), a, 0).
+    auto windy = makeScene();
+    windy->buildCloth();
+    windy->blowCloth(100.0);
+    ReferenceLcg windDraws(21343);
+    const double w1 = windDraws.unit(), w2 = windDraws.unit(), w3 = windDraws.unit();
+    const double s1 = (5.3 * std::sin((0.1 * w1 + 1.0) * 3.45 * 100.0) + 1.0) *
+                      (5.3 * std::sin(2.2 * w2 * 100.0) + 1.0);
+    const double wind = 0.8 * (std::pow(1.2 * std::sin(2.2 * w3 * 100.0), 14.0) + 1.0) * s1;
+
+    // The frame's seed (11434) and the statue half's stirring at u = 0.5: each push takes five
+    // draws, x = int(128 r1), r2 and r3 unused, and adds 38 sin(10 r5 + 0.2 u r4) to the row's
+    // speed along x at column x. The first push's column, with every push that lands on it.
+    auto stirred = makeScene();
+    stirred->fluid.init(S::kFluidSide, S::kFluidSide);
+    S::seedFrame();
+    stirred->stirFluid(0.5);
+    ReferenceLcg stirDraws(11434);
+    int column = -1;
+    double push = 0.0;
+    for (int i = 0; i < 40; ++i) {
+        const int x = int(128.0 * stirDraws.unit());
+        stirDraws.unit();
+        stirDraws.unit();
+        const double r4 = stirDraws.unit(), r5 = stirDraws.unit();
+        if (column < 0) column = x;
+        if (x == column) push += 38.0 * std::sin(10.0 * r5 + 0.2 * 0.5 * r4);
+    }
+
+    const Case cases[] = {
+        // ---- Cameras ----
+        // The closing picture, up to T = 9: E = ease(clamp((T + 0.8) 0.1)), R = 2 E + 17,
+        // eye (R sin(6.12 + 0.1 T), R cos(6.2 + 0.1 T), 44 E): it circles toward +x and rises.
+        {"closing camera eye x at T = 1", eye(S::closingCamera(1.0)).x, -1.08327, 1e-4},
+        {"closing camera eye x at T = 8.5", eye(S::closingCamera(8.5)).x, 12.03220, 1e-4},
+        {"closing camera eye z at T = 1", eye(S::closingCamera(1.0)).z, 3.42479, 1e-4},
+        {"closing camera eye z at T = 8.5", eye(S::closingCamera(8.5)).z, 43.47017, 1e-4},
+        // After T = 9 it pulls away: R2 = 3 (T − 8) + 4, eye (R2 sin(6.12 − 0.02 T),
+        // R2 cos(6.2 − 0.02 T), 40).
+        {"closing camera eye x at T = 10", eye(S::closingCamera(10.0)).x, -3.55254, 1e-4},
+        {"closing camera eye x at T = 18.5", eye(S::closingCamera(18.5)).x, -18.04391, 1e-4},
+        {"closing camera eye y at T = 18.5", eye(S::closingCamera(18.5)).y, 31.91652, 1e-4},
+        // The statue half's first key: eye (0, 0.5 u − 2.7, 10.4 − 0.2 u), rising and closing in.
+        {"statue camera eye y at u = 2", eye(S::statueHalfCamera(2.0)).y, -1.7, 1e-5},
+        {"statue camera eye y at u = 9.5", eye(S::statueHalfCamera(9.5)).y, 2.05, 1e-5},
+        {"statue camera eye z at u = 9.5", eye(S::statueHalfCamera(9.5)).z, 8.5, 1e-5},
+        // From u = 10 (m = u − 10): eye (0.52 m + 4.7, 4.6, 5.9 − 0.2 m).
+        {"statue camera eye x at u = 11", eye(S::statueHalfCamera(11.0)).x, 5.22, 1e-5},
+        {"statue camera eye x at u = 15.5", eye(S::statueHalfCamera(15.5)).x, 7.56, 1e-5},
+        {"statue camera eye z at u = 15.5", eye(S::statueHalfCamera(15.5)).z, 4.8, 1e-5},
+        // From u = 16 (m = u − 16): eye y 0.9 m − 1.4, eye z 4.8 − 0.14 m, centre y 0.97 m − 1.4.
+        {"statue camera eye y at u = 17", eye(S::statueHalfCamera(17.0)).y, -0.5, 1e-5},
+        {"statue camera eye y at u = 21.5", eye(S::statueHalfCamera(21.5)).y, 3.55, 1e-5},
+        {"statue camera centre y at u = 21.5", S::statueHalfCamera(21.5).centre.y, 3.935, 1e-5},
+        // From u = 22 (m = u − 22): eye z 0.05 m + 4, centre x 0.2 m; eye y still 0.9 (u − 16)
+        // − 1.4.
+        {"statue camera eye z at u = 23", eye(S::statueHalfCamera(23.0)).z, 4.05, 1e-5},
+        {"statue camera eye z at u = 27.5", eye(S::statueHalfCamera(27.5)).z, 4.275, 1e-5},
+        {"statue camera centre x at u = 27.5", S::statueHalfCamera(27.5).centre.x, 1.1, 1e-5},
+        {"statue camera eye y at u = 27.5", eye(S::statueHalfCamera(27.5)).y, 8.95, 1e-5},
+        // From u = 28 (L = u − 28, M = L − 5, W = max(L − 2, 0)²), before its blends begin at
+        // L = 4.6: eye (9 sin(0.48 M) + 7, 2 cos(0.44 M) + 3.4 − 0.42 W, 0.3 W + 5.2).
+        {"statue camera eye x at u = 29", eye(S::statueHalfCamera(29.0)).x, -1.45681, 1e-4},
+        {"statue camera eye x at u = 32.5", eye(S::statueHalfCamera(32.5)).x, 4.86068, 1e-4},
+        {"statue camera eye z at u = 32.5", eye(S::statueHalfCamera(32.5)).z, 7.075, 1e-4},
+        {"statue camera centre z at u = 32.5", S::statueHalfCamera(32.5).centre.z, -26.0, 1e-5},
+        // The heart half's first key: a = 0.1 (t + 4) + 6.8, eye (7 sin a, 0.5 (t + 4) − 16,
+        // 7 cos a), rising up the chains and circling.
+        {"heart camera eye y at t = -2", eye(S::heartHalfCamera(-2.0)).y, -15.0, 1e-5},
+        {"heart camera eye y at t = 9.5", eye(S::heartHalfCamera(9.5)).y, -9.25, 1e-5},
+        {"heart camera eye x at t = -2", eye(S::heartHalfCamera(-2.0)).x, 4.59891, 1e-4},
+        {"heart camera eye z at t = 9.5", eye(S::heartHalfCamera(9.5)).z, -2.04200, 1e-4},
+        {"statue light eye x at u = 1", eye(S::statueHalfLight(fixed, 1.0)).x, 7.73177, 1e-4},
+        {"statue light eye y at u = 9", eye(S::statueHalfLight(fixed, 9.0)).y, -1.64452, 1e-4},
+        {"statue light eye z at u = 9", eye(S::statueHalfLight(fixed, 9.0)).z, 6.0, 1e-5},
+
+        // ---- Moving layers ----
+        {"dove 0 height at T = 6", doveHeight(6.0), doveHeightByHand(6.0), 1e-3},
+        {"dove 0 height at T = 18", doveHeight(18.0), doveHeightByHand(18.0), 1e-3},
+        // A tree's first heading sways: (0, 0.05 sin(0.2 k + T), 1), here k = 0.
+        {"tree 0 sway at T = 0.5", S::treeHeading(0, 0.5).y, 0.0239713, 1e-6},
+        {"tree 0 sway at T = 4", S::treeHeading(0, 4.0).y, -0.0378401, 1e-6},
+        // The spire swings by 30 sin 2T degrees, the crescent by 19 sin(2T − 0.35).
+        {"spire swing at T = 0.5", S::spireSwing(0.5), 25.24413, 1e-4},
+        {"spire swing at T = 18", S::spireSwing(18.0), -29.75337, 1e-4},
+        {"crescent swing at T = 0.5", S::crescentSwing(0.5), 11.49854, 1e-4},
+        {"crescent swing at T = 18", S::crescentSwing(18.0), -16.86766, 1e-4},
+        // The rays turn by 0.05 T, ray k a quarter turn of π/4 on.
+        {"ray 0 at T = 1", S::rayAngle(0, 1.0), 0.05, 1e-12},
+        {"ray 0 at T = 13", S::rayAngle(0, 13.0), 0.65, 1e-12},
+        {"ray 2 at T = 1", S::rayAngle(2, 1.0), 0.05 + 1.5707963267948966, 1e-12},
+        // The cloth's pins sweep down at 2 × 0.6 a second from t = 98.43.
+        {"cloth sweep at t = 98", S::clothSweep(98.0), 0.0, 1e-12},
+        {"cloth pin y at t = 100", clothPin(100.0), -3.584, 1e-5},
+        {"cloth pin y at t = 103", clothPin(103.0), -7.184, 1e-5},
+        // The old hand sinks by 0.4 from u = 34: z = (1 − clamp((u − 34) 0.4)) 0.4 − 7.2.
+        {"old hand z at u = 34.5", S::oldHandDepth(34.5), -6.88, 1e-12},
+        {"old hand z at u = 36", S::oldHandDepth(36.0), -7.12, 1e-12},
+        // The clock turns at −2u, the small one at −12u; the heart of rock at u + 70 degrees.
+        {"clock turn at u = 10", S::clockTurn(10.0, false), -20.0, 1e-12},
+        {"clock turn at u = 40", S::clockTurn(40.0, false), -80.0, 1e-12},
+        {"small clock turn at u = 10", S::clockTurn(10.0, true), -120.0, 1e-12},
+        {"heart of rock turn at u = 30", S::rockHeartAngle(30.0), 100.0, 1e-12},
+        {"heart of rock turn at u = 43", S::rockHeartAngle(43.0), 113.0, 1e-12},
+
+        // ---- Windows: the heart half's sections ----
+        {"night sky at t = -1.97", shows(S::nightSkyShows(-1.97)), 1.0, 0.0},
+        {"night sky at t = -1.99", shows(S::nightSkyShows(-1.99)), 0.0, 0.0},
+        {"night sky at t = 17.99", shows(S::nightSkyShows(17.99)), 1.0, 0.0},
+        {"night sky at t = 18.01", shows(S::nightSkyShows(18.01)), 0.0, 0.0},
+        {"heart's glow at t = 0.51", shows(S::heartGlowShows(0.51)), 1.0, 0.0},
+        {"heart's glow at t = 0.49", shows(S::heartGlowShows(0.49)), 0.0, 0.0},
+        {"heart's glow at t = 17.99", shows(S::heartGlowShows(17.99)), 1.0, 0.0},
+        {"heart's glow at t = 18.01", shows(S::heartGlowShows(18.01)), 0.0, 0.0},
+        {"rock at t = 23.99", shows(S::rockShows(23.99)), 1.0, 0.0},
+        {"rock at t = 24.01", shows(S::rockShows(24.01)), 0.0, 0.0},
+        {"chains' tubes at t = 17.99", shows(S::chainTubesShow(17.99)), 1.0, 0.0},
+        {"chains' tubes at t = 18.01", shows(S::chainTubesShow(18.01)), 0.0, 0.0},
+        {"glass vessels at t = 17.99", shows(S::glassVesselsShow(17.99)), 0.0, 0.0},
+        {"glass vessels at t = 18.01", shows(S::glassVesselsShow(18.01)), 1.0, 0.0},
+        {"glass vessels at t = 53.42", shows(S::glassVesselsShow(53.42)), 1.0, 0.0},
+        {"flesh vessels at t = 23.99", shows(S::fleshVesselsShow(23.99)), 0.0, 0.0},
+        {"flesh vessels at t = 24.01", shows(S::fleshVesselsShow(24.01)), 1.0, 0.0},
+        {"glass section at t = 17.99", shows(S::glassShows(17.99)), 0.0, 0.0},
+        {"glass section at t = 18.01", shows(S::glassShows(18.01)), 1.0, 0.0},
+        {"glass section at t = 43.42", shows(S::glassShows(43.42)), 1.0, 0.0},
+        {"glass section at t = 43.44", shows(S::glassShows(43.44)), 0.0, 0.0},
+        {"heart's sprite at t = 9.99", shows(S::heartSpriteShows(9.99)), 0.0, 0.0},
+        {"heart's sprite at t = 10.01", shows(S::heartSpriteShows(10.01)), 1.0, 0.0},
+        {"root's sprite at t = 17.99", shows(S::rootSpriteShows(17.99)), 1.0, 0.0},
+        {"root's sprite at t = 18.01", shows(S::rootSpriteShows(18.01)), 0.0, 0.0},
+        // ---- Windows: the statue half's draws ----
+        {"fluid stirred at u = 9.99", shows(S::fluidStirred(9.99)), 1.0, 0.0},
+        {"fluid stirred at u = 10", shows(S::fluidStirred(10.0)), 0.0, 0.0},
+        {"statue at u = 34.29", shows(S::statueShows(34.29)), 1.0, 0.0},
+        {"statue at u = 34.31", shows(S::statueShows(34.31)), 0.0, 0.0},
+        {"old hand at u = 32.79", shows(S::oldHandShows(32.79)), 0.0, 0.0},
+        {"old hand at u = 32.8", shows(S::oldHandShows(32.8)), 1.0, 0.0},
+        {"clock's face at u = 30", shows(S::clockFaceShows(30.0)), 0.0, 0.0},
+        {"clock's face at u = 30.01", shows(S::clockFaceShows(30.01)), 1.0, 0.0},
+        {"clock's face at u = 46.99", shows(S::clockFaceShows(46.99)), 1.0, 0.0},
+        {"clock's face at u = 47", shows(S::clockFaceShows(47.0)), 0.0, 0.0},
+        {"clock at u = 44.99", shows(S::clockShows(44.99, 0)), 1.0, 0.0},
+        {"clock at u = 45", shows(S::clockShows(45.0, 0)), 0.0, 0.0},
+        {"clock's other object at u = 44.69", shows(S::clockShows(44.69, 1)), 1.0, 0.0},
+        {"clock's other object at u = 44.7", shows(S::clockShows(44.7, 1)), 0.0, 0.0},
+        {"small clock at u = 44.59", shows(S::clockShows(44.59, 2)), 1.0, 0.0},
+        {"small clock at u = 44.6", shows(S::clockShows(44.6, 2)), 0.0, 0.0},
+        {"heart of rock at u = 29.99", S::rockHeartLevel(29.99), 0.0, 0.0},
+        {"heart of rock at u = 30", S::rockHeartLevel(30.0), 1.0, 0.0},
+        {"heart of rock at u = 43.07", S::rockHeartLevel(43.07), 0.93, 1e-9},
+        {"heart of rock at u = 43.08", S::rockHeartLevel(43.08), 0.0, 0.0},
+        // ---- Windows: the closing picture ----
+        {"closing picture at t = 84.42", shows(S::closingPictureDraws(84.42)), 0.0, 0.0},
+        {"closing picture at t = 84.44", shows(S::closingPictureDraws(84.44)), 1.0, 0.0},
+        {"rays at T = 0.49", shows(S::raysShow(0.49)), 0.0, 0.0},
+        {"rays at T = 0.51", shows(S::raysShow(0.51)), 1.0, 0.0},
+
+        // ---- Fades: edges and a level inside each ramp ----
+        // The closing picture over the statue half: ease(clamp((u − 40) 0.18)), ease(x) =
+        // (1 − cos πx) / 2.
+        {"closing fade at u = 39.99", S::closingFade(39.99), 0.0, 0.0},
+        {"closing fade at u = 42", S::closingFade(42.0), 0.287110, 1e-6},
+        // The clock's face: k = ease(clamp((u − 36.5) 0.35)), level k − |sin 5u| (1.1 − k) 3.
+        {"clock's face at u = 38", S::clockFaceLevel(38.0), -1.139380, 1e-6},
+        // The sky: clamp((T − 3) 0.3) − clamp((T − 14) 0.3).
+        {"sky at T = 2.99", S::skyLevel(2.99), 0.0, 0.0},
+        {"sky at T = 4", S::skyLevel(4.0), 0.3, 1e-12},
+        {"sky at T = 15", S::skyLevel(15.0), 0.7, 1e-12},
+        // The rays: L = clamp((T − 2) 0.6) − clamp((T − 14) 0.4), reaching 155 ease(L).
+        {"rays at T = 2.5", S::rayLevel(2.5), 0.3, 1e-12},
+        {"rays at T = 15", S::rayLevel(15.0), 0.6, 1e-12},
+        {"rays' reach at T = 2.5", S::rayReach(2.5), 31.946643, 1e-5},
+        // The sun: clamp(0.6 T) − m − 0.5 m |sin 17.9t sin 23.7t|^4, m = clamp((T − 15) 0.34).
+        {"sun at T = 1", S::sunBrightness(1.0, 85.43), 0.6, 1e-12},
+        {"sun at T = 16", S::sunBrightness(16.0, 100.43), 0.639610, 1e-6},
+        // The mosque grows clamp(3T); the mosque and the statue build up 1 − clamp((x − 1) 0.2).
+        {"mosque growth at T = 0.1", S::mosqueGrowth(0.1), 0.3, 1e-12},
+        {"build-up at 0.99", S::buildUp(0.99), 1.0, 0.0},
+        {"build-up at 2", S::buildUp(2.0), 0.8, 1e-12},
+        // The old hand: its hand's share (1 − clamp((u − 42) 0.4)) clamp((u − 32.8) 2), its
+        // other object's 1 − clamp((u − 45) 0.8), the second draw's grey 1 − clamp((u − 41.5) 0.3).
+        {"old hand's share at u = 33", S::oldHandLook(33.0).handShare, 0.4, 1e-12},
+        {"old hand's share at u = 42.5", S::oldHandLook(42.5).handShare, 0.8, 1e-12},
+        {"old hand's grey at u = 42.5", S::oldHandLook(42.5).grey, 0.7, 1e-12},
+        {"old hand's other share at u = 45.5", S::oldHandLook(45.5).otherShare, 0.6, 1e-12},
+        {"heart of rock at u = 43.04", S::rockHeartLevel(43.04), 0.96, 1e-9},
+        // The window's layers: the picture clamp((t + 2.5) 3) f², the first glow clamp(0.6 t) f
+        // (f = 1 before the first cut at 10 s), the second glow clamp((t − 22) 0.15)
+        // (1 − clamp((t − 43.43) 0.2)).
+        {"picture at t = -2.51", S::pictureLevel(-2.51), 0.0, 0.0},
+        {"picture at t = -2.4", S::pictureLevel(-2.4), 0.3, 1e-9},
+        {"first glow at t = 1", S::firstGlowLevel(1.0), 0.6, 1e-12},
+        {"second glow at t = 21.99", S::secondGlowLevel(21.99), 0.0, 0.0},
+        {"second glow at t = 25", S::secondGlowLevel(25.0), 0.45, 1e-12},
+        {"second glow at t = 45.43", S::secondGlowLevel(45.43), 0.6, 1e-9},
+        // The cuts come back from black at 1.5 a second (10, 18, 24 s) or 1 a second.
+        {"cut at 10 s, half a second on", S::cutFlash(10.5), 0.75, 1e-12},
+        {"cut at 40 s, half a second on", S::cutFlash(40.5), 0.5, 1e-12},
+        {"cut at u = 10, half a second on", S::cutFlash(43.43 + 10.5), 0.5, 1e-9},
+
+        // ---- Seeded layouts ----
+        {"walk 0's first turn", double(firstOffLine), double(firstTurn + 1), 0.0},
+        {"walk 0's points", double(walks[0].count), double(400 + 20 * turns), 0.0},
+        {"rising A's tip x", tipA.x, handA.x, 1e-4},
+        {"rising A's tip z", tipA.z, handA.z, 1e-4},
+        {"rising B's tip x", tipB.x, handB.x, 1e-4},
+        {"rising B's tip z", tipB.z, handB.z, 1e-4},
+        {"rising C's tip x", tipC.x, handC.x, 1e-4},
+        {"rising C's tip z", tipC.z, handC.z, 1e-4},
+        {"floating chain 6's end x", floating->floatingChainEnd[6].x, floatingEndX, 1e-4},
+        {"tree -2's second point x", ringCentre(2).x, secondPoint.x, 1e-4},
+        {"tree -2's second point y", ringCentre(2).y, secondPoint.y, 1e-4},
+        {"tree -2's first point y", ringCentre(1).y, d0.y, 1e-5},
+        {"wind on node 0 at t = 100", windy->cloth.springs[0].gravity.y, wind,
+         1e-5 * std::max(1.0, std::fabs(wind))},
+        {"first push of the stirring", *stirred->fluid.velocityU(column, 5), push, 1e-9},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(c.actual, c.expected, c.tolerance) << c.what;
+    ASSERT_GE(firstTurn, 0) << "walk 0 never turns";
 }
 
 }  // namespace
