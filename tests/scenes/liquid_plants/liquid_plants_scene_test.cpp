@@ -569,12 +569,12 @@ TEST(LiquidPlantsTable, MotionsWindowsAndSeedsAsTheirNumbersGiveThem) {
     for (double t : {2.0, 25.0})
         rows.push_back({"faint glow 0, rising", t, sceneGlowSpot, glowSpot(t), 1e-9});
 
-    // The emitters' swirl turns at its own rate r and fades past zero from 21 s: at 25 s the fade
-    // is 1 − 1.25 = −0.25, so emitter 0 (first draw after seed 99) sets its cell to
-    // −0.1 (sin 25 r, cos 25 r + 1).
+    // The emitters' swirl turns at its own rate r and fades past zero from 21 s: at 25 s the
+    // scene's fade is 1 − 1.25 cl(0.3 (25 − 21)) = −0.25, so emitter 0 (first draw after seed 99)
+    // sets its cell to −0.1 (sin 25 r, cos 25 r + 1).
     const auto swirl = [](double t) {
         auto scene = initialisedScene();
-        scene->fade = 1.0 - 1.25 * cl((t - 21.0) * 0.3);
+        scene->fade = Scene3::fadeAt(t);
         scene->emitters[0].position = makeVec(10.7f, 33.2f, 0.0f);
         seedRandom(99);
         scene->stirByEmitters(t);
@@ -644,7 +644,8 @@ TEST(LiquidPlantsTable, MotionsWindowsAndSeedsAsTheirNumbersGiveThem) {
             turned(turned(leafyStart, 0.0, 0.0, -0.5 * std::numbers::pi * grown), 0.0, 0.0, sway);
         return firstRootPoint(34232, makeVec(0.0f, 0.0f, 0.0f), d);
     };
-    for (const auto& [t, drawn] : {std::pair{10.9, 0.0}, {11.1, 1.0}, {26.9, 1.0}, {27.1, 0.0}})
+    for (const auto& [t, drawn] :
+         {std::pair{10.9, 0.0}, {11.1, 1.0}, {17.5, 1.0}, {26.9, 1.0}, {27.1, 0.0}})
         rows.push_back({"leafy plant (seed 34232)", t, rootDrawn(leafyPoint), {drawn}, 0.0});
     // The flowering plants: from their seeds, drawn once t passes their time, their roots grown
     // ease(cl(g)) of their direction with g = rate max(t − delay, 0) + start.
