@@ -386,6 +386,7 @@ TEST(BathMirrorFrame, MotionsWindowsFadesAndSeedsFollowTheirFormulas) {
         {"glass picture", 36.9, shows(Scene::Layer::GlassPicture), 0.0, 0.0},
         {"glass picture", 37.1, shows(Scene::Layer::GlassPicture), 1.0, 0.0},
         {"fourth group", 31.9, [](double t) { return roomTendrilGroupShown(4, t) ? 1.0 : 0.0; }, 1.0, 0.0},
+        {"fourth group", 32.1, [](double t) { return roomTendrilGroupShown(4, t) ? 1.0 : 0.0; }, 0.0, 0.0},
         // Growth inside its ramp: group 1's path 3 reaches 319 (7.6 - 5 - 0.6) 0.13 at 7.6 s,
         // group 5's path 0 (33 - 29.6) 0.02 at 33 s.
         {"first group grows", 7.6, [](double t) { return headTendrilState(1, 3, t).tube.tEnd; }, 319.0 * 0.26, 1e-9},

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "resources/engine_context.h"
@@ -477,36 +478,52 @@ TEST_F(TunnelLampCamera, MotionsWindowsFadesAndSeedsFollowTheirFormulas) {
         // The lamp swings 10 sin 3t degrees and its bulb 1.6 sin 3t along x.
         {"lamp swing", 0.3, Scene::lampSwing, 10.0 * std::sin(0.9), 1e-12},
         {"lamp swing", 2.3, Scene::lampSwing, 10.0 * std::sin(6.9), 1e-12},
-        {"bulb x", 0.3, [](double t) { return Scene::lampBulb(t).x; }, 1.6 * std::sin(0.9) + 13.75, 1e-5},
-        {"bulb x", 2.3, [](double t) { return Scene::lampBulb(t).x; }, 1.6 * std::sin(6.9) + 13.75, 1e-5},
+        {"bulb x", 0.3, [](double t) { return Scene::lampBulb(t).x; }, 1.6 * std::sin(0.9) + 13.75,
+         1e-5},
+        {"bulb x", 2.3, [](double t) { return Scene::lampBulb(t).x; }, 1.6 * std::sin(6.9) + 13.75,
+         1e-5},
         // The dishes turn about y: 42 ease((t - 13.3) 1.7) - 32, 84 ease((t - 13) 0.6) + 104,
         // 84 ease((t - 11.8) 0.4) - 54.
-        {"dish 1 turns", 13.5, [](double t) { return Scene::dishAngle(0, t); }, 42.0 * ease(0.34) - 32.0, 1e-9},
+        {"dish 1 turns", 13.5, [](double t) { return Scene::dishAngle(0, t); },
+         42.0 * ease(0.34) - 32.0, 1e-9},
         {"dish 1 turns", 15.0, [](double t) { return Scene::dishAngle(0, t); }, 10.0, 1e-9},
-        {"dish 2 turns", 13.5, [](double t) { return Scene::dishAngle(1, t); }, 84.0 * ease(0.3) + 104.0, 1e-9},
-        {"dish 2 turns", 14.5, [](double t) { return Scene::dishAngle(1, t); }, 84.0 * ease(0.9) + 104.0, 1e-9},
-        {"dish 3 turns", 12.5, [](double t) { return Scene::dishAngle(2, t); }, 84.0 * ease(0.28) - 54.0, 1e-9},
-        {"dish 3 turns", 14.0, [](double t) { return Scene::dishAngle(2, t); }, 84.0 * ease(0.88) - 54.0, 1e-9},
+        {"dish 2 turns", 13.5, [](double t) { return Scene::dishAngle(1, t); },
+         84.0 * ease(0.3) + 104.0, 1e-9},
+        {"dish 2 turns", 14.5, [](double t) { return Scene::dishAngle(1, t); },
+         84.0 * ease(0.9) + 104.0, 1e-9},
+        {"dish 3 turns", 12.5, [](double t) { return Scene::dishAngle(2, t); },
+         84.0 * ease(0.28) - 54.0, 1e-9},
+        {"dish 3 turns", 14.0, [](double t) { return Scene::dishAngle(2, t); },
+         84.0 * ease(0.88) - 54.0, 1e-9},
         // The gradient behind the city rises 3 (t - 14)^2 + 3.6.
         {"city gradient rises", 14.5, Scene::cityRise, 4.35, 1e-12},
         {"city gradient rises", 17.0, Scene::cityRise, 30.6, 1e-12},
         // The traced outlines drift by 0.4 ((0.8 - 0.2 (t - 24)) 10 - 87).
         {"outlines drift", 25.0, Scene::outlineDrift, -32.4, 1e-12},
         {"outlines drift", 35.0, Scene::outlineDrift, -40.4, 1e-12},
-        // The figure moves off the wall (w = 0.12 at 22.5 s; every ramp whole at 25.5 s) and
-        // turns 1.8 degrees a second from 23 s.
+        // The figure moves off the wall (w = 0.12 at 22.5 s; every ramp whole at 25.5 s), swaying
+        // out by 0.04 sin(pi y) and back by 0.03 sin(pi z) between (w = 0.72, y = 0.4 at 23 s;
+        // w = 1, x = 0.299, y = 1, z = 0.5 at 23.65 s), and turns 1.8 degrees a second from 23 s.
         {"figure depth", 22.5, Scene::figureDepth, 18.2 - 0.024, 1e-9},
+        {"figure depth", 23.0, Scene::figureDepth,
+         18.2 + 0.1 * (-1.44 + 0.4 * std::sin(0.4 * std::numbers::pi)), 1e-9},
+        {"figure depth", 23.65, Scene::figureDepth, 18.2 + 0.1 * (-2.0 + 6.0 * 0.299 - 0.3), 1e-9},
         {"figure depth", 25.5, Scene::figureDepth, 18.6, 1e-9},
         {"figure turns", 23.5, Scene::figureTurn, 105.3, 1e-12},
         {"figure turns", 25.5, Scene::figureTurn, 108.9, 1e-12},
         // A dove with draw 0.5 at place 0 flies ((1.5 (t - 21.5) 0.8)^1.2 along its heading.
-        {"dove flies", 22.0, [](double t) { return Scene::doveLift(0.5, 0, t); }, std::pow(0.6, 1.2), 1e-12},
-        {"dove flies", 26.5, [](double t) { return Scene::doveLift(0.5, 0, t); }, std::pow(6.0, 1.2), 1e-12},
+        {"dove flies", 22.0, [](double t) { return Scene::doveLift(0.5, 0, t); },
+         std::pow(0.6, 1.2), 1e-12},
+        {"dove flies", 26.5, [](double t) { return Scene::doveLift(0.5, 0, t); },
+         std::pow(6.0, 1.2), 1e-12},
         // A cloud sprite with draw 0.5 drifts 0.5 (t - 11) 1.48 along z from 11 s.
-        {"cloud sprite drifts", 12.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); }, 0.74, 1e-12},
-        {"cloud sprite drifts", 30.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); }, 14.06, 1e-12},
+        {"cloud sprite drifts", 12.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); },
+         0.74, 1e-12},
+        {"cloud sprite drifts", 30.0, [](double t) { return Scene::cloudSpriteDrift(0.5, t); },
+         14.06, 1e-12},
         // The cloud puffs turn 10 degrees a second: puff 1 five seconds on.
-        {"cloud puffs turn", 20.0, [&](double t) { return puffs(t)[0].angle - puffs(15.0)[0].angle; }, 50.0, 1e-9},
+        {"cloud puffs turn", 20.0,
+         [&](double t) { return puffs(t)[0].angle - puffs(15.0)[0].angle; }, 50.0, 1e-9},
 
         // Windows: just outside and just inside each edge.
         {"tunnel mesh", -7.2, shows(Scene::Layer::Meshes), 0.0, 0.0},
@@ -556,29 +573,40 @@ TEST_F(TunnelLampCamera, MotionsWindowsFadesAndSeedsFollowTheirFormulas) {
         {"shaft tubes", 24.9, tubes(PathSet::B), 40.0, 0.0},
         {"shaft tubes", 25.1, tubes(PathSet::B), 0.0, 0.0},
         {"first wall's tubes", 13.9, tubes(PathSet::C), 0.0, 0.0},
-        {"first wall's tubes", 14.1, [&](double t) { return tubes(PathSet::C)(t) > 0.0 ? 1.0 : 0.0; }, 1.0, 0.0},
+        {"first wall's tubes", 14.1,
+         [&](double t) { return tubes(PathSet::C)(t) > 0.0 ? 1.0 : 0.0; }, 1.0, 0.0},
         {"loop's tubes", 40.0, tubes(PathSet::E), 20.0, 0.0},
         {"loop's tubes", 40.1, tubes(PathSet::E), 0.0, 0.0},
         {"last tubes", 35.9, tubes(PathSet::F), 0.0, 0.0},
-        {"last tubes", 36.1, [&](double t) { return tubes(PathSet::F)(t) >= 10.0 ? 1.0 : 0.0; }, 1.0, 0.0},
-        {"last tubes", 39.5, [&](double t) { return tubes(PathSet::F)(t) >= 10.0 ? 1.0 : 0.0; }, 1.0, 0.0},
+        {"last tubes", 36.1, [&](double t) { return tubes(PathSet::F)(t) >= 10.0 ? 1.0 : 0.0; },
+         1.0, 0.0},
+        {"last tubes", 39.5, [&](double t) { return tubes(PathSet::F)(t) >= 10.0 ? 1.0 : 0.0; },
+         1.0, 0.0},
         {"last tubes", 39.7, tubes(PathSet::F), 0.0, 0.0},
 
         // Fades, inside their ramps.
         {"bulb glow fades", 0.95, Scene::lampGlowFade, 0.5, 1e-12},
         {"smoke thickens", 3.9, Scene::smokeCount, 48.0, 1e-9},
         {"smoke thins", 10.5, Scene::smokeCount, 72.0, 1e-9},
-        {"composite glow dims", 11.5, [](double t) { return Scene::glowLevel(t, 0.0); }, 0.4, 1e-12},
+        {"composite glow dims", 11.5, [](double t) { return Scene::glowLevel(t, 0.0); }, 0.4,
+         1e-12},
         {"start glow", 13.9, Scene::startGlow, ease(0.2 * 2.68), 1e-12},
         {"cloud puffs fade in", 14.25, Scene::cloudPuffLevel, 0.5, 1e-12},
 
         // Seeded layouts.
-        {"set A, path 0, first point x", 0.0, [&](double) { return double(scene->pathSetA[0].points[0].x); }, ax * an + 12.05, 1e-5},
-        {"set A, path 0, first point z", 0.0, [&](double) { return double(scene->pathSetA[0].points[0].z); }, az * an - 4.3, 1e-5},
-        {"set B, path 0, first point z", 0.0, [&](double) { return double(scene->pathSetB[0].points[0].z); }, 4.0 * b1 - 1.0 - 1.9, 1e-5},
-        {"cloud puff 1, y", 20.0, [&](double t) { return double(puffs(t)[0].centre.y); }, 13.0 * (2 * c1 - 1) - 17.6, 1e-4},
-        {"cloud puff 1, z", 20.0, [&](double t) { return double(puffs(t)[0].centre.z); }, 13.0 * (2 * c2 - 1) + 11.4, 1e-4},
-        {"cloud puff 1, angle", 20.0, [&](double t) { return puffs(t)[0].angle; }, 360.0 * c3 + 200.0, 1e-9},
+        {"set A, path 0, first point x", 0.0,
+         [&](double) { return double(scene->pathSetA[0].points[0].x); }, ax * an + 12.05, 1e-5},
+        {"set A, path 0, first point z", 0.0,
+         [&](double) { return double(scene->pathSetA[0].points[0].z); }, az * an - 4.3, 1e-5},
+        {"set B, path 0, first point z", 0.0,
+         [&](double) { return double(scene->pathSetB[0].points[0].z); }, 4.0 * b1 - 1.0 - 1.9,
+         1e-5},
+        {"cloud puff 1, y", 20.0, [&](double t) { return double(puffs(t)[0].centre.y); },
+         13.0 * (2 * c1 - 1) - 17.6, 1e-4},
+        {"cloud puff 1, z", 20.0, [&](double t) { return double(puffs(t)[0].centre.z); },
+         13.0 * (2 * c2 - 1) + 11.4, 1e-4},
+        {"cloud puff 1, angle", 20.0, [&](double t) { return puffs(t)[0].angle; },
+         360.0 * c3 + 200.0, 1e-9},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.what << " at " << row.t);
