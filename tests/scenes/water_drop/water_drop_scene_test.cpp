@@ -559,9 +559,11 @@ TEST(WaterDropFrame, EachMotionWindowAndSeedIsWhereTheSceneSaysAtItsTimes) {
         {"drawing 6 share at 46.7 s", Scene9::visibleShare(46.7, 6), 1.0, 1e-12},
         {"drawing 6 share at 47.78 s", Scene9::visibleShare(47.78, 6), 0.7, 1e-9},
         {"drawing 6 share at 50 s", Scene9::visibleShare(50.0, 6), 0.034, 1e-9},
-        // The last drawing arrives at 38.91 s and scatters from 41.77 s.
+        // The last drawing arrives at 38.91 s and scatters from 38.91 + 2 / 0.7 = 41.77 s.
         {"drawing 7 point 0 at 38.41 s", Scene9::outlineProgress(0, 100, 38.41, 7, 0), 0.35, 1e-9},
         {"drawing 7 point 0 at 38.91 s", Scene9::outlineProgress(0, 100, 38.91, 7, 0), 0.0, 1e-9},
+        {"drawing 7 point 0 at 41.7 s", Scene9::outlineProgress(0, 100, 41.7, 7, 0), 0.0, 1e-9},
+        {"drawing 7 point 0 at 41.9 s", Scene9::outlineProgress(0, 100, 41.9, 7, 0), -0.093, 1e-9},
         {"drawing 7 point 0 at 43 s", Scene9::outlineProgress(0, 100, 43.0, 7, 0), -0.863, 1e-9},
         // Its sparks: 41.3..45.3 s, every fourth path, from 44.4 s every second one.
         {"sparks at 41.2 s", Scene9::throwsSparks(41.2, 7, 0) ? 1.0 : 0.0, 0.0, 0.0},
