@@ -776,6 +776,7 @@ TEST(StatueHeartTable, MotionsWindowsFadesAndSeeds) {
         {"statue camera eye y at u = 17", eye(S::statueHalfCamera(17.0)).y, -0.5, 1e-5},
         {"statue camera eye y at u = 21.5", eye(S::statueHalfCamera(21.5)).y, 3.55, 1e-5},
         {"statue camera centre y at u = 21.5", S::statueHalfCamera(21.5).centre.y, 3.935, 1e-5},
+        {"statue camera eye z at u = 21.5", eye(S::statueHalfCamera(21.5)).z, 4.03, 1e-5},
         // From u = 22 (m = u − 22): eye z 0.05 m + 4, centre x 0.2 m; eye y still 0.9 (u − 16)
         // − 1.4.
         {"statue camera eye z at u = 23", eye(S::statueHalfCamera(23.0)).z, 4.05, 1e-5},
@@ -787,6 +788,7 @@ TEST(StatueHeartTable, MotionsWindowsFadesAndSeeds) {
         {"statue camera eye x at u = 29", eye(S::statueHalfCamera(29.0)).x, -1.45681, 1e-4},
         {"statue camera eye x at u = 32.5", eye(S::statueHalfCamera(32.5)).x, 4.86068, 1e-4},
         {"statue camera eye z at u = 32.5", eye(S::statueHalfCamera(32.5)).z, 7.075, 1e-4},
+        {"statue camera eye y at u = 32.5", eye(S::statueHalfCamera(32.5)).y, 2.726795, 1e-5},
         {"statue camera centre z at u = 32.5", S::statueHalfCamera(32.5).centre.z, -26.0, 1e-5},
         // The heart half's first key: a = 0.1 (t + 4) + 6.8, eye (7 sin a, 0.5 (t + 4) − 16,
         // 7 cos a), rising up the chains and circling.
@@ -800,6 +802,8 @@ TEST(StatueHeartTable, MotionsWindowsFadesAndSeeds) {
 
         // ---- Moving layers ----
         {"dove 0 height at T = 6", doveHeight(6.0), doveHeightByHand(6.0), 1e-3},
+        {"dove 0 height at T = 8.99", doveHeight(8.99), doveHeightByHand(8.99), 1e-3},
+        {"dove 0 height at T = 9.01", doveHeight(9.01), doveHeightByHand(9.01), 1e-3},
         {"dove 0 height at T = 18", doveHeight(18.0), doveHeightByHand(18.0), 1e-3},
         // A tree's first heading sways: (0, 0.05 sin(0.2 k + T), 1), here k = 0.
         {"tree 0 sway at T = 0.5", S::treeHeading(0, 0.5).y, 0.0239713, 1e-6},
@@ -918,10 +922,17 @@ TEST(StatueHeartTable, MotionsWindowsFadesAndSeeds) {
         {"second glow at t = 21.99", S::secondGlowLevel(21.99), 0.0, 0.0},
         {"second glow at t = 25", S::secondGlowLevel(25.0), 0.45, 1e-12},
         {"second glow at t = 45.43", S::secondGlowLevel(45.43), 0.6, 1e-9},
-        // The cuts come back from black at 1.5 a second (10, 18, 24 s) or 1 a second.
+        // The cuts come back from black at 1.5 a second (10, 18, 24 s) or 1 a second (40 s, and
+        // u = 10, 16, 22, 28 and 50 in the statue half).
         {"cut at 10 s, half a second on", S::cutFlash(10.5), 0.75, 1e-12},
+        {"cut at 18 s, half a second on", S::cutFlash(18.5), 0.75, 1e-12},
+        {"cut at 24 s, half a second on", S::cutFlash(24.5), 0.75, 1e-12},
         {"cut at 40 s, half a second on", S::cutFlash(40.5), 0.5, 1e-12},
         {"cut at u = 10, half a second on", S::cutFlash(43.43 + 10.5), 0.5, 1e-9},
+        {"cut at u = 16, half a second on", S::cutFlash(43.43 + 16.5), 0.5, 1e-9},
+        {"cut at u = 22, half a second on", S::cutFlash(43.43 + 22.5), 0.5, 1e-9},
+        {"cut at u = 28, half a second on", S::cutFlash(43.43 + 28.5), 0.5, 1e-9},
+        {"cut at u = 50, half a second on", S::cutFlash(43.43 + 50.5), 0.5, 1e-9},
 
         // ---- Seeded layouts ----
         {"walk 0's first turn", double(firstOffLine), double(firstTurn + 1), 0.0},
