@@ -262,7 +262,10 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
         {"swing round the head, eye x at 11.5 s", cam(11.5).eye.x, -7.28152},
         {"swing round the head, eye y at 11.5 s", cam(11.5).eye.y, -12.17685},
         {"swing round the head, eye z at 11.5 s", cam(11.5).eye.z, -4.275},
+        // Just before the cut at 12 s: a = 0.78 − 3.3 − 4/118.649 = −2.55371, eye y 15 cos a + 1.
+        {"swing round the head, eye y at 11.9 s", cam(11.9).eye.y, -11.48178, 1e-3},
         // From 12 s, before the first blend (14.6 s): u = 1 − (t − 12)/4.
+        {"after 12 s, eye y at 12.1 s (u = 0.975)", cam(12.1).eye.y, -5.25},
         {"after 12 s, eye y at 13 s (u = 0.75)", cam(13.0).eye.y, -7.5},
         {"after 12 s, eye z at 13 s: 5/9 + 2.1 − 4", cam(13.0).eye.z, -1.34444},
         {"after 12 s, eye y at 14.5 s (u = 0.375)", cam(14.5).eye.y, -11.25},
@@ -275,8 +278,11 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
         {"circling, eye y at 21.9 s", cam(21.9).eye.y, 12.23266, 1e-3},
         {"circling, centre z at 21.9 s: 10 − 5 ease(0.58)", cam(21.9).centre.z, 6.87828, 1e-3},
         // Below the head, the view turning over: H = −2.5 ease(0.48) at 27 s, −2.5 from 30.25 s;
-        // F = π ease(0.78, 2) at 27 s, π from 28.7 s.
+        // F = π ease(0.78, 2) at 27 s, π from 28.7 s; eye x 0.3 H sin(0.5 t), the gaze up at
+        // 15.2 − 30 / (0.4 · 5.2^1.3 + 1).
         {"below the head, eye y at 27 s", cam(27.0).eye.y, -1.17151, 1e-3},
+        {"below the head, eye x at 27 s: 0.3 H sin 13.5", cam(27.0).eye.x, -0.28249, 1e-3},
+        {"below the head, centre z at 27 s", cam(27.0).centre.z, 8.39861, 1e-3},
         {"below the head, eye z at 27 s", cam(27.0).eye.z, -2.2, 1e-3},
         {"below the head, up x at 27 s", cam(27.0).up.x, 0.23719, 1e-3},
         {"below the head, up y at 27 s", cam(27.0).up.y, 0.97146, 1e-3},
@@ -292,6 +298,8 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
          -42.38689, 1e-3},
         {"light before 12 s, eye x at 11.5 s: 80 sin 2.275", S::lightPoseAt(11.5, cam(11.5)).eye.x,
          60.97019, 1e-3},
+        {"light after 12 s, eye x at 12.1 s: 20 sin(−3.445)", S::lightPoseAt(12.1, cam(12.1)).eye.x,
+         5.97547, 1e-3},
         {"light after 12 s, eye x at 13 s: 20 sin(−3.85)", S::lightPoseAt(13.0, cam(13.0)).eye.x,
          13.01250, 1e-3},
         {"light after 12 s, eye y at 29 s: 20 cos(−11.05)", S::lightPoseAt(29.0, cam(29.0)).eye.y,
@@ -386,6 +394,13 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
         // The heads' brightness dips at 8 s and at 12 s: 1.3 · 0.5 (the noise is 0 then).
         {"heads' brightness at 8.5 s", S::headTerms(8.5).level, 0.65},
         {"heads' brightness at 12.25 s", S::headTerms(12.25).level, 0.65},
+        // From 25 s it brightens by 0.25 clamp((t − 25) 0.4) over the noise: 1.3 + 0.2 at 27 s.
+        {"heads' brightness at 27 s less the noise",
+         S::headTerms(27.0).level - 0.25 * S::headTerms(27.0).noise, 1.5},
+        // The field of view: 5 at 10.5 s, less 32 ease(0.24) for the zoom from 9.9 s; from 33 s
+        // it narrows by 14 clamp(0.05 (t − 33)).
+        {"zoom at 10.5 s", S::fieldOfViewChange(10.5), 5.0 - 32.0 * 0.1355156, 1e-4},
+        {"zoom at 34 s", S::fieldOfViewChange(34.0), 4.3},
         // The glow swells from 25.1 s (0.4 sin(0.2π) + 0.5 at 25.6 s) and goes from 27 to 29.5 s.
         {"glow at 25 s", S::glowLevel(25.0), 0.5},
         {"glow at 25.6 s", S::glowLevel(25.6), 0.73511},
@@ -396,7 +411,9 @@ TEST(FacesVideoTimeline, MotionsWindowsFadesAndSeeds) {
         {"glow trail at 54.9 s", S::glowTrailAlpha(54.9), 0.7},
         {"glow trail at 55.5 s", S::glowTrailAlpha(55.5), 0.715},
         {"glow trail at 60 s", S::glowTrailAlpha(60.0), 0.85},
-        // The picture spreads into six copies over 12..13, 23.3..25.8 and 49.7..52.1 s.
+        // The picture spreads into six copies over 7.3..9.3, 12..13, 23.3..25.8 and 49.7..52.1 s.
+        {"spread at 8.5 s: 0.013 sin(0.6π), clamped", S::spreadAmount(8.5), 0.01},
+        {"spread at 9.4 s", S::spreadAmount(9.4), 0.0},
         {"spread at 11.9 s", S::spreadAmount(11.9), 0.0},
         {"spread at 12.5 s", S::spreadAmount(12.5), 0.01},
         {"spread at 13.1 s", S::spreadAmount(13.1), 0.0},
