@@ -429,6 +429,20 @@ double trunkOffFromSeed(uint32_t seed) {
     return std::sqrt(off.dot(off));
 }
 
+// The n-th unit value (counting from 1) the reference generator gives after `seed`.
+double nthUnit(uint32_t seed, int n) {
+    ReferenceLcg reference(seed);
+    for (int i = 1; i < n; ++i) reference.unit();
+    return reference.unit();
+}
+
+// What a row gives for an element its layout does not have: no value passes against it.
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+double elementOf(const std::vector<double>& layout, size_t i) {
+    return i < layout.size() ? layout[i] : kMissing;
+}
+
 // One check of the table: what the scene gives at local time t against the value worked by
 // hand from the scene's numbers.
 struct TimelineRow {
@@ -728,6 +742,53 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
              return trunkOffFromSeed(13433);
          },
          0.0, 1e-5},
+        // The motes: seeded with 24322, each of the 150 takes u, w and h in turn, less 0.5;
+        // the last one's h is the 450th unit after 24322, less 0.5.
+        {"motes from 24322, mote 149's h", 10.0,
+         [](double t) {
+             const std::vector<mask_hand_layers::MoteOffset> motes =
+                 mask_hand_layers::moteOffsets(t);
+             return motes.size() == 150 ? motes[149].h : kMissing;
+         },
+         nthUnit(24322, 450) - 0.5, 0.0},
+        // The strands: 13425 with its first 1,000 values passed, one value r per tip, curl
+        // 1 − (1 − r')² for r' = 2r − 1 above 0, −(1 − (1 + r')²) below; strand 1's takes the
+        // 1,002nd unit.
+        {"strands from 13425, strand 1's curl", 20.0,
+         [](double t) { return elementOf(mask_hand_layers::strandCurls(t, 4), 1); },
+         [] {
+             const double r = 2.0 * nthUnit(13425, 1002) - 1.0;
+             return r > 0.0 ? 1.0 - (1.0 - r) * (1.0 - r) : -(1.0 - (1.0 + r) * (1.0 + r));
+         }(),
+         1e-15},
+        // The fish: 13425 again, its first 1,000 values passed; fish 3 wanders by the 1,004th
+        // unit.
+        {"fish from 13425, fish 3's wander", 20.0,
+         [](double t) { return elementOf(mask_hand_layers::fishWanders(t, 4), 3); },
+         nthUnit(13425, 1004), 0.0},
+        // The tip lines: 13423, bend 0.4 (u − 0.5) per line; line 2 bends by the third unit.
+        {"tip lines from 13423, line 2's bend", 20.0,
+         [](double t) { return elementOf(mask_hand_layers::tipLineBends(t, 8), 2); },
+         0.4 * (nthUnit(13423, 3) - 0.5), 1e-15},
+        // The spirals: 23423, band s at 2πs/3 plus one unit; band 2 takes the third unit.
+        {"spirals from 23423, band 2's phase", 58.0,
+         [&](double t) {
+             return elementOf(mask_hand_layers::spiralPhases(t, scene->memberPaths[0]), 2);
+         },
+         4.0 * kPi / 3.0 + nthUnit(23423, 3), 1e-12},
+        // The title: 234234, three values per point of each outline in turn (x, y, drift), the
+        // drift 0.7·0.0026·(t − 27)·i·(u − 0.5) at point i; on two outlines of two points,
+        // point 1 of the second drifts by the 12th unit, at 30 s 0.7·0.0026·3·(u − 0.5).
+        {"title from 234234, outline 1's point 1's drift", 30.0,
+         [](double t) {
+             SplinePath outline;
+             outline.points = {TaggedVec4{1, 0.0f, 0.0f, 0.0f}, TaggedVec4{1, 10.0f, 0.0f, 0.0f}};
+             outline.count = 2;
+             const std::vector<mask_hand_layers::OutlineJitter> jitter =
+                 mask_hand_layers::outlineJitter(t, {outline, outline});
+             return jitter.size() == 4 ? jitter[3].drift : kMissing;
+         },
+         0.7 * 0.0026 * 3.0 * (nthUnit(234234, 12) - 0.5), 1e-15},
     };
     for (const TimelineRow& row : rows)
         EXPECT_NEAR(row.value(row.t), row.expected, row.tolerance) << row.what << " at " << row.t;
