@@ -565,6 +565,10 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         {"bend of path 0", 70.0, bentZ(6071), -20.0, 1e-4},
         {"dive of path 0", 72.0, bentZ(6400), 0.05 - 1.4 - 11.2 * std::sin(kPi / 4.0), 1e-4},
         {"dive of path 0", 78.0, bentZ(6400), 0.35 - 1.4 - 11.2 * std::sin(kPi / 4.0), 1e-4},
+        // Up to 71 s the dive is −0.56·21.6·sin(πx)·min(2, 4x), x = 100/(500 − 5g), g the bend
+        // of its last point: 0 at 61.3 s (x = 0.2), 20 at 70.7 s (x = 0.25).
+        {"dive of path 0", 61.3, bentZ(6400), -0.56 * 21.6 * 0.8 * std::sin(kPi / 5.0), 1e-4},
+        {"dive of path 0", 70.7, bentZ(6400), -0.56 * 21.6 * std::sin(kPi / 4.0), 1e-4},
         // The knife falls from 16.6 over 62.5-63.1 s: 18 − 18 g² − 1.4, g = c((t − 62.5)·1.7);
         // it shivers by (w + 0.05) sin((t − 66)·34)·0.06, w = 1 − ease(c((t − 65)·0.55), 2).
         {"knife's height", 62.6, MaskHandScene::knifeHeight, 16.6 - 18.0 * 0.17 * 0.17, 1e-9},
@@ -576,6 +580,7 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
 
         // Fades. The dusk: (1 − 0.22 c((t − 0.9)·0.15))(1 − c((t − 37)·0.1)).
         {"dusk", 0.5, MaskHandScene::duskLevel, 1.0, 1e-12},
+        {"dusk", 4.0, MaskHandScene::duskLevel, 1.0 - 0.22 * 0.465, 1e-12},
         {"dusk", 42.0, MaskHandScene::duskLevel, 0.78 * 0.5, 1e-12},
         {"dusk", 47.5, MaskHandScene::duskLevel, 0.0, 1e-12},
         // Dust sprite i: (1 + 0.2 (1.01 sin(0.75 t + 0.033 i))^10) (c((t − 21 − i/875)·0.2) −
@@ -599,7 +604,10 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         // The grey ribbons: six until 60 s, then trunc(6 − 6 c((t − 60)·0.5)).
         {"grey ribbons", 59.9, [](double t) { return MaskHandScene::greyRibbonCount(t); }, 6.0, 0.0},
         {"grey ribbons", 61.0, [](double t) { return MaskHandScene::greyRibbonCount(t); }, 3.0, 0.0},
+        // Their grey: c((t − 37)·0.6) − c(t − 62).
+        {"grey ribbons' grey", 37.5, MaskHandScene::greyRibbonLevel, 0.3, 1e-12},
         {"grey ribbons' grey", 61.5, MaskHandScene::greyRibbonLevel, 1.0, 1e-12},
+        {"grey ribbons' grey", 62.5, MaskHandScene::greyRibbonLevel, 0.5, 1e-12},
         // Stars: c((t − 61)·1.5)·1100 of them. The sky: c((t − 63)·0.19), drawn above 0.001.
         {"stars", 61.0, [](double t) { return MaskHandScene::starCount(t); }, 0.0, 0.0},
         {"stars", 61.5, [](double t) { return MaskHandScene::starCount(t); }, 825.0, 0.0},
@@ -620,6 +628,7 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         {"glow", 0.3, MaskHandScene::glowLevel, 0.0, 0.0},
         {"glow", 1.1, MaskHandScene::glowLevel, 0.25 * 0.49, 1e-12},
         {"glow", 68.0, MaskHandScene::glowLevel, 0.3 * 0.6 + 0.25, 1e-12},
+        {"glow", 70.7, MaskHandScene::glowLevel, 0.55, 1e-12},
         {"glow", 72.0, MaskHandScene::glowLevel, 0.2, 0.0},
         {"second glow", 68.0, MaskHandScene::secondGlowLevel, 0.3 * 0.6, 1e-12},
         {"veil", 75.4, MaskHandScene::veilLevel, 0.0, 0.0},
@@ -683,6 +692,8 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         {"title", 35.2, shown(Layer::Outlines), 0.0, 0.0},
         {"knife", 60.4, shown(Layer::Knife), 0.0, 0.0},
         {"knife", 61.0, shown(Layer::Knife), 1.0, 0.0},
+        {"hand", 61.2, shown(Layer::Hand), 0.0, 0.0},
+        {"hand", 61.8, shown(Layer::Hand), 1.0, 0.0},
         {"second glow", 70.7, shown(Layer::SecondGlow), 1.0, 0.0},
         {"second glow", 71.3, shown(Layer::SecondGlow), 0.0, 0.0},
 
