@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "math/random.h"
 #include "resources/engine_context.h"
@@ -166,15 +167,28 @@ void drawScribbles(const MaskHandFrame& f) {
     glLineWidth(1.0f);
 }
 
+std::vector<MoteOffset> moteOffsets(double t) {
+    seedRandom(24322);
+    std::vector<MoteOffset> motes;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Motes, t)) return motes;
+    motes.resize(kMoteCount);
+    for (MoteOffset& m : motes) {
+        m.u = randomUnit() - 0.5;
+        m.w = randomUnit() - 0.5;
+        m.h = randomUnit() - 0.5;
+    }
+    return motes;
+}
+
 void drawMotes(const MaskHandFrame& f) {
     const double t = f.t;
-    seedRandom(24322);
+    const std::vector<MoteOffset> motes = moteOffsets(t);
     if (!MaskHandScene::layerShown(MaskHandScene::Layer::Motes, t)) return;
     additive();
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_POINTS);
-    for (int i = 0; i < 150; ++i) {
-        const double u = randomUnit() - 0.5, w = randomUnit() - 0.5, h = randomUnit() - 0.5;
+    for (const MoteOffset& m : motes) {
+        const double u = m.u, w = m.w, h = m.h;
         const double rise = std::fmod(1.5 * t * 0.06 + 9.0 * (w + 0.5), 9.0);
         const double x = 2.0 + 16.0 * u + 0.3 * std::sin(5.0 * u + 0.7 * t);
         const double y = -4.0 + rise;
@@ -243,12 +257,29 @@ void drawPhotographs(const MaskHandFrame& f) {
     }
 }
 
+std::vector<OutlineJitter> outlineJitter(double t, const std::vector<SplinePath>& outlines) {
+    seedRandom(234234);
+    std::vector<OutlineJitter> jitter;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Outlines, t)) return jitter;
+    const double scatter = std::max(0.0, t - 27.0) * 0.0026 * 0.7;
+    for (const SplinePath& path : outlines) {
+        const int n = path.usablePointCount();
+        for (int i = 0; i < n; ++i) {
+            OutlineJitter& j = jitter.emplace_back();
+            j.x = (randomUnit() - 0.5) * 4.0 * 0.018;
+            j.y = (randomUnit() - 0.5) * 4.0 * 0.018;
+            j.drift = scatter * i * (randomUnit() - 0.5);
+        }
+    }
+    return jitter;
+}
+
 void drawOutlines(const MaskHandFrame& f) {
     const double t = f.t;
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
     glLineWidth(1.0f);
-    seedRandom(234234);
+    const std::vector<OutlineJitter> jitter = outlineJitter(t, f.scene->outlinePaths);
     // Blending on with the photographs' factors: the light lines darken what lies under them.
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_BLEND);
@@ -268,7 +299,6 @@ void drawOutlines(const MaskHandFrame& f) {
     const double burst = std::pow(std::max(0.0, (t - 26.8) * 0.27), 2.4);
     glLineWidth(float(std::clamp(3.0 * grow + burst, 0.1, 10.0)));
     const double grey = 0.8 + 0.2 * std::sin(3.0 * t);
-    const double scatter = std::max(0.0, t - 27.0) * 0.0026 * 0.7;
     constexpr double kPixel = 0.12;  // frame units per pixel of the traced picture
 
     glPushMatrix();
@@ -279,18 +309,17 @@ void drawOutlines(const MaskHandFrame& f) {
     VertexBatch& batch = f.scene->batch;
     batch.clear();
     glColor3d(grey, grey, grey);
+    size_t next = 0;  // into jitter
     for (SplinePath& path : f.scene->outlinePaths) {
         const int n = path.usablePointCount();
         if (n <= 0) continue;
         batch.beginPrimitive();
         for (int i = 0; i < n; ++i) {
             const TaggedVec4& p = path.points[size_t(i)];
-            const double jitterX = (randomUnit() - 0.5) * 4.0 * 0.018;
-            const double jitterY = (randomUnit() - 0.5) * 4.0 * 0.018;
-            const double drift = scatter * i * (randomUnit() - 0.5);
+            const OutlineJitter& j = jitter[next++];
             const double sway = 0.4 * std::sin(6.0 * t - i * 0.025) * 0.01 * 0.04 * i;
-            batch.vertex(float(kPixel * p.x + jitterX + drift),
-                         float(kPixel * p.y + jitterY + sway + 0.6 * drift), 0.0f);
+            batch.vertex(float(kPixel * p.x + j.x + j.drift),
+                         float(kPixel * p.y + j.y + sway + 0.6 * j.drift), 0.0f);
         }
     }
     batch.draw(GL_LINE_STRIP, VertexBatch::kPositions);

@@ -2,7 +2,11 @@
 // The layers of the mask and hand scene's pass, in groups (dusk, paths, trees, night), each a
 // free function over the frame's common values. Only the scene's draw pass calls them.
 
+#include <cstddef>
+#include <vector>
+
 #include "math/tagged_vec4.h"
+#include "toolkit/paths/spline_path.h"
 
 class EngineContext;
 class MaskHandScene;
@@ -32,11 +36,30 @@ void drawDust(const MaskHandFrame& f);
 void drawCity(const MaskHandFrame& f);
 void drawScribbles(const MaskHandFrame& f);
 void drawMotes(const MaskHandFrame& f);
+// Where the motes lie, drawn from the generator (no GL): it is seeded, and inside the motes'
+// window each of kMoteCount motes takes three values in turn, less 0.5. Outside it, none.
+inline constexpr int kMoteCount = 150;
+struct MoteOffset {
+    double u = 0.0;  // across the dusk, −0.5..0.5
+    double w = 0.0;  // the phase of its rise, −0.5..0.5
+    double h = 0.0;  // in depth, −0.5..0.5
+};
+std::vector<MoteOffset> moteOffsets(double t);
 // Cars along the wave, the facade, the photographs, the title's outlines.
 void drawWaveCars(const MaskHandFrame& f);
 void drawFacade(const MaskHandFrame& f);
 void drawPhotographs(const MaskHandFrame& f);
 void drawOutlines(const MaskHandFrame& f);
+// The title's shake, drawn from the generator (no GL): it is seeded, and inside the title's
+// window every point of every outline with points, in order, takes three values: its jitter
+// in x and in y (±0.036 frame units) and its drift, which grows with the point's index from 27 s.
+// Outside it, none.
+struct OutlineJitter {
+    double x = 0.0;
+    double y = 0.0;
+    double drift = 0.0;
+};
+std::vector<OutlineJitter> outlineJitter(double t, const std::vector<SplinePath>& outlines);
 
 // Paths: bending path 0's end, the thin ribbons of the end, the main ribbons,
 // their guide lines, the grey ribbons, the spirals, the cars.
@@ -46,6 +69,11 @@ void drawPathRibbons(const MaskHandFrame& f);
 void drawGuideLines(const MaskHandFrame& f);
 void drawGreyRibbons(const MaskHandFrame& f);
 void drawSpirals(const MaskHandFrame& f);
+// The phases of the three spirals round the end of path 0 (radians), drawn from the generator
+// (no GL): it is seeded, and inside the spirals' window, with path 0 built to its full length,
+// band s takes 2πs/3 plus one value. Otherwise none.
+inline constexpr int kSpiralCount = 3;
+std::vector<double> spiralPhases(double t, const SplinePath& path0);
 void drawRibbonCars(const MaskHandFrame& f);
 
 // Trees: the first tree, its strands and fish, the second tree, its lines. The grow functions
@@ -57,6 +85,13 @@ void drawFirstTree(const MaskHandFrame& f);
 void drawStrandsAndFish(const MaskHandFrame& f);
 void drawSecondTree(const MaskHandFrame& f);
 void drawTipLines(const MaskHandFrame& f);
+// Values the tree layers draw from the generator, one per tip (no GL). The strands' curls
+// (−1..1, pushed toward the ends) and the fish's wanders (0..1) each seed it and pass its first
+// 1,000 values; the tip lines' bends (±0.2) seed it with a seed of their own. Each takes its
+// values only inside its layer's window (the first tree's for the strands) and is empty outside.
+std::vector<double> strandCurls(double t, std::size_t tips);
+std::vector<double> fishWanders(double t, std::size_t tips);
+std::vector<double> tipLineBends(double t, std::size_t lines);
 
 // Night: the sky cube, the stars and the copy of the frame, the knife, the glass
 // set-up, the hand.

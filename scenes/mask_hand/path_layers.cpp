@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "math/easing.h"
 #include "math/matrix4d.h"
@@ -315,9 +316,18 @@ void drawGreyRibbons(const MaskHandFrame& f) {
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
+std::vector<double> spiralPhases(double t, const SplinePath& path0) {
+    seedRandom(23423);
+    std::vector<double> phases;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Spirals, t)) return phases;
+    if (path0.usablePointCount() < kMemberPathPoints) return phases;
+    for (int s = 0; s < kSpiralCount; ++s) phases.push_back(2.0 * kPi * s / 3.0 + randomUnit());
+    return phases;
+}
+
 void drawSpirals(const MaskHandFrame& f) {
     const double t = f.t;
-    seedRandom(23423);
+    const std::vector<double> phases = spiralPhases(t, f.scene->memberPaths[0]);
     if (!MaskHandScene::layerShown(MaskHandScene::Layer::Spirals, t)) return;
     // Three bands winding round the straight end of path 0, unwinding as they go.
     SplinePath& path = f.scene->memberPaths[0];
@@ -328,8 +338,8 @@ void drawSpirals(const MaskHandFrame& f) {
     VertexBatch& batch = f.scene->batch;
     batch.clear();
     constexpr int kSteps = 390;
-    for (int s = 0; s < 3; ++s) {
-        const double phase = 2.0 * kPi * s / 3.0 + randomUnit();
+    for (int s = 0; s < kSpiralCount; ++s) {
+        const double phase = phases[size_t(s)];
         const float level = float(0.5 * fade);
         batch.colour(level, float(level * (0.6 + 0.2 * s)), float(level * 0.4));
         batch.beginPrimitive();

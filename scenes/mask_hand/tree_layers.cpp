@@ -3,7 +3,9 @@
 // leaves come out at 17 s, with white threads from its tips.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "math/matrix4d.h"
 #include "math/random.h"
@@ -77,6 +79,24 @@ void drawFirstTree(const MaskHandFrame& f) {
     glPopMatrix();
 }
 
+std::vector<double> strandCurls(double t, size_t tips) {
+    seedRandom(13425);
+    discard(1000);
+    std::vector<double> curls;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::FirstTree, t)) return curls;
+    for (size_t j = 0; j < tips; ++j) curls.push_back(shapedUnit());
+    return curls;
+}
+
+std::vector<double> fishWanders(double t, size_t tips) {
+    seedRandom(13425);
+    discard(1000);
+    std::vector<double> wanders;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Fish, t)) return wanders;
+    for (size_t j = 0; j < tips; ++j) wanders.push_back(randomUnit());
+    return wanders;
+}
+
 void drawStrandsAndFish(const MaskHandFrame& f) {
     const double t = f.t;
     seedRandom(23423);
@@ -85,15 +105,14 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
     firstTreeTransform();
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_TEXTURE_2D);
-    seedRandom(13425);
-    discard(1000);
     const size_t tips = branchTipPositions.size() / 2;
+    const std::vector<double> curls = strandCurls(t, tips);
     if (MaskHandScene::layerShown(MaskHandScene::Layer::FirstTree, t)) {
         // White strands hanging from the tips, growing one after another from 22 s.
         VertexBatch& batch = f.scene->batch;
         batch.clear();
         for (size_t j = 0; j < tips; ++j) {
-            const double curl = shapedUnit();
+            const double curl = curls[j];
             const int length = MaskHandScene::strandLength(int(j), t);
             const TaggedVec4 tip = branchTipPositions[j];
             for (int m = 0; m < length; ++m) {
@@ -106,8 +125,7 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
         }
         batch.draw(GL_QUADS, VertexBatch::kPositions);
     }
-    seedRandom(13425);
-    discard(1000);
+    const std::vector<double> wanders = fishWanders(t, tips);
     glEnable(GL_TEXTURE_2D);
     if (MaskHandScene::layerShown(MaskHandScene::Layer::Fish, t)) {
         // Fish leave the tips and swim off, blurring as they go: white, with blending as the
@@ -115,7 +133,7 @@ void drawStrandsAndFish(const MaskHandFrame& f) {
         glDisable(GL_CULL_FACE);
         for (size_t j = 0; j < tips; ++j) {
             const double x = c01((t - 19.0 - 1.6 * double(j)) * 0.16);
-            const double wander = randomUnit();
+            const double wander = wanders[j];
             const int frame = MaskHandScene::fishFrame(x);
             bindTableTexture(f.ctx, f.b + kFish + frame);
             TaggedVec4 a = branchTipDirections[j];
@@ -164,22 +182,31 @@ void drawSecondTree(const MaskHandFrame& f) {
     glPopMatrix();
 }
 
+std::vector<double> tipLineBends(double t, size_t lines) {
+    seedRandom(13423);
+    std::vector<double> bends;
+    if (!MaskHandScene::layerShown(MaskHandScene::Layer::TipLines, t)) return bends;
+    for (size_t i = 0; i < lines; ++i) bends.push_back(0.4 * (randomUnit() - 0.5));
+    return bends;
+}
+
 void drawTipLines(const MaskHandFrame& f) {
     const double t = f.t;
     glPushMatrix();
     secondTreeTransform();
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_TEXTURE_2D);
-    seedRandom(13423);
+    const size_t lines = std::min(branchTipPositions.size(), branchTipDirections.size());
+    const std::vector<double> bends = tipLineBends(t, lines);
     glLineWidth(1.0f);
     if (MaskHandScene::layerShown(MaskHandScene::Layer::TipLines, t)) {
         const double reach = c01((t - 18.0) * 0.12);
-        for (size_t i = 0; i < branchTipPositions.size() && i < branchTipDirections.size(); ++i) {
+        for (size_t i = 0; i < lines; ++i) {
             TaggedVec4 at = branchTipPositions[i];
             TaggedVec4 step = branchTipDirections[i];
             step.normalize();
             step = step * float(0.06);
-            const double bend = 0.4 * (randomUnit() - 0.5);
+            const double bend = bends[i];
             glBegin(GL_LINE_STRIP);
             const int points = int(60.0 * reach);
             for (int m = 0; m < points; ++m) {

@@ -429,6 +429,20 @@ double trunkOffFromSeed(uint32_t seed) {
     return std::sqrt(off.dot(off));
 }
 
+// The n-th unit value (counting from 1) the reference generator gives after `seed`.
+double nthUnit(uint32_t seed, int n) {
+    ReferenceLcg reference(seed);
+    for (int i = 1; i < n; ++i) reference.unit();
+    return reference.unit();
+}
+
+// What a row gives for an element its layout does not have: no value passes against it.
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+double elementOf(const std::vector<double>& layout, size_t i) {
+    return i < layout.size() ? layout[i] : kMissing;
+}
+
 // One check of the table: what the scene gives at local time t against the value worked by
 // hand from the scene's numbers.
 struct TimelineRow {
@@ -551,6 +565,10 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         {"bend of path 0", 70.0, bentZ(6071), -20.0, 1e-4},
         {"dive of path 0", 72.0, bentZ(6400), 0.05 - 1.4 - 11.2 * std::sin(kPi / 4.0), 1e-4},
         {"dive of path 0", 78.0, bentZ(6400), 0.35 - 1.4 - 11.2 * std::sin(kPi / 4.0), 1e-4},
+        // Up to 71 s the dive is −0.56·21.6·sin(πx)·min(2, 4x), x = 100/(500 − 5g), g the bend
+        // of its last point: 0 at 61.3 s (x = 0.2), 20 at 70.7 s (x = 0.25).
+        {"dive of path 0", 61.3, bentZ(6400), -0.56 * 21.6 * 0.8 * std::sin(kPi / 5.0), 1e-4},
+        {"dive of path 0", 70.7, bentZ(6400), -0.56 * 21.6 * std::sin(kPi / 4.0), 1e-4},
         // The knife falls from 16.6 over 62.5-63.1 s: 18 − 18 g² − 1.4, g = c((t − 62.5)·1.7);
         // it shivers by (w + 0.05) sin((t − 66)·34)·0.06, w = 1 − ease(c((t − 65)·0.55), 2).
         {"knife's height", 62.6, MaskHandScene::knifeHeight, 16.6 - 18.0 * 0.17 * 0.17, 1e-9},
@@ -562,6 +580,7 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
 
         // Fades. The dusk: (1 − 0.22 c((t − 0.9)·0.15))(1 − c((t − 37)·0.1)).
         {"dusk", 0.5, MaskHandScene::duskLevel, 1.0, 1e-12},
+        {"dusk", 4.0, MaskHandScene::duskLevel, 1.0 - 0.22 * 0.465, 1e-12},
         {"dusk", 42.0, MaskHandScene::duskLevel, 0.78 * 0.5, 1e-12},
         {"dusk", 47.5, MaskHandScene::duskLevel, 0.0, 1e-12},
         // Dust sprite i: (1 + 0.2 (1.01 sin(0.75 t + 0.033 i))^10) (c((t − 21 − i/875)·0.2) −
@@ -585,7 +604,10 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         // The grey ribbons: six until 60 s, then trunc(6 − 6 c((t − 60)·0.5)).
         {"grey ribbons", 59.9, [](double t) { return MaskHandScene::greyRibbonCount(t); }, 6.0, 0.0},
         {"grey ribbons", 61.0, [](double t) { return MaskHandScene::greyRibbonCount(t); }, 3.0, 0.0},
+        // Their grey: c((t − 37)·0.6) − c(t − 62).
+        {"grey ribbons' grey", 37.5, MaskHandScene::greyRibbonLevel, 0.3, 1e-12},
         {"grey ribbons' grey", 61.5, MaskHandScene::greyRibbonLevel, 1.0, 1e-12},
+        {"grey ribbons' grey", 62.5, MaskHandScene::greyRibbonLevel, 0.5, 1e-12},
         // Stars: c((t − 61)·1.5)·1100 of them. The sky: c((t − 63)·0.19), drawn above 0.001.
         {"stars", 61.0, [](double t) { return MaskHandScene::starCount(t); }, 0.0, 0.0},
         {"stars", 61.5, [](double t) { return MaskHandScene::starCount(t); }, 825.0, 0.0},
@@ -606,6 +628,7 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         {"glow", 0.3, MaskHandScene::glowLevel, 0.0, 0.0},
         {"glow", 1.1, MaskHandScene::glowLevel, 0.25 * 0.49, 1e-12},
         {"glow", 68.0, MaskHandScene::glowLevel, 0.3 * 0.6 + 0.25, 1e-12},
+        {"glow", 70.7, MaskHandScene::glowLevel, 0.55, 1e-12},
         {"glow", 72.0, MaskHandScene::glowLevel, 0.2, 0.0},
         {"second glow", 68.0, MaskHandScene::secondGlowLevel, 0.3 * 0.6, 1e-12},
         {"veil", 75.4, MaskHandScene::veilLevel, 0.0, 0.0},
@@ -669,6 +692,8 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
         {"title", 35.2, shown(Layer::Outlines), 0.0, 0.0},
         {"knife", 60.4, shown(Layer::Knife), 0.0, 0.0},
         {"knife", 61.0, shown(Layer::Knife), 1.0, 0.0},
+        {"hand", 61.2, shown(Layer::Hand), 0.0, 0.0},
+        {"hand", 61.8, shown(Layer::Hand), 1.0, 0.0},
         {"second glow", 70.7, shown(Layer::SecondGlow), 1.0, 0.0},
         {"second glow", 71.3, shown(Layer::SecondGlow), 0.0, 0.0},
 
@@ -728,6 +753,53 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
              return trunkOffFromSeed(13433);
          },
          0.0, 1e-5},
+        // The motes: seeded with 24322, each of the 150 takes u, w and h in turn, less 0.5;
+        // the last one's h is the 450th unit after 24322, less 0.5.
+        {"motes from 24322, mote 149's h", 10.0,
+         [](double t) {
+             const std::vector<mask_hand_layers::MoteOffset> motes =
+                 mask_hand_layers::moteOffsets(t);
+             return motes.size() == 150 ? motes[149].h : kMissing;
+         },
+         nthUnit(24322, 450) - 0.5, 0.0},
+        // The strands: 13425 with its first 1,000 values passed, one value r per tip, curl
+        // 1 − (1 − r')² for r' = 2r − 1 above 0, −(1 − (1 + r')²) below; strand 1's takes the
+        // 1,002nd unit.
+        {"strands from 13425, strand 1's curl", 20.0,
+         [](double t) { return elementOf(mask_hand_layers::strandCurls(t, 4), 1); },
+         [] {
+             const double r = 2.0 * nthUnit(13425, 1002) - 1.0;
+             return r > 0.0 ? 1.0 - (1.0 - r) * (1.0 - r) : -(1.0 - (1.0 + r) * (1.0 + r));
+         }(),
+         1e-15},
+        // The fish: 13425 again, its first 1,000 values passed; fish 3 wanders by the 1,004th
+        // unit.
+        {"fish from 13425, fish 3's wander", 20.0,
+         [](double t) { return elementOf(mask_hand_layers::fishWanders(t, 4), 3); },
+         nthUnit(13425, 1004), 0.0},
+        // The tip lines: 13423, bend 0.4 (u − 0.5) per line; line 2 bends by the third unit.
+        {"tip lines from 13423, line 2's bend", 20.0,
+         [](double t) { return elementOf(mask_hand_layers::tipLineBends(t, 8), 2); },
+         0.4 * (nthUnit(13423, 3) - 0.5), 1e-15},
+        // The spirals: 23423, band s at 2πs/3 plus one unit; band 2 takes the third unit.
+        {"spirals from 23423, band 2's phase", 58.0,
+         [&](double t) {
+             return elementOf(mask_hand_layers::spiralPhases(t, scene->memberPaths[0]), 2);
+         },
+         4.0 * kPi / 3.0 + nthUnit(23423, 3), 1e-12},
+        // The title: 234234, three values per point of each outline in turn (x, y, drift), the
+        // drift 0.7·0.0026·(t − 27)·i·(u − 0.5) at point i; on two outlines of two points,
+        // point 1 of the second drifts by the 12th unit, at 30 s 0.7·0.0026·3·(u − 0.5).
+        {"title from 234234, outline 1's point 1's drift", 30.0,
+         [](double t) {
+             SplinePath outline;
+             outline.points = {TaggedVec4{1, 0.0f, 0.0f, 0.0f}, TaggedVec4{1, 10.0f, 0.0f, 0.0f}};
+             outline.count = 2;
+             const std::vector<mask_hand_layers::OutlineJitter> jitter =
+                 mask_hand_layers::outlineJitter(t, {outline, outline});
+             return jitter.size() == 4 ? jitter[3].drift : kMissing;
+         },
+         0.7 * 0.0026 * 3.0 * (nthUnit(234234, 12) - 0.5), 1e-15},
     };
     for (const TimelineRow& row : rows)
         EXPECT_NEAR(row.value(row.t), row.expected, row.tolerance) << row.what << " at " << row.t;
