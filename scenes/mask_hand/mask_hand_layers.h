@@ -3,6 +3,7 @@
 // free function over the frame's common values. Only the scene's draw pass calls them.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "math/tagged_vec4.h"
@@ -64,6 +65,9 @@ std::vector<OutlineJitter> outlineJitter(double t, const std::vector<SplinePath>
 // Paths: bending path 0's end, the thin ribbons of the end, the main ribbons,
 // their guide lines, the grey ribbons, the spirals, the cars.
 void bendPathEnd(const MaskHandFrame& f);
+// The thin ribbons seed the generator as they begin (inside their window only) and draw
+// nothing from it; the stars after them go on from that seed.
+inline constexpr uint32_t kEndRibbonSeed = 23439;
 void drawEndRibbons(const MaskHandFrame& f);
 void drawPathRibbons(const MaskHandFrame& f);
 void drawGuideLines(const MaskHandFrame& f);
@@ -97,6 +101,10 @@ std::vector<double> tipLineBends(double t, std::size_t lines);
 // set-up, the hand.
 void drawNightSky(const MaskHandFrame& f);
 void drawStars(const MaskHandFrame& f);
+// The stars' directions (no GL): count unit vectors drawn from the generator as it stands, one
+// randomVector each, in order. The stars take no seed of their own: they go on from the thin
+// ribbons' kEndRibbonSeed, whose window covers theirs.
+std::vector<TaggedVec4> starDirections(int count);
 void drawKnife(const MaskHandFrame& f);
 void drawGlass(const MaskHandFrame& f);
 void drawHand(const MaskHandFrame& f);

@@ -2,7 +2,9 @@
 // falls, stars rushing out from the eye, the knife itself and the glass hand beside it.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "math/random.h"
 #include "resources/engine_context.h"
@@ -58,6 +60,15 @@ void drawNightSky(const MaskHandFrame& f) {
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
+std::vector<TaggedVec4> starDirections(int count) {
+    std::vector<TaggedVec4> directions(size_t(std::max(count, 0)));
+    for (TaggedVec4& d : directions) {
+        d = randomVector();
+        d.normalize();
+    }
+    return directions;
+}
+
 void drawStars(const MaskHandFrame& f) {
     const double t = f.t;
     glDisable(GL_TEXTURE_2D);
@@ -74,12 +85,11 @@ void drawStars(const MaskHandFrame& f) {
         const TaggedVec4 eye = f.ctx->camera.eye;
         const TaggedVec4 up = f.ctx->camera.up;
         const double distance = 25.0 * (0.4 + 0.6 * c01((t - 61.0) * 0.4));
+        const std::vector<TaggedVec4> directions = starDirections(count);
         VertexBatch& batch = f.scene->batch;
         batch.clear();
         for (int i = 0; i < count; ++i) {
-            TaggedVec4 d = randomVector();
-            d.normalize();
-            const TaggedVec4 at = eye + d * float(distance + 0.002 * i);
+            const TaggedVec4 at = eye + directions[size_t(i)] * float(distance + 0.002 * i);
             if (i < 100) {
                 batch.colour(0.1f * 6.0f, 0.07f * 6.0f, 0.04f * 6.0f);
             } else {

@@ -152,7 +152,7 @@ void drawEndRibbons(const MaskHandFrame& f) {
     resetFixedFunctionState();
     glEnable(GL_DEPTH_TEST);
     glColor3f(0.0f, 1.0f, 0.0f);
-    seedRandom(23439);
+    seedRandom(kEndRibbonSeed);
     const int count = int(c01((t - 58.0) * 0.3) * 2000.0);
     VertexBatch& batch = f.scene->batch;
     batch.clear();

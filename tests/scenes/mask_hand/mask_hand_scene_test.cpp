@@ -787,6 +787,21 @@ TEST(MaskHandTimeline, MotionsWindowsFadesAndSeeds) {
              return elementOf(mask_hand_layers::spiralPhases(t, scene->memberPaths[0]), 2);
          },
          4.0 * kPi / 3.0 + nthUnit(23423, 3), 1e-12},
+        // The stars go on from the thin ribbons' seed 23439: star k's direction is
+        // (2u₂ − 1, 2u₁ − 1, 2u₃ − 1) of units 3k + 1..3k + 3, made unit length; star 1 takes
+        // units 4..6.
+        {"stars from 23439, star 1's x", 0.0,
+         [](double) {
+             seedRandom(mask_hand_layers::kEndRibbonSeed);
+             const std::vector<TaggedVec4> stars = mask_hand_layers::starDirections(2);
+             return stars.size() == 2 ? double(stars[1].x) : kMissing;
+         },
+         [] {
+             const double y = 2.0 * nthUnit(23439, 4) - 1.0, x = 2.0 * nthUnit(23439, 5) - 1.0,
+                          z = 2.0 * nthUnit(23439, 6) - 1.0;
+             return x / std::sqrt(x * x + y * y + z * z);
+         }(),
+         1e-6},
         // The title: 234234, three values per point of each outline in turn (x, y, drift), the
         // drift 0.7·0.0026·(t − 27)·i·(u − 0.5) at point i; on two outlines of two points,
         // point 1 of the second drifts by the 12th unit, at 30 s 0.7·0.0026·3·(u − 0.5).
