@@ -54,6 +54,17 @@ double shapedUnit() {
     return r > 0.0 ? 1.0 - (1.0 - r) * (1.0 - r) : -(1.0 - (1.0 + r) * (1.0 + r));
 }
 
+// One value per tip, drawn after the strands' and fish's seed and its first 1,000 values, inside
+// the layer's window; none outside it.
+std::vector<double> tipValues(double t, size_t tips, MaskHandScene::Layer layer, double (*draw)()) {
+    seedRandom(13425);
+    discard(1000);
+    std::vector<double> values;
+    if (!MaskHandScene::layerShown(layer, t)) return values;
+    for (size_t j = 0; j < tips; ++j) values.push_back(draw());
+    return values;
+}
+
 }  // namespace
 
 bool growFirstTree(double t) {
@@ -80,21 +91,11 @@ void drawFirstTree(const MaskHandFrame& f) {
 }
 
 std::vector<double> strandCurls(double t, size_t tips) {
-    seedRandom(13425);
-    discard(1000);
-    std::vector<double> curls;
-    if (!MaskHandScene::layerShown(MaskHandScene::Layer::FirstTree, t)) return curls;
-    for (size_t j = 0; j < tips; ++j) curls.push_back(shapedUnit());
-    return curls;
+    return tipValues(t, tips, MaskHandScene::Layer::FirstTree, shapedUnit);
 }
 
 std::vector<double> fishWanders(double t, size_t tips) {
-    seedRandom(13425);
-    discard(1000);
-    std::vector<double> wanders;
-    if (!MaskHandScene::layerShown(MaskHandScene::Layer::Fish, t)) return wanders;
-    for (size_t j = 0; j < tips; ++j) wanders.push_back(randomUnit());
-    return wanders;
+    return tipValues(t, tips, MaskHandScene::Layer::Fish, randomUnit);
 }
 
 void drawStrandsAndFish(const MaskHandFrame& f) {
