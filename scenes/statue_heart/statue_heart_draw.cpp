@@ -221,7 +221,7 @@ void StatueHeartScene::drawSecondPass(EngineContext* ctx) {
     glDisable(GL_BLEND);
 
     // The heart of rock, huge, turning slowly around everything.
-    if (u >= 30.0 && u <= 43.07) {
+    if (rockHeartShows(u)) {
         const double d = rockHeartLevel(u);
         glColor3d(0.19 * d, 0.12 * d, 0.08 * d);
         glEnable(GL_TEXTURE_2D);

@@ -325,7 +325,7 @@ double StatueHeartScene::clockTurn(double u, bool small) {
 }
 
 double StatueHeartScene::rockHeartLevel(double u) {
-    return u >= 30.0 && u <= 43.07 ? 1.0 - ramp(u, 43.0, 1.0) : 0.0;
+    return rockHeartShows(u) ? 1.0 - ramp(u, 43.0, 1.0) : 0.0;
 }
 
 double StatueHeartScene::clockFaceLevel(double u) {

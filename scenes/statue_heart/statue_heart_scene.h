@@ -196,7 +196,7 @@ class StatueHeartScene : public Scene {
     // layers, the chains' tubes, the glass vessels (to the end of the half), the vessels of flesh,
     // the glass section (the glow on the flesh, the copy and the glass heart), the two sprites.
     static bool nightSkyShows(double t) { return t > -1.98 && t < 18.0; }
-    static bool heartGlowShows(double t) { return t > 0.5 && t < 18.0 && t > -1.91; }
+    static bool heartGlowShows(double t) { return t > 0.5 && t < 18.0; }
     static bool rockShows(double t) { return t < 24.0; }
     static bool chainTubesShow(double t) { return t < 18.0; }
     static bool glassVesselsShow(double t) { return t > 18.0; }
@@ -225,8 +225,9 @@ class StatueHeartScene : public Scene {
     static double oldHandDepth(double u);
     static double clockTurn(double u, bool small);
     static double rockHeartAngle(double u) { return u + 70.0; }
-    // The heart of rock's level around the statue half (0 outside 30 <= u <= 43.07), the clock's
-    // face's flickering level, and the closing picture's fade over the statue half.
+    // The heart of rock's window and its level around the statue half (0 outside the window), the
+    // clock's face's flickering level, and the closing picture's fade over the statue half.
+    static bool rockHeartShows(double u) { return u >= 30.0 && u <= 43.07; }
     static double rockHeartLevel(double u);
     static double clockFaceLevel(double u);
     static double closingFade(double u);
